@@ -1,0 +1,9 @@
+#!/bin/sh
+# Installs what is missing, builds, and starts the Vimbrola workstation with
+# the arguments given, for example: ./build-and-run.sh --simulate zk4500s
+set -eu
+cd "$(dirname "$0")"
+sh scripts/install-deps.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build --target vimbrola vimbrola-cli
+exec ./build/app/vimbrola "$@"

@@ -1,0 +1,9 @@
+#!/bin/sh
+# Installs what is missing, builds everything and runs every test headless.
+set -eu
+cd "$(dirname "$0")"
+sh scripts/install-deps.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build
+cd build
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 600 -j2

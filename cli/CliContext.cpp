@@ -1,0 +1,87 @@
+#include "cli/CliContext.h"
+
+#include "device/DeviceLink.h"
+#include "device/EventWait.h"
+#include "device/ProgramFolder.h"
+#include "device/UsbBackend.h"
+#include "resources/SettingsStore.h"
+
+#include <cstdio>
+
+void CliPrompt::Message(const QString &text)
+{
+    messages << text;
+    QTextStream(stderr) << text << Qt::endl;
+}
+
+bool CliPrompt::OkCancel(const QString &text)
+{
+    QTextStream(stderr) << text << (assumeYes ? " [OK]" : " [Cancel: give --yes to answer OK]") << Qt::endl;
+    return assumeYes;
+}
+
+bool CliPrompt::YesNo(const QString &text)
+{
+    QTextStream(stderr) << text << (assumeYes ? " [Yes]" : " [No: give --yes to answer Yes]") << Qt::endl;
+    return assumeYes;
+}
+
+CliContext::CliContext()
+    : m_out(stdout)
+    , m_err(stderr)
+{
+}
+
+CliContext::~CliContext() = default;
+
+bool CliContext::ParseGlobal(QStringList &args, QString *error)
+{
+    bool simulate = false;
+    if (!SimOptions::Parse(args, &m_choice.sim, &simulate, error))
+        return false;
+    m_choice.simulate = simulate;
+    QStringList rest;
+    QString usbIds;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString arg = args.at(i);
+        if (arg == QLatin1String("--usb-id") || arg == QLatin1String("--folder")) {
+            if (i + 1 >= args.size()) {
+                *error = QStringLiteral("%1 needs a value").arg(arg);
+                return false;
+            }
+            (arg == QLatin1String("--usb-id") ? usbIds : m_folderOption) = args.at(++i);
+        } else if (arg == QLatin1String("--yes")) {
+            m_prompt.assumeYes = true;
+        } else {
+            rest << arg;
+        }
+    }
+    if (usbIds.isEmpty())
+        usbIds = OpenSettings()->value(QStringLiteral("Usb/Ids")).toString();
+    if (!usbIds.isEmpty() && !UsbId::ParseList(usbIds, &m_choice.ids)) {
+        *error = QStringLiteral("bad USB id list \"%1\": write VVVV:PPPP in hexadecimal, several separated by commas").arg(usbIds);
+        return false;
+    }
+    args = rest;
+    return true;
+}
+
+bool CliContext::Connect(QString *error)
+{
+    m_folder = ResolveProgramFolder(m_folderOption, error);
+    if (m_folder.isEmpty())
+        return false;
+    m_backend = CreateBackend(m_choice);
+    m_link = std::make_unique<DeviceLink>(*m_backend, m_prompt, m_debug);
+    m_link->setProgramFolder(m_folder);
+    m_link->ReceiveFilePath = m_folder + QStringLiteral("/readfile.jpg");
+    if (!m_link->CreateInstances()) {
+        *error = QStringLiteral("The USB layer could not be created.");
+        return false;
+    }
+    m_link->USBState(2);
+    m_link->OpenDevices();
+    m_link->OpenEndpoints();
+    m_link->ReplyReceived = true;
+    return true;
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "device/BackendFactory.h"
+#include "device/DebugLog.h"
+#include "device/Prompt.h"
+
+#include <QStringList>
+#include <QTextStream>
+#include <memory>
+
+class DeviceLink;
+class UsbBackend;
+
+// Answers the program's questions on the command line: messages go to
+// standard error, questions are answered yes only when --yes was given.
+class CliPrompt : public Prompt
+{
+public:
+    bool assumeYes = false;
+    QStringList messages;
+    void Message(const QString &text) override;
+    bool OkCancel(const QString &text) override;
+    bool YesNo(const QString &text) override;
+};
+
+// What every command of vimbrola-cli shares: the options before the
+// command, the program folder, the USB layer and the link to the unit.
+class CliContext
+{
+public:
+    CliContext();
+    ~CliContext();
+
+    // Takes the global options out of args. False with *error on bad ones.
+    bool ParseGlobal(QStringList &args, QString *error);
+    // Creates the layer, opens and probes the unit, as the window's load does.
+    bool Connect(QString *error);
+
+    QTextStream &out() { return m_out; }
+    QTextStream &err() { return m_err; }
+    DeviceLink &link() { return *m_link; }
+    CliPrompt &prompt() { return m_prompt; }
+    DebugLog &debug() { return m_debug; }
+    const QString &folder() const { return m_folder; }
+    UsbBackend *backend() { return m_backend.get(); }
+    const BackendChoice &choice() const { return m_choice; }
+
+private:
+    QTextStream m_out;
+    QTextStream m_err;
+    CliPrompt m_prompt;
+    DebugLog m_debug;
+    BackendChoice m_choice;
+    QString m_folderOption;
+    QString m_folder;
+    std::unique_ptr<UsbBackend> m_backend;
+    std::unique_ptr<DeviceLink> m_link;
+};
+
+// One command of vimbrola-cli: runs with the arguments after its name and
+// returns the exit code.
+struct CliCommand
+{
+    const char *name;
+    const char *usage;
+    int (*run)(CliContext &context, QStringList args);
+};
+
+// Every command; each subsystem adds its own.
+const QList<CliCommand> &CliCommands();

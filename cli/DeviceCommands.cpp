@@ -1,0 +1,33 @@
+#include "cli/CliContext.h"
+
+#include "device/DeviceLink.h"
+
+namespace {
+
+int Probe(CliContext &c, QStringList args)
+{
+    if (!args.isEmpty())
+        return 2;
+    c.out() << c.link().UnitMode << '\n' << c.link().Caption << Qt::endl;
+    return 0;
+}
+
+int Send(CliContext &c, QStringList args)
+{
+    if (args.size() != 1)
+        return 2;
+    const QString reply = c.link().DownLoadCommand(args.first());
+    c.out() << reply << Qt::endl;
+    return reply.startsWith(QLatin1String("FAIL")) || reply.startsWith(QLatin1String("No USB")) ? 1 : 0;
+}
+
+}
+
+const QList<CliCommand> &DeviceCliCommands()
+{
+    static const QList<CliCommand> commands = {
+        {"probe", "probe                 print UnitMode and the window caption", Probe},
+        {"send", "send TEXT             send one command, print the reply text", Send},
+    };
+    return commands;
+}

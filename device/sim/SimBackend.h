@@ -1,0 +1,75 @@
+#pragma once
+
+#include "device/UsbBackend.h"
+#include "device/sim/SimTypes.h"
+
+#include <QElapsedTimer>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QTimer>
+#include <map>
+#include <memory>
+
+class SimUnit;
+class SimDevice;
+class SimPipe;
+
+// The simulated unit on an in-process bus: the unit's actions are played
+// back through timers on the GUI thread, with the reply latency added.
+class SimBus : public QObject
+{
+    Q_OBJECT
+public:
+    explicit SimBus(const SimOptions &options, QObject *parent = nullptr);
+    ~SimBus() override;
+
+    SimUnit &unit() { return *m_unit; }
+    bool present() const { return m_present; }
+
+    // Plug the unit in or pull it out, as a user would.
+    void PlugIn();
+    void Unplug();
+
+    // Used by the device and pipe instances.
+    void HostWrite(uint8_t endpoint, const QByteArray &data);
+    bool HasEndpoint(uint8_t endpoint) const;
+    // Next transfer waiting on an IN endpoint; false when none.
+    bool TakeIn(uint8_t endpoint, QByteArray *data);
+    void Attach(SimDevice *device);
+    void Detach(SimDevice *device);
+    void Attach(SimPipe *pipe);
+    void Detach(SimPipe *pipe);
+    int generation() const { return m_generation; }
+
+private:
+    void Schedule(const SimAction &action, int delayMs);
+    void RunDue();
+    void Apply(const SimAction &action);
+    void Leave();
+    void Arrive();
+
+    std::unique_ptr<SimUnit> m_unit;
+    bool m_present = true;
+    int m_generation = 0;
+    QMap<uint8_t, QList<QByteArray>> m_inQueue;
+    QList<SimDevice *> m_devices;
+    QList<SimPipe *> m_pipes;
+    QElapsedTimer m_clock;
+    QTimer m_timer;
+    // Due time in ms; ties keep their order.
+    std::multimap<qint64, std::pair<int, SimAction>> m_due;
+};
+
+class SimBackend : public UsbBackend
+{
+public:
+    explicit SimBackend(const SimOptions &options);
+    ~SimBackend() override;
+    std::unique_ptr<UsbDevice> CreateDevice() override;
+    std::unique_ptr<UsbPipe> CreatePipe() override;
+    SimBus &bus() { return *m_bus; }
+
+private:
+    std::unique_ptr<SimBus> m_bus;
+};

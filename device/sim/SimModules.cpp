@@ -1,0 +1,13 @@
+#include "device/sim/SimIdentity.h"
+#include "device/sim/SimModule.h"
+
+#include <memory>
+#include <vector>
+
+// Every part of the simulated unit. Each registers its own commands.
+std::vector<std::unique_ptr<SimModule>> CreateSimModules()
+{
+    std::vector<std::unique_ptr<SimModule>> modules;
+    modules.push_back(std::make_unique<SimIdentity>());
+    return modules;
+}

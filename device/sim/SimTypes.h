@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <vector>
+
+enum class SimModel { ZK4500s, QV3, ZK4500sBoot, QV3Boot };
+
+QString SimModelName(SimModel model);
+bool ParseSimModel(const QString &name, SimModel *model);
+
+// Something the simulated unit does after the host wrote to it.
+struct SimAction
+{
+    enum Kind {
+        In,        // data on an IN endpoint, one transfer
+        Remove,    // the unit leaves the bus and stays away
+        Restart,   // the unit leaves and arrives again after delayMs
+    };
+    Kind kind = In;
+    uint8_t endpoint = 0;
+    QByteArray data;
+    int delayMs = 0;
+};
+
+// A fault the simulated unit plays on commands beginning with a prefix.
+struct SimFault
+{
+    enum Kind { NoReply, Garbage, Short, Remove };
+    Kind kind = NoReply;
+    QByteArray prefix;  // empty: every command
+    int count = -1;     // how many times; -1 for ever
+};
+
+struct SimOptions
+{
+    SimModel model = SimModel::ZK4500s;
+    int latencyMs = 0;
+    quint32 seed = 1;
+    QString stateFile;
+    std::vector<SimFault> faults;
+    // Further options of the unit's parts, by name without "--sim-".
+    QMap<QString, QString> values;
+
+    QString value(const QString &key, const QString &fallback = QString()) const { return values.value(key, fallback); }
+    bool flag(const QString &key) const { return values.contains(key); }
+
+    // Takes "--simulate MODEL" and every "--sim-..." option out of args.
+    // Returns false with a reason on a malformed option. *enabled tells
+    // whether --simulate was given.
+    static bool Parse(QStringList &args, SimOptions *options, bool *enabled, QString *error);
+    static QString Usage();
+};
