@@ -1,3 +1,4 @@
+#include "device/sim/SimFactory.h"
 #include "device/sim/SimIdentity.h"
 #include "device/sim/SimModule.h"
 
@@ -9,5 +10,6 @@ std::vector<std::unique_ptr<SimModule>> CreateSimModules()
 {
     std::vector<std::unique_ptr<SimModule>> modules;
     modules.push_back(std::make_unique<SimIdentity>());
+    modules.push_back(std::make_unique<SimFactory>());
     return modules;
 }

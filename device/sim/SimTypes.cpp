@@ -22,6 +22,10 @@ const OptionSpec kOptions[] = {
     {"absent", false, "         start with the unit unplugged"},
     {"pictures", true, "N       number of stored pictures"},
     {"picture-size", true, "MIN[:MAX]  stored picture sizes in bytes"},
+    {"volts", true, "CAM[,BAT]  camera supply and battery volts (default 12.05,3.30)"},
+    {"bad-part", true, "P[,P...]  failing parts: adc (no converter), cam, store, rom"},
+    {"store", true, "MB        picture memory size, 32 or 64 (default 64)"},
+    {"stuck-input", true, "IN[,IN...]  trigger inputs stuck active: door, emergency, meter"},
 };
 
 const OptionSpec *FindOption(const QString &name)
