@@ -1,0 +1,88 @@
+#include "firmware/CardUpdate.h"
+
+#include "device/DeviceLink.h"
+#include "device/Prompt.h"
+#include "firmware/CardProtocol.h"
+#include "firmware/UpdateDisplay.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+CardUpdate::CardUpdate(DeviceLink &link, UpdateDisplay &display)
+    : m_link(link)
+    , m_display(display)
+{
+}
+
+CardUpdate::CopyResult CardUpdate::CopyFirmwareToCard()
+{
+    return Copy(true);
+}
+
+CardUpdate::CopyResult CardUpdate::CopyBootLoaderToCard()
+{
+    return Copy(false);
+}
+
+CardUpdate::CopyResult CardUpdate::Copy(bool firmware)
+{
+    const QString path = m_link.SendFilePath;
+    QFile file(path);
+    if (path.isEmpty() || !file.exists())
+        return CopyResult::Missing;
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_link.prompt().Message(QStringLiteral("%1: %2").arg(path, file.errorString()));
+        m_display.SetProgState(UpdateDisplay::ProgrammingFailed(), UpdateDisplay::FailedColour());
+        return CopyResult::Failed;
+    }
+    // The unit's copy buffer holds 64000 bytes; a longer file would be cut
+    // on the card without anyone noticing.
+    if (file.size() > CardProtocol::MaxFileLength) {
+        m_link.prompt().Message(QStringLiteral("%1 is %2 bytes long; the unit's card copy takes at most %3 bytes. Nothing was sent.")
+                                    .arg(QFileInfo(path).fileName())
+                                    .arg(file.size())
+                                    .arg(CardProtocol::MaxFileLength));
+        m_display.SetProgState(UpdateDisplay::ProgrammingFailed(), UpdateDisplay::FailedColour());
+        return CopyResult::TooLong;
+    }
+    const QByteArray bytes = file.readAll();
+    const int length = bytes.size();
+    const quint16 checksum = CardProtocol::FileChecksum(bytes);
+
+    // The version comes from the file's own name, never from the folders above it.
+    const QString start = firmware
+        ? CardProtocol::FirmwareStartCommand(length, checksum, CardProtocol::VersionText(QFileInfo(path).fileName()))
+        : CardProtocol::BootLoaderStartCommand(length, checksum);
+    m_link.DownLoadCommand(start);
+
+    m_display.SetProgressValue(0);
+    m_display.SetProgressMax(length);
+    // Failed blocks do not stop the copy: the unit's verdict on "C:532" decides.
+    for (int offset = 0; offset < length; offset += CardProtocol::BlockSize) {
+        m_display.SetProgressValue(offset);
+        m_link.DownLoadCommand(CardProtocol::DataBlock(bytes, offset));
+    }
+
+    const QString verdict = m_link.DownLoadCommand(QStringLiteral("C:532"));
+    if (verdict.startsWith(QLatin1Char('4'))) {
+        m_display.SetProgState(UpdateDisplay::ProgrammingPassed(), UpdateDisplay::PassedColour());
+        return CopyResult::Passed;
+    }
+    m_display.SetProgState(UpdateDisplay::ProgrammingFailed(), UpdateDisplay::FailedColour());
+    return CopyResult::Failed;
+}
+
+void CardUpdate::ProgramUnitFromCard()
+{
+    m_display.SetText(QStringLiteral("txtVERQV3"), QString());
+    m_display.SetProgState(UpdateDisplay::WaitForReboot(), UpdateDisplay::BusyColour());
+    m_link.DownLoadCommand(QStringLiteral("C:58"));
+}
+
+void CardUpdate::ReadCardValues()
+{
+    const QString reply = m_link.DownLoadCommand(QStringLiteral("C:46"));
+    m_display.SetText(QStringLiteral("txtCSUMQV3BOOTSD"), reply.left(4));
+    m_display.SetText(QStringLiteral("txtCSUMQV3FWSD"), reply.mid(4, 4));
+    m_display.SetText(QStringLiteral("txtVERQV3SD"), reply.right(4));
+}

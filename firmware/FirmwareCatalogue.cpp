@@ -1,0 +1,92 @@
+#include "firmware/FirmwareCatalogue.h"
+
+#include "device/DeviceLink.h"
+#include "firmware/FirmwareNames.h"
+#include "firmware/UpdateDisplay.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+bool ReadWhole(const QString &path, QByteArray *bytes)
+{
+    if (path.isEmpty())
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    *bytes = file.readAll();
+    return true;
+}
+
+}
+
+FirmwareCatalogue::FirmwareCatalogue(DeviceLink &link, UpdateDisplay &display)
+    : m_link(link)
+    , m_display(display)
+{
+}
+
+QString FirmwareCatalogue::Pattern(int unitMode)
+{
+    return unitMode == 2 ? QStringLiteral("QV3_*.bin") : QStringLiteral("ZK4500*.bin");
+}
+
+void FirmwareCatalogue::FillFirmwareList()
+{
+    const QDir folder(m_link.programFolder());
+    // Sorted by name, so the entry selected by default does not depend on
+    // the file system's order.
+    const QStringList names = folder.entryList({Pattern(m_link.UnitMode)}, QDir::Files, QDir::Name);
+    m_display.SetList(names);
+    if (!names.isEmpty())
+        SelectIndex(names.size() - 1);
+}
+
+bool FirmwareCatalogue::Select(const QString &name)
+{
+    const int index = m_display.LstFirmware().indexOf(name);
+    if (index < 0)
+        return false;
+    SelectIndex(index);
+    return true;
+}
+
+void FirmwareCatalogue::SelectIndex(int index)
+{
+    m_display.SetListIndex(index);
+    if (m_display.ListIndex() >= 0)
+        Click(m_display.SelectedEntry());
+}
+
+QString FirmwareCatalogue::PathOf(const QString &name) const
+{
+    if (!IsPlainFileName(name))
+        return QString();
+    return m_link.programFolder() + QLatin1Char('/') + name;
+}
+
+void FirmwareCatalogue::Click(const QString &name)
+{
+    m_display.SetText(QStringLiteral("TxtFwSel"), FirmwareVersionText(name));
+    m_link.SendFilePath = PathOf(name);
+
+    // A file that vanished since the listing keeps its boxes as they were.
+    QByteArray firmware;
+    FirmwareSums sums;
+    if (ReadWhole(m_link.SendFilePath, &firmware)) {
+        sums = ComputeFirmwareSums(firmware);
+        m_sums = sums;
+        m_display.SetText(QStringLiteral("txtFileCsum"), HexTail(sums.WordSum));
+        m_display.SetText(QStringLiteral("txtFileCsum3blk"), HexTail(sums.LowSum));
+        m_display.SetText(QStringLiteral("txtFileCsum4blk"), HexTail(sums.HighSum));
+    }
+
+    QByteArray boot;
+    if (!ReadWhole(PathOf(BootFileName(name)), &boot) || m_link.UnitMode != 2)
+        return;
+    m_display.SetText(QStringLiteral("txtCSUMQV3FWFILE"), HexTail(sums.ByteSum));
+    m_display.SetText(QStringLiteral("txtCSUMQV3BOOTFILE"), HexTail(ComputeFirmwareSums(boot).ByteSum));
+    m_display.SetText(QStringLiteral("txtVERQV3FILE"), m_display.Text(QStringLiteral("TxtFwSel")));
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "firmware/FirmwareSums.h"
+
+#include <QString>
+
+class DeviceLink;
+class UpdateDisplay;
+
+// The firmware files in the program folder, offered in LstFirmware, and the
+// version and checksums of the one selected. A QV3 is offered "QV3_*.bin"
+// files, anything else (also no unit or a boot loader) "ZK4500*.bin".
+class FirmwareCatalogue
+{
+public:
+    FirmwareCatalogue(DeviceLink &link, UpdateDisplay &display);
+
+    static QString Pattern(int unitMode);
+
+    // Rebuilds the list from the folder and selects its last entry.
+    void FillFirmwareList();
+    // The click of LstFirmware on an entry: shows its version and sums and
+    // makes it the file to send. False when the name is not in the list.
+    bool Select(const QString &name);
+    void SelectIndex(int index);
+
+    // Full path of a file in the program folder; "" for a name that is not
+    // a bare file name, so no path can lead out of the folder.
+    QString PathOf(const QString &name) const;
+
+    // Sums of the selected firmware file, when it could be read.
+    const FirmwareSums &SelectedSums() const { return m_sums; }
+
+private:
+    void Click(const QString &name);
+
+    DeviceLink &m_link;
+    UpdateDisplay &m_display;
+    FirmwareSums m_sums;
+};

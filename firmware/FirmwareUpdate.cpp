@@ -1,0 +1,104 @@
+#include "firmware/FirmwareUpdate.h"
+
+#include "device/DeviceLink.h"
+#include "device/Prompt.h"
+#include "firmware/FirmwareNames.h"
+#include "firmware/FlashProtocol.h"
+#include "resources/StringTable.h"
+
+FirmwareUpdate::FirmwareUpdate(DeviceLink &link, QObject *parent)
+    : QObject(parent)
+    , m_link(link)
+    , m_serial(link)
+    , m_catalogue(link, m_display)
+    , m_flash(link, m_display, m_serial)
+    , m_card(link, m_display)
+{
+}
+
+void FirmwareUpdate::TabSelected()
+{
+    m_display.ShowGroupFor(m_link.UnitMode);
+    m_catalogue.FillFirmwareList();
+}
+
+namespace {
+
+// Holds the running flag for the length of one operation.
+class RunningScope
+{
+public:
+    explicit RunningScope(bool &flag) : m_flag(flag) { m_flag = true; }
+    ~RunningScope() { m_flag = false; }
+    RunningScope(const RunningScope &) = delete;
+    RunningScope &operator=(const RunningScope &) = delete;
+
+private:
+    bool &m_flag;
+};
+
+}
+
+void FirmwareUpdate::ProgramFromCard()
+{
+    if (m_running)
+        return;
+    RunningScope running(m_running);
+    m_card.ProgramUnitFromCard();
+}
+
+CardUpdate::CopyResult FirmwareUpdate::CopyLoader()
+{
+    if (m_running)
+        return CardUpdate::CopyResult::Failed;
+    RunningScope running(m_running);
+    return m_card.CopyBootLoaderToCard();
+}
+
+CardUpdate::CopyResult FirmwareUpdate::CopyFirmware()
+{
+    if (m_running)
+        return CardUpdate::CopyResult::Failed;
+    RunningScope running(m_running);
+    return m_card.CopyFirmwareToCard();
+}
+
+FirmwareUpdate::LoadResult FirmwareUpdate::LoadSelected()
+{
+    if (m_running || m_flash.Busy())
+        return LoadResult::Refused;
+    RunningScope running(m_running);
+    if (m_link.USBState(0)) {
+        if (m_serial.TxtPCB_VER.isEmpty())
+            m_serial.ReadSerial();
+        const QString refusal = CompatibilityMessage(m_serial.TxtPCB_VER, m_display.Text(QStringLiteral("TxtFwSel")));
+        if (!refusal.isEmpty()) {
+            m_link.prompt().Message(refusal);
+            return LoadResult::Refused;
+        }
+    }
+    const QString selected = m_display.SelectedEntry();
+    m_link.SendFilePath = m_catalogue.PathOf(selected);
+    m_display.SetProgState(UpdateDisplay::Programming(), UpdateDisplay::BusyColour());
+    if (m_link.UnitMode == 1)
+        return m_flash.DownLoadFirmware() ? LoadResult::Complete : LoadResult::Failed;
+    return LoadThroughCard(selected);
+}
+
+FirmwareUpdate::LoadResult FirmwareUpdate::LoadThroughCard(const QString &selected)
+{
+    const CardUpdate::CopyResult firmware = m_card.CopyFirmwareToCard();
+    if (firmware == CardUpdate::CopyResult::Missing)
+        m_link.prompt().Message(Txt(204));
+    m_link.SendFilePath = m_catalogue.PathOf(BootFileName(selected));
+    const CardUpdate::CopyResult boot = m_card.CopyBootLoaderToCard();
+    m_card.ReadCardValues();
+
+    // A boot loader that copied well must not hide a firmware copy that did
+    // not: the run passes only when the firmware is on the card.
+    const bool passed = firmware == CardUpdate::CopyResult::Passed
+        && (boot == CardUpdate::CopyResult::Passed || boot == CardUpdate::CopyResult::Missing);
+    if (!passed)
+        m_display.SetProgState(UpdateDisplay::ProgrammingFailed(), UpdateDisplay::FailedColour());
+    return passed ? LoadResult::Passed : LoadResult::Failed;
+}

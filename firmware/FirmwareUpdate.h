@@ -1,0 +1,63 @@
+#pragma once
+
+#include "firmware/CardUpdate.h"
+#include "firmware/FirmwareCatalogue.h"
+#include "firmware/FlashDownload.h"
+#include "firmware/UnitSerial.h"
+#include "firmware/UpdateDisplay.h"
+
+#include <QObject>
+
+class DeviceLink;
+
+// The firmware update of the Update and Test tabs: the catalogue, the
+// direct download into a ZK4500s and the card update of a QV3, sharing one
+// display state. The tabs bind their widgets to display() and call the
+// clicks below.
+class FirmwareUpdate : public QObject
+{
+    Q_OBJECT
+public:
+    enum class LoadResult {
+        Refused,   // the firmware does not suit the unit's serial number
+        Complete,  // ZK4500s programmed and its sums match the file
+        Passed,    // QV3: both files are on the card
+        Failed,
+    };
+
+    explicit FirmwareUpdate(DeviceLink &link, QObject *parent = nullptr);
+
+    UpdateDisplay &display() { return m_display; }
+    UnitSerial &serial() { return m_serial; }
+    FirmwareCatalogue &catalogue() { return m_catalogue; }
+    FlashDownload &flash() { return m_flash; }
+    CardUpdate &card() { return m_card; }
+
+    // Choosing the Update tab, after the unit's own values were read:
+    // shows the group for the unit's model and rebuilds the list.
+    void TabSelected();
+
+    // "Load Selected" (CmdLoadSel): the selected file into the unit, into
+    // its flash for a ZK4500s, onto its card otherwise.
+    LoadResult LoadSelected();
+    // "Program UNIT form CARD" (Command1).
+    void ProgramFromCard();
+    // "LOADER" and "FIRMWARE" on the Test tab: one copy of SendFilePath.
+    CardUpdate::CopyResult CopyLoader();
+    CardUpdate::CopyResult CopyFirmware();
+
+    // A run is going: clicks made meanwhile (their events run inside the
+    // run's waits) are ignored rather than mixed into it.
+    bool Busy() const { return m_running; }
+
+private:
+    LoadResult LoadThroughCard(const QString &selected);
+
+    DeviceLink &m_link;
+    UpdateDisplay m_display;
+    UnitSerial m_serial;
+    FirmwareCatalogue m_catalogue;
+    FlashDownload m_flash;
+    CardUpdate m_card;
+    bool m_running = false;
+};
