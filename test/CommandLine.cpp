@@ -1,0 +1,38 @@
+#include "test/CommandLine.h"
+
+#include "device/DeviceLink.h"
+#include "device/Prompt.h"
+#include "resources/StringTable.h"
+
+CommandLine::CommandLine(DeviceLink &link, Prompt &prompt, QObject *parent)
+    : QObject(parent)
+    , m_link(link)
+    , m_prompt(prompt)
+{
+}
+
+CommandLine::Result CommandLine::Enter(QString *reply)
+{
+    const QString text = CmdCommandLine.text();
+    // The phrases match exactly, case and blanks included.
+    if (text == QLatin1String("Rig Setup Go")) {
+        Q_EMIT SetTestModeRequested(true);
+        return TestModeOn;
+    }
+    if (text == QLatin1String("Rig Setup End")) {
+        Q_EMIT SetTestModeRequested(false);
+        return TestModeOff;
+    }
+    if (!text.startsWith(QLatin1String("C:")))
+        return Ignored;
+    // Only a unit probed with its command pipes can take a command; the
+    // boot loader's download pipe cannot.
+    if (m_link.PipeSetup != 1) {
+        m_prompt.Message(Txt(205));
+        return WrongEndpoints;
+    }
+    const QString answer = m_link.DownLoadCommand(text);
+    if (reply)
+        *reply = answer;
+    return Sent;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "test/TestTextBox.h"
+
+#include <QObject>
+
+class DeviceLink;
+class Prompt;
+
+// The engineering command line: Enter sends the typed unit command, or
+// switches test mode with its two phrases.
+class CommandLine : public QObject
+{
+    Q_OBJECT
+public:
+    enum Result { TestModeOn, TestModeOff, Ignored, Sent, WrongEndpoints };
+
+    CommandLine(DeviceLink &link, Prompt &prompt, QObject *parent = nullptr);
+
+    TestTextBox CmdCommandLine{QStringLiteral("CmdCommandLine"), QStringLiteral("C:40")};
+
+    // The Enter key in the box. *reply gets the unit's answer when a command was sent.
+    Result Enter(QString *reply = nullptr);
+
+Q_SIGNALS:
+    // The shell's SetTestMode.
+    void SetTestModeRequested(bool on);
+
+private:
+    DeviceLink &m_link;
+    Prompt &m_prompt;
+};

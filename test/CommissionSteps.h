@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+// What one step of commissioning achieved: ok only when it really did.
+struct StepOutcome
+{
+    bool ok = false;
+    QString detail;  // the reply, file or serial number behind the verdict
+};
+
+// The seven steps that prepare a new unit, each done by its own part of
+// the program (clock and tests here, firmware, configuration and erase in
+// their tabs).
+class CommissionSteps
+{
+public:
+    virtual ~CommissionSteps() = default;
+    virtual StepOutcome SetClock() = 0;
+    virtual StepOutcome ProgramSerial() = 0;
+    virtual StepOutcome LoadFirmware() = 0;
+    virtual StepOutcome ReadConfigFile() = 0;
+    virtual StepOutcome WriteConfig() = 0;
+    virtual StepOutcome TestAll() = 0;
+    virtual StepOutcome CommissionFormat() = 0;
+};

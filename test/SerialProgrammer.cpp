@@ -1,0 +1,80 @@
+#include "test/SerialProgrammer.h"
+
+#include "device/DeviceLink.h"
+#include "device/Prompt.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+// The unit's refusal of "C:22" while it has no serial number.
+const QLatin1String NoSerial("FAIL :60");
+
+bool IsFailure(const QString &reply)
+{
+    return reply.startsWith(QLatin1String("FAIL")) || reply.startsWith(QLatin1String("No USB"));
+}
+
+}
+
+SerialProgrammer::SerialProgrammer(DeviceLink &link, Prompt &prompt, TestTextBox &debugBox, QObject *parent)
+    : QObject(parent)
+    , m_link(link)
+    , m_prompt(prompt)
+    , m_debug(debugBox)
+{
+}
+
+bool SerialProgrammer::IsValidSerial(const QString &text)
+{
+    static const QRegularExpression eightDigits(QStringLiteral("^[0-9]{8}$"));
+    return eightDigits.match(text).hasMatch();
+}
+
+QString SerialProgrammer::InvalidSerialMessage(const QString &text)
+{
+    return QStringLiteral("The serial number \"%1\" is not valid: it must be exactly 8 digits (0-9). "
+                          "The unit was not given a serial number.").arg(text);
+}
+
+SerialProgrammer::Outcome SerialProgrammer::ProgramSerial()
+{
+    Outcome outcome;
+    outcome.reply = m_link.DownLoadCommand(QStringLiteral("C:22"));
+    if (!outcome.reply.startsWith(NoSerial)) {
+        m_debug.setText(outcome.reply);
+        if (outcome.reply.startsWith(QLatin1String("No USB"))) {
+            outcome.result = NoUnit;
+        } else if (IsFailure(outcome.reply)) {
+            outcome.result = Refused;
+        } else {
+            outcome.result = AlreadySet;
+            outcome.serial = outcome.reply;
+        }
+        return outcome;
+    }
+
+    const QString entry = TxtSerialEntry.text();
+    if (!IsValidSerial(entry)) {
+        const QString message = InvalidSerialMessage(entry);
+        m_debug.setText(message);
+        m_prompt.Message(message);
+        outcome.result = InvalidEntry;
+        outcome.reply = message;
+        return outcome;
+    }
+
+    m_link.DownLoadCommand(QStringLiteral("C:23") + entry);
+    outcome.reply = m_link.DownLoadCommand(QStringLiteral("C:22"));
+    // Only a unit that now reports the number given has taken it; anything
+    // else leaves the number for the next unit.
+    if (!outcome.reply.startsWith(entry) || IsFailure(outcome.reply)) {
+        m_debug.setText(outcome.reply);
+        outcome.result = outcome.reply.startsWith(QLatin1String("No USB")) ? NoUnit : Refused;
+        return outcome;
+    }
+    outcome.result = Programmed;
+    outcome.serial = entry;
+    TxtSerialEntry.setText(QString::number(entry.toLongLong() + 1));
+    return outcome;
+}

@@ -1,0 +1,10 @@
+#include "test/SettingsDelete.h"
+
+#include "resources/SettingsStore.h"
+
+void DeleteAllSettings()
+{
+    const auto settings = OpenSettings();
+    settings->clear();
+    settings->sync();
+}

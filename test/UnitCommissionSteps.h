@@ -1,0 +1,45 @@
+#pragma once
+
+#include "test/CommissionSteps.h"
+
+#include <functional>
+
+class FactoryTests;
+class SerialProgrammer;
+
+// Commissioning on a real (or simulated) unit: the clock test and
+// "Test ALL" of the factory tests, ProgramSerial, and the firmware,
+// configuration and erase operations bound by whoever owns them.
+class UnitCommissionSteps : public CommissionSteps
+{
+public:
+    using Operation = std::function<StepOutcome()>;
+
+    UnitCommissionSteps(FactoryTests &tests, SerialProgrammer &serial);
+
+    // "Load Selected"; reading the selected configuration file into the
+    // screen copy; "Write To Unit"; CommissionFormat. An operation not
+    // bound fails its step.
+    Operation loadFirmware;
+    Operation readConfigFile;
+    Operation writeConfig;
+    Operation commissionFormat;
+
+    // The serial number of the last ProgramSerial, given or kept.
+    const QString &serialNumber() const { return m_serialNumber; }
+
+    StepOutcome SetClock() override;
+    StepOutcome ProgramSerial() override;
+    StepOutcome LoadFirmware() override { return Call(loadFirmware); }
+    StepOutcome ReadConfigFile() override { return Call(readConfigFile); }
+    StepOutcome WriteConfig() override { return Call(writeConfig); }
+    StepOutcome TestAll() override;
+    StepOutcome CommissionFormat() override { return Call(commissionFormat); }
+
+private:
+    static StepOutcome Call(const Operation &operation);
+
+    FactoryTests &m_tests;
+    SerialProgrammer &m_serial;
+    QString m_serialNumber;
+};
