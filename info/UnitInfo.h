@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class DeviceLink;
+
+// What the unit reports about itself, as the Information tab shows it: one
+// text per box. The serial number, taxi number and user text are also what
+// saved pictures are named after, and the firmware version and board
+// version steer the configuration editor, the firmware update and the tests.
+class UnitInfo : public QObject
+{
+    Q_OBJECT
+public:
+    // Boards from "36" on have no separate firmware flash chip to ask about.
+    static constexpr const char *NoFirmwareFlash = "------------N-A-";
+    // Only the ZK4500s has the video converter that "C:27" asks about.
+    static constexpr const char *NoAdc = "----N-A-";
+
+    explicit UnitInfo(DeviceLink &link, QObject *parent = nullptr);
+
+    void ReadUnitInfo();
+    // Empties every box, as when the unit leaves.
+    void Clear();
+
+    // The Information tab's boxes.
+    QString TxtCPU_ID;
+    QString TxtCPU_VER;
+    QString TxtADC_VER;
+    QString TxtFWFL_ID;
+    QString TxtSTFL_ID;
+    QString TxtPCB_VER;
+    QString TxtSerNO;
+    QString TxtSoftVer;
+    QString TxtTimeDate;
+    QString TxtTAXI_NO;
+    QString TxtTAXI_STR;
+    // Copies of the firmware version on the Update tab (ZK4500 and QV3 sets).
+    QString TxtFwCur;
+    QString txtVERQV3;
+
+    // One box of the Information tab in screen order: control name, the
+    // string-table number of its caption, and its text.
+    struct Box
+    {
+        const char *name;
+        int caption;
+        QString value;
+    };
+    QList<Box> Boxes() const;
+
+    // True while the serial number box holds nothing usable, so that
+    // readers of it (pictures, print) ask the unit first.
+    bool SerialMissing() const;
+
+Q_SIGNALS:
+    // Any box changed.
+    void Changed();
+    // "C:21" was read into TxtSoftVer: the configuration editor enables the
+    // rows the firmware supports.
+    void FirmwareVersionRead(const QString &version);
+    // A ZK4500s was read: the video converter panel reads its registers.
+    void VideoRegistersWanted();
+
+private:
+    QString Ask(const char *command);
+    DeviceLink &m_link;
+};

@@ -1,0 +1,115 @@
+#include "pictures/PictureDownload.h"
+
+#include "device/DeviceLink.h"
+#include "device/EventWait.h"
+#include "info/UnitInfo.h"
+#include "pictures/PictureDisplay.h"
+#include "pictures/PictureFetch.h"
+#include "pictures/PictureList.h"
+#include "pictures/TextValue.h"
+#include "resources/StringTable.h"
+
+PictureDownload::PictureDownload(DeviceLink &link, UnitInfo &info, PictureList &list, PictureDisplay &display,
+                                 PictureFetch &fetch, QObject *parent)
+    : QObject(parent)
+    , m_link(link)
+    , m_info(info)
+    , m_list(list)
+    , m_display(display)
+    , m_fetch(fetch)
+{
+    connect(&m_fetch, &PictureFetch::Problem, this, &PictureDownload::SetStatus);
+    connect(&m_fetch, &PictureFetch::PictureSaved, this, &PictureDownload::PictureSaved);
+}
+
+void PictureDownload::SetStatus(const QString &text)
+{
+    Status = text;
+    Q_EMIT StatusChanged(text);
+}
+
+void PictureDownload::RequestStop()
+{
+    StopRequest = true;
+    EventWait::Wake();
+}
+
+bool PictureDownload::CmdCopy()
+{
+    if (m_list.DirReading() || m_list.Copying()) {
+        SetStatus(QStringLiteral("Copy Sel. waits until the picture list has been read."));
+        return false;
+    }
+    if (!m_fetch.AnimateDownload)
+        m_display.ClearPictureData();
+    m_list.SetCopying(true);
+    CmdCopyVisible = false;
+    Q_EMIT RunningChanged(true);
+    StopRequest = false;
+    m_list.SetListReady(false);
+    SavedCount = 0;
+    FailedCount = 0;
+    if (m_list.RowCount() > 0) {
+        ProgressMaximum = m_list.RowCount();
+        Q_EMIT ProgressChanged(ProgressValue, ProgressMaximum);
+    }
+    // Rows are visited by position; the list does not change during a run
+    // (a directory read is refused meanwhile).
+    for (int i = 0; i < m_list.RowCount(); ++i) {
+        if (StopRequest)
+            break;
+        if (!m_list.IsSelected(i))
+            continue;
+        m_list.SetSelected(i, false);
+        const PictureEntry entry = m_list.Entry(i);
+        if (m_fetch.Fetch(entry.PictureRequest()))
+            ++SavedCount;
+        else
+            ++FailedCount;
+        m_display.ShowPictureData(entry, m_info);
+        ProgressValue = i + 1;
+        Q_EMIT ProgressChanged(ProgressValue, ProgressMaximum);
+        // A unit that left has nothing more to give.
+        if (!m_link.UsbConnected) {
+            SetStatus(QStringLiteral("The unit left; %1 pictures saved before.").arg(SavedCount));
+            break;
+        }
+    }
+    m_fetch.PictureBusy = false;
+    if (!StopRequest)
+        m_list.ResetProtColour();
+    m_list.SetCopying(false);
+    m_list.SetListReady(true);
+    CmdCopyVisible = true;
+    if (m_link.UsbConnected) {
+        if (FailedCount > 0)
+            SetStatus(QStringLiteral("%1 pictures saved, %2 could not be fetched (see the debug window).")
+                          .arg(SavedCount).arg(FailedCount));
+        else
+            SetStatus(QStringLiteral("%1 pictures saved.").arg(SavedCount));
+    }
+    Q_EMIT RunningChanged(false);
+    return true;
+}
+
+void PictureDownload::ListClick(int row)
+{
+    if (row < 0 || row >= m_list.RowCount())
+        return;
+    const PictureEntry entry = m_list.Entry(row);
+    if (TextValue(entry.FileNumber) == 0 || m_fetch.PictureBusy || !m_list.ListReady())
+        return;
+    m_fetch.Fetch(entry.PictureRequest());
+    m_display.ShowPictureData(entry, m_info);
+    m_fetch.PictureBusy = false;
+}
+
+void PictureDownload::CmdAnimate()
+{
+    m_fetch.AnimateDownload = !m_fetch.AnimateDownload;
+}
+
+QString PictureDownload::CmdAnimateCaption() const
+{
+    return m_fetch.AnimateDownload ? Txt(212) : Txt(129);
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class DeviceLink;
+class PictureDisplay;
+class PictureFetch;
+class PictureList;
+class UnitInfo;
+
+// Copy Sel., STOP and the list click of the Unit tab: fetching the selected
+// rows, or the clicked one, and showing each picture with its data.
+class PictureDownload : public QObject
+{
+    Q_OBJECT
+public:
+    PictureDownload(DeviceLink &link, UnitInfo &info, PictureList &list, PictureDisplay &display,
+                    PictureFetch &fetch, QObject *parent = nullptr);
+
+    // Copy Sel.: fetches every selected row in the list's order, unselecting
+    // each as it goes. Refused (false) while a directory read or another run
+    // is going on. Returns true when the run was started.
+    bool CmdCopy();
+    // STOP: the run ends before its next row.
+    void CmdGetPicStop() { RequestStop(); }
+    void RequestStop();
+    // Click on a list row: fetch and show that one picture.
+    void ListClick(int row);
+    // The hidden "&Animate" button.
+    void CmdAnimate();
+    QString CmdAnimateCaption() const;
+
+    bool StopRequest = false;
+    // Copy Sel. shows while no run goes on; STOP lies under it.
+    bool CmdCopyVisible = true;
+    int ProgressMaximum = 0;
+    int ProgressValue = 0;
+    // Of the last run: pictures saved and pictures that could not be.
+    int SavedCount = 0;
+    int FailedCount = 0;
+    // The status line: the last problem or the end of a run.
+    QString Status;
+
+Q_SIGNALS:
+    void RunningChanged(bool running);
+    void ProgressChanged(int value, int maximum);
+    void StatusChanged(const QString &text);
+    void PictureSaved(const QString &path);
+
+private:
+    void SetStatus(const QString &text);
+
+    DeviceLink &m_link;
+    UnitInfo &m_info;
+    PictureList &m_list;
+    PictureDisplay &m_display;
+    PictureFetch &m_fetch;
+};
