@@ -1,12 +1,16 @@
 #include "cli/CliContext.h"
 
 const QList<CliCommand> &DeviceCliCommands();
+const QList<CliCommand> &ConfigCliCommands();
+const QList<CliCommand> &LiveCliCommands();
 
 const QList<CliCommand> &CliCommands()
 {
     static const QList<CliCommand> all = [] {
         QList<CliCommand> list;
         list += DeviceCliCommands();
+        list += ConfigCliCommands();
+        list += LiveCliCommands();
         return list;
     }();
     return all;

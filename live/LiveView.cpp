@@ -1,0 +1,156 @@
+#include "live/LiveView.h"
+
+#include "device/DeviceLink.h"
+#include "device/EventWait.h"
+#include "live/LivePicture.h"
+#include "live/VideoRegisterPanel.h"
+#include "resources/StringTable.h"
+
+#include <QDir>
+
+LiveView::LiveView(DeviceLink &link, VideoRegisterPanel &panel, QObject *parent)
+    : QObject(parent)
+    , m_link(link)
+    , m_panel(panel)
+{
+    CmdGetPicCaption = Txt(147);
+    connect(&m_panel, &VideoRegisterPanel::Notice, this, &LiveView::SetStatus);
+}
+
+void LiveView::ResetForLoad()
+{
+    LiveRunning = false;
+    LiveLoopBusy = false;
+    LiveChecked = false;
+    SetCaption(Txt(147));
+}
+
+void LiveView::SetCaption(const QString &caption)
+{
+    CmdGetPicCaption = caption;
+    Q_EMIT StateChanged();
+    EventWait::Wake();
+}
+
+void LiveView::SetStatus(const QString &text)
+{
+    TxtInfo1 = text;
+    Q_EMIT StatusChanged(text);
+}
+
+void LiveView::CmdGetPicClick()
+{
+    if (CmdGetPicCaption != Txt(147)) {
+        LiveRunning = false;
+        SetCaption(Txt(147));
+        m_link.DownLoadCommand(QStringLiteral("C:571"));
+        return;
+    }
+    LiveRunning = true;
+    SetCaption(Txt(148));
+    RunLiveLoop();
+}
+
+void LiveView::LeaveTab()
+{
+    if (!LiveRunning)
+        return;
+    m_link.DownLoadCommand(QStringLiteral("C:571"));
+    LiveRunning = false;
+    Q_EMIT StateChanged();
+    EventWait::Wake();
+}
+
+bool LiveView::StartPictureStream()
+{
+    m_link.FileInActive = true;
+    m_link.FileInBufSize = 63360;
+    m_link.StartFileReading();
+    m_link.ReceiveFilePath = QDir(m_link.programFolder()).filePath(QStringLiteral("LivePic.bin"));
+    // A QV3 has no picture pipe: waiting for a picture there would never end.
+    return m_link.FileInStatus == 0;
+}
+
+bool LiveView::WaitForPicture()
+{
+    EventWait::Until([this] { return !m_link.FileRxPending || !m_link.UsbConnected; }, PictureTimeoutMs);
+    return !m_link.FileRxPending;
+}
+
+void LiveView::RunLiveLoop()
+{
+    if (m_link.PipeSetup != 1) {
+        SetStatus(Txt(149));
+        return;
+    }
+    if (LiveLoopBusy)
+        return;
+    LiveLoopBusy = true;
+    Q_EMIT StateChanged();
+
+    if (!LiveChecked) {
+        const QString reply = m_link.DownLoadCommand(QStringLiteral("C:03"));
+        if (!reply.startsWith(QLatin1String("FAIL"))) {
+            LiveChecked = true;
+            Q_EMIT StateChanged();
+        }
+    }
+
+    DrawnCount = 0;
+    if (!StartPictureStream()) {
+        LiveRunning = false;
+        SetStatus(QStringLiteral("This unit has no picture pipe: it cannot send live pictures."));
+    } else {
+        bool first = true;
+        do {
+            m_link.FileRxPending = true;
+            m_link.DownLoadCommand(QStringLiteral("C:57"));
+            if (!WaitForPicture()) {
+                // The unit is gone or sends nothing: end as a stop would.
+                const bool gone = !m_link.UsbConnected;
+                LiveRunning = false;
+                if (gone) {
+                    SetStatus(Txt(149));
+                } else {
+                    m_link.DownLoadCommand(QStringLiteral("C:571"));
+                    SetStatus(QStringLiteral("No live picture came from the unit within %1 s; live pictures stopped.")
+                                  .arg(PictureTimeoutMs / 1000.0));
+                }
+                break;
+            }
+            LastPicture = m_link.FileRxBuffer.left(LivePicture::Bytes);
+            // The first picture after a start may be stale: it is not drawn.
+            if (first)
+                first = false;
+            else
+                DrawBmp();
+        } while (LiveRunning);
+    }
+
+    LiveLoopBusy = false;
+    SetCaption(Txt(147));
+}
+
+void LiveView::DrawBmp()
+{
+    if (LastPicture.isEmpty()) {
+        SetStatus(QStringLiteral("No live picture has been received yet."));
+    } else {
+        LivePicture::ToDisplay(LastPicture, Picture);
+        DrawHistogram();
+        ++DrawnCount;
+        Q_EMIT PictureDrawn();
+    }
+    m_panel.SendPendingWrites();
+}
+
+void LiveView::DrawHistogram()
+{
+    Histogram.Count(Picture);
+    Histogram.Draw(HistogramImage);
+}
+
+void LiveView::Picture1Click(const QPoint &)
+{
+    DrawBmp();
+}

@@ -1,0 +1,221 @@
+#include "live/VideoRegisterPanel.h"
+
+#include "device/DeviceLink.h"
+
+namespace {
+
+struct BankSpec
+{
+    const char *heading;
+    const char *reg;
+    const char *captions[8];  // bit 0 first
+};
+
+const BankSpec kBanks[VideoRegisterPanel::BankCount] = {
+    {"Port 9", "09", {"APER0", "APER1", "UPTCV", "VBLB", "VBSS0", "VBSS1", "PREF", "BYPS"}},
+    {"Port 8", "08", {"VNOI0", "VNOI1", "HPLL", "VTRC", "Check1", "EXFIL", "FSEL", "AUFD"}},
+    {"Port 3", "03", {"GAI18", "GAI28", "GAFIX", "HOLDG", "WPOFF", "VBSL", "HLNRS", "Check1"}},
+    {"Port 2", "02", {"MODE0", "MODE1", "MODE2", "GUDL0", "GUDL1", "GUDL2", "FUSE0", "FUSE1"}},
+};
+
+// The fixed sets go out exactly as the unit has always been sent them,
+// including the lower-case "a8".
+const char *const kDefaults[6] = {"C:3702C0", "C:370333", "C:370888", "C:370901", "C:370A80", "C:370B47"};
+const char *const kTest[6] = {"C:370286", "C:370320", "C:3708a8", "C:370965", "C:370A64", "C:370B56"};
+
+QString Hex(int value)
+{
+    return QString::number(value, 16).toUpper();
+}
+
+bool IsHexDigit(QChar c)
+{
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('A') && c <= QLatin1Char('F'))
+        || (c >= QLatin1Char('a') && c <= QLatin1Char('f'));
+}
+
+}
+
+VideoRegisterPanel::VideoRegisterPanel(DeviceLink &link, QObject *parent)
+    : QObject(parent)
+    , m_link(link)
+{
+    for (int b = 0; b < BankCount; ++b) {
+        RegisterBank &bank = Ports[static_cast<size_t>(b)];
+        bank.heading = QLatin1String(kBanks[b].heading);
+        bank.reg = QLatin1String(kBanks[b].reg);
+        for (int k = 0; k < 8; ++k)
+            bank.captions[static_cast<size_t>(k)] = QLatin1String(kBanks[b].captions[k]);
+    }
+}
+
+bool VideoRegisterPanel::ParseRegisterReply(const QString &reply, int *value)
+{
+    if (reply.startsWith(QLatin1String("FAIL")) || reply.startsWith(QLatin1String("No USB")) || reply.size() < 2)
+        return false;
+    const QString tail = reply.right(2);
+    if (!IsHexDigit(tail.at(0)) || !IsHexDigit(tail.at(1)))
+        return false;
+    *value = tail.toInt(nullptr, 16);
+    return true;
+}
+
+int VideoRegisterPanel::RegisterValue(const QString &reply)
+{
+    int value = 0;
+    return ParseRegisterReply(reply, &value) ? value : 0;
+}
+
+void VideoRegisterPanel::ReadVideoRegisters()
+{
+    int value = 0;
+    QString reply = m_link.DownLoadCommand(QStringLiteral("C:380A"));
+    TxtADCbright = reply;
+    bool ok = ParseRegisterReply(reply, &value);
+    SetBrightness(ok ? value : 0);
+    // A register that could not be read shows 0 but is not written back:
+    // that would set the camera to a value nobody chose.
+    if (!ok)
+        BrightPending = false;
+    Q_EMIT Changed();
+
+    reply = m_link.DownLoadCommand(QStringLiteral("C:380B"));
+    TxtADCCont = reply;
+    ok = ParseRegisterReply(reply, &value);
+    SetContrast(ok ? value : 0);
+    if (!ok)
+        ContrastPending = false;
+    Q_EMIT Changed();
+
+    for (Bank b : {Port9, Port8, Port3, Port2}) {
+        RegisterBank &bank = port(b);
+        reply = m_link.DownLoadCommand(QStringLiteral("C:38") + bank.reg);
+        ok = ParseRegisterReply(reply, &value);
+        if (!ok)
+            value = 0;
+        bank.text = QString::number(value);
+        for (int k = 0; k < 8; ++k)
+            SetTick(b, k, (value >> k) & 1);
+        if (!ok)
+            bank.pending = false;
+        Q_EMIT Changed();
+    }
+}
+
+void VideoRegisterPanel::SliderChange(int &slider, QString &box, bool &pending, int value)
+{
+    value = qBound(0, value, 255);
+    if (value == slider)
+        return;
+    slider = value;
+    pending = true;
+    box = QString::number(value);
+    Q_EMIT Changed();
+}
+
+void VideoRegisterPanel::SetBrightness(int value)
+{
+    SliderChange(sldrADCbright, TxtADCbright, BrightPending, value);
+}
+
+void VideoRegisterPanel::SetContrast(int value)
+{
+    SliderChange(sldrADCcont, TxtADCCont, ContrastPending, value);
+}
+
+void VideoRegisterPanel::SetTick(Bank b, int bit, bool checked)
+{
+    if (bit < 0 || bit > 7)
+        return;
+    RegisterBank &bank = port(b);
+    bool &tick = bank.ticks[static_cast<size_t>(bit)];
+    if (tick == checked)
+        return;
+    tick = checked;
+    int v = 0;
+    if (!bank.Value(&v)) {
+        Q_EMIT Notice(QStringLiteral("%1: \"%2\" is not a register value (0 to 255); nothing is sent for it.")
+                          .arg(bank.heading, bank.text));
+        Q_EMIT Changed();
+        return;
+    }
+    v = checked ? (v | (1 << bit)) : (v & (255 - (1 << bit)));
+    bank.text = QString::number(v);
+    bank.pending = true;
+    Q_EMIT Changed();
+}
+
+void VideoRegisterPanel::SetPortText(Bank b, const QString &text)
+{
+    RegisterBank &bank = port(b);
+    if (bank.text == text)
+        return;
+    bank.text = text;
+    Q_EMIT Changed();
+}
+
+void VideoRegisterPanel::SetBrightText(const QString &text)
+{
+    TxtADCbright = text;
+    Q_EMIT Changed();
+}
+
+void VideoRegisterPanel::SetContrastText(const QString &text)
+{
+    TxtADCCont = text;
+    Q_EMIT Changed();
+}
+
+void VideoRegisterPanel::LoadSet(const char *const commands[6])
+{
+    for (int i = 0; i < 6; ++i)
+        m_link.DownLoadCommand(QLatin1String(commands[i]));
+    ReadVideoRegisters();
+}
+
+void VideoRegisterPanel::LoadDefaults()
+{
+    LoadSet(kDefaults);
+}
+
+void VideoRegisterPanel::LoadTest()
+{
+    LoadSet(kTest);
+}
+
+void VideoRegisterPanel::SendBank(Bank b)
+{
+    RegisterBank &bank = port(b);
+    if (!bank.pending)
+        return;
+    // Cleared before the exchange: a change made while it runs stays
+    // pending for the next picture instead of being lost.
+    bank.pending = false;
+    int v = 0;
+    if (!bank.Value(&v)) {
+        Q_EMIT Notice(QStringLiteral("%1: \"%2\" is not a register value (0 to 255); nothing was sent for it.")
+                          .arg(bank.heading, bank.text));
+        Q_EMIT Changed();
+        return;
+    }
+    Q_EMIT Changed();
+    m_link.DownLoadCommand(QStringLiteral("C:37") + bank.reg + Hex(v));
+}
+
+void VideoRegisterPanel::SendPendingWrites()
+{
+    if (ContrastPending) {
+        ContrastPending = false;
+        Q_EMIT Changed();
+        m_link.DownLoadCommand(QStringLiteral("C:370B") + Hex(sldrADCcont));
+    }
+    if (BrightPending) {
+        BrightPending = false;
+        Q_EMIT Changed();
+        m_link.DownLoadCommand(QStringLiteral("C:370A") + Hex(sldrADCbright));
+    }
+    SendBank(Port9);
+    SendBank(Port8);
+    SendBank(Port2);
+    SendBank(Port3);
+}

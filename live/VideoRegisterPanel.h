@@ -1,0 +1,77 @@
+#pragma once
+
+#include "live/RegisterBank.h"
+
+#include <QObject>
+#include <QString>
+#include <array>
+
+class DeviceLink;
+
+// The video converter's six registers as the Live Images tab shows them:
+// brightness (0A) and contrast (0B) on sliders, registers 09, 08, 03 and 02
+// bit by bit. Changes are only marked pending here; the live loop writes
+// them between two pictures (SendPendingWrites), never while a picture
+// request is outstanding.
+class VideoRegisterPanel : public QObject
+{
+    Q_OBJECT
+public:
+    enum Bank { Port9, Port8, Port3, Port2 };
+    static constexpr int BankCount = 4;
+
+    explicit VideoRegisterPanel(DeviceLink &link, QObject *parent = nullptr);
+
+    // Sliders (0 ... 255) and their boxes.
+    int sldrADCbright = 0;
+    int sldrADCcont = 0;
+    QString TxtADCbright = QStringLiteral("Text4");
+    QString TxtADCCont = QStringLiteral("Text4");
+    bool BrightPending = false;
+    bool ContrastPending = false;
+
+    // Banks in the order Port 9, Port 8, Port 3, Port 2 (index by Bank).
+    std::array<RegisterBank, BankCount> Ports;
+    RegisterBank &port(Bank b) { return Ports[static_cast<size_t>(b)]; }
+    const RegisterBank &port(Bank b) const { return Ports[static_cast<size_t>(b)]; }
+
+    // Reads the six registers from the unit into the panel. Controls whose
+    // value changes raise their change handling, so they become pending.
+    void ReadVideoRegisters();
+
+    // A slider moved (no effect when the value is the same).
+    void SetBrightness(int value);
+    void SetContrast(int value);
+    // Check box `bit` of a bank set or cleared (no effect when unchanged).
+    void SetTick(Bank bank, int bit, bool checked);
+    // Text typed into a value box; nothing is sent for it by itself.
+    void SetPortText(Bank bank, const QString &text);
+    void SetBrightText(const QString &text);
+    void SetContrastText(const QString &text);
+
+    // "Load Defaults" and "Load Test": write the fixed set, then read back.
+    void LoadDefaults();
+    void LoadTest();
+
+    // Writes every pending register: contrast, brightness, Port 9, 8, 2, 3.
+    void SendPendingWrites();
+
+    // Register value from a read reply: its last two characters in hex; 0
+    // for a failed read or a reply that does not end in two hex digits.
+    static bool ParseRegisterReply(const QString &reply, int *value);
+    static int RegisterValue(const QString &reply);
+
+Q_SIGNALS:
+    // Any control value, box text or pending flag changed.
+    void Changed();
+    // Something the operator must know, such as a value box that holds no
+    // register value (shown in the tab's status line).
+    void Notice(const QString &text);
+
+private:
+    void SliderChange(int &slider, QString &box, bool &pending, int value);
+    void SendBank(Bank bank);
+    void LoadSet(const char *const commands[6]);
+
+    DeviceLink &m_link;
+};
