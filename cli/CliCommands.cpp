@@ -1,7 +1,6 @@
 #include "cli/CliContext.h"
 
 const QList<CliCommand> &DeviceCliCommands();
-const QList<CliCommand> &ConfigCliCommands();
 const QList<CliCommand> &LiveCliCommands();
 
 const QList<CliCommand> &CliCommands()
@@ -9,7 +8,6 @@ const QList<CliCommand> &CliCommands()
     static const QList<CliCommand> all = [] {
         QList<CliCommand> list;
         list += DeviceCliCommands();
-        list += ConfigCliCommands();
         list += LiveCliCommands();
         return list;
     }();
