@@ -2,6 +2,7 @@
 
 const QList<CliCommand> &DeviceCliCommands();
 const QList<CliCommand> &LiveCliCommands();
+const QList<CliCommand> &TestCliCommands();
 
 const QList<CliCommand> &CliCommands()
 {
@@ -9,6 +10,7 @@ const QList<CliCommand> &CliCommands()
         QList<CliCommand> list;
         list += DeviceCliCommands();
         list += LiveCliCommands();
+        list += TestCliCommands();
         return list;
     }();
     return all;

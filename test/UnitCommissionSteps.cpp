@@ -1,7 +1,6 @@
 #include "test/UnitCommissionSteps.h"
 
 #include "test/FactoryTests.h"
-#include "test/SerialProgrammer.h"
 
 #include <QStringList>
 
@@ -27,7 +26,7 @@ StepOutcome UnitCommissionSteps::SetClock()
 StepOutcome UnitCommissionSteps::ProgramSerial()
 {
     const SerialProgrammer::Outcome outcome = m_serial.ProgramSerial();
-    m_serialNumber = outcome.serial;
+    m_lastSerial = outcome;
     return {outcome.ok(), outcome.ok() ? outcome.serial : outcome.reply};
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "test/CommissionSteps.h"
+#include "test/SerialProgrammer.h"
 
 #include <functional>
 
 class FactoryTests;
-class SerialProgrammer;
 
 // Commissioning on a real (or simulated) unit: the clock test and
 // "Test ALL" of the factory tests, ProgramSerial, and the firmware,
@@ -26,7 +26,8 @@ public:
     Operation commissionFormat;
 
     // The serial number of the last ProgramSerial, given or kept.
-    const QString &serialNumber() const { return m_serialNumber; }
+    const QString &serialNumber() const { return m_lastSerial.serial; }
+    const SerialProgrammer::Outcome &lastSerial() const { return m_lastSerial; }
 
     StepOutcome SetClock() override;
     StepOutcome ProgramSerial() override;
@@ -41,5 +42,5 @@ private:
 
     FactoryTests &m_tests;
     SerialProgrammer &m_serial;
-    QString m_serialNumber;
+    SerialProgrammer::Outcome m_lastSerial;
 };

@@ -1,0 +1,230 @@
+#include "cli/CliContext.h"
+
+#include "device/DeviceLink.h"
+#include "firmware/FirmwareUpdate.h"
+#include "test/CommissionBindings.h"
+#include "test/LocalSerialFields.h"
+#include "test/TestTabCore.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
+namespace {
+
+struct TestName
+{
+    const char *name;
+    TestIndicator FactoryTests::*button;
+};
+
+// The names the production line uses for the test buttons.
+const TestName kTests[] = {
+    {"ADC", &FactoryTests::CmdTstADC}, {"CAM", &FactoryTests::CmdTstCAM}, {"STORE", &FactoryTests::CmdTstStore},
+    {"ROM", &FactoryTests::CmdTstROM}, {"RTC", &FactoryTests::CmdTstRTC}, {"PSU", &FactoryTests::CmdTstPSU},
+    {"BAT", &FactoryTests::CmdTstBAT}, {"LED", &FactoryTests::CmdTstLED}, {"TRIG", &FactoryTests::CmdTstTrig},
+    {"RAM", &FactoryTests::CmdTstRam}, {"LOOP", &FactoryTests::CmdTstLoop},
+};
+
+QString NameOf(FactoryTests &tests, TestIndicator *button)
+{
+    for (const TestName &t : kTests)
+        if (&(tests.*t.button) == button)
+            return QLatin1String(t.name);
+    return button->objectName();
+}
+
+QString ResultWord(TestIndicator::Verdict verdict)
+{
+    switch (verdict) {
+    case TestIndicator::Passed: return QStringLiteral("PASS");
+    case TestIndicator::Failed: return QStringLiteral("FAIL");
+    default: return QStringLiteral("N/A");
+    }
+}
+
+// "--report FILE" and similar options with a value; false when the value is missing.
+bool TakeOption(QStringList &args, const QString &name, QString *value, bool *bad)
+{
+    const int i = args.indexOf(name);
+    if (i < 0)
+        return false;
+    if (i + 1 >= args.size() || args.at(i + 1).isEmpty()) {
+        *bad = true;
+        return false;
+    }
+    *value = args.at(i + 1);
+    args.remove(i, 2);
+    return true;
+}
+
+// The report is written whole or not at all: a line's records never hold half a file.
+bool WriteReport(CliContext &c, const QString &path, QJsonObject report)
+{
+    report.insert(QStringLiteral("time"), QDateTime::currentDateTime().toString(Qt::ISODate));
+    report.insert(QStringLiteral("unit"), c.link().Caption);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(report).toJson()) < 0 || !file.commit()) {
+        c.err() << "vimbrola-cli: cannot write the report " << path << ": " << file.errorString() << Qt::endl;
+        return false;
+    }
+    return true;
+}
+
+int RunTests(CliContext &c, QStringList args)
+{
+    bool bad = false;
+    QString reportPath;
+    TakeOption(args, QStringLiteral("--report"), &reportPath, &bad);
+    if (bad || args.size() > 1)
+        return 2;
+    const QString wanted = args.isEmpty() ? QStringLiteral("all") : args.first().toUpper();
+
+    LocalSerialFields serial;
+    TestTabCore core(c.link(), c.prompt(), serial);
+    FactoryTests &tests = core.tests;
+    // As the Information tab would have it: the board version decides some tests.
+    serial.ShowSerial(c.link().DownLoadCommand(QStringLiteral("C:22")));
+
+    QList<TestIndicator *> ran;
+    if (wanted == QLatin1String("ALL")) {
+        tests.CmdTstALL_Click();
+        ran = tests.TestAllButtons();
+    } else {
+        for (const TestName &t : kTests)
+            if (wanted == QLatin1String(t.name))
+                ran << &(tests.*t.button);
+        if (ran.isEmpty()) {
+            c.err() << "vimbrola-cli: unknown test " << args.first() << "; one of ADC CAM STORE ROM RTC PSU BAT LED TRIG RAM LOOP all" << Qt::endl;
+            return 2;
+        }
+        tests.Run(ran.first());
+    }
+
+    bool failed = false;
+    QJsonArray results;
+    for (TestIndicator *button : ran) {
+        const QString name = NameOf(tests, button);
+        const QString word = ResultWord(button->verdict());
+        failed = failed || button->verdict() == TestIndicator::Failed;
+        c.out() << name << ' ' << word;
+        if (button->verdict() == TestIndicator::Failed)
+            c.out() << ' ' << button->detail();
+        c.out() << '\n';
+        QJsonObject entry{{QStringLiteral("name"), name}, {QStringLiteral("result"), word},
+                          {QStringLiteral("reply"), button->detail()}, {QStringLiteral("caption"), button->caption()}};
+        if (button == &tests.CmdTstPSU || button == &tests.CmdTstBAT)
+            entry.insert(QStringLiteral("volts"), button == &tests.CmdTstPSU ? tests.txtCamVolts.text() : tests.txtBatVolts.text());
+        results.append(entry);
+    }
+    c.out().flush();
+    if (!reportPath.isEmpty()) {
+        const QJsonObject report{{QStringLiteral("command"), QStringLiteral("test")},
+                                 {QStringLiteral("serial"), serial.TxtSerNO},
+                                 {QStringLiteral("tests"), results},
+                                 {QStringLiteral("passed"), !failed}};
+        if (!WriteReport(c, reportPath, report))
+            return 1;
+    }
+    return failed ? 1 : 0;
+}
+
+// A file given on the command line must be one of the program folder's:
+// the firmware list and the configuration list show only those.
+QString NameInFolder(CliContext &c, const QString &given, QString *error)
+{
+    const QFileInfo info(QDir(c.folder()), given);
+    if (!info.isFile()) {
+        *error = QStringLiteral("%1 does not exist").arg(given);
+        return QString();
+    }
+    if (QDir(info.absolutePath()).canonicalPath() != QDir(c.folder()).canonicalPath()) {
+        *error = QStringLiteral("%1 is not in the program folder %2; copy it there first").arg(given, c.folder());
+        return QString();
+    }
+    return info.fileName();
+}
+
+int Commission(CliContext &c, QStringList args)
+{
+    bool bad = false;
+    QString serialNumber, firmware, config, reportPath;
+    TakeOption(args, QStringLiteral("--serial"), &serialNumber, &bad);
+    TakeOption(args, QStringLiteral("--firmware"), &firmware, &bad);
+    TakeOption(args, QStringLiteral("--config"), &config, &bad);
+    TakeOption(args, QStringLiteral("--report"), &reportPath, &bad);
+    if (bad || !args.isEmpty() || serialNumber.isEmpty() || firmware.isEmpty() || config.isEmpty())
+        return 2;
+    if (!SerialProgrammer::IsValidSerial(serialNumber)) {
+        c.err() << "vimbrola-cli: " << SerialProgrammer::InvalidSerialMessage(serialNumber) << Qt::endl;
+        return 2;
+    }
+    QString error;
+    const QString firmwareName = NameInFolder(c, firmware, &error);
+    const QString configName = error.isEmpty() ? NameInFolder(c, config, &error) : QString();
+    if (!error.isEmpty()) {
+        c.err() << "vimbrola-cli: " << error << Qt::endl;
+        return 1;
+    }
+    if (!configName.endsWith(QLatin1String(".ZK4"))) {
+        c.err() << "vimbrola-cli: " << config << " is not a configuration file (*.ZK4)" << Qt::endl;
+        return 1;
+    }
+
+    LocalSerialFields serial;
+    TestTabCore core(c.link(), c.prompt(), serial);
+    core.serial.TxtSerialEntry.setText(serialNumber);
+    FirmwareUpdate update(c.link());
+    update.catalogue().FillFirmwareList();
+    if (!update.catalogue().Select(firmwareName)) {
+        c.err() << "vimbrola-cli: " << firmwareName << " is not offered for this unit" << Qt::endl;
+        return 1;
+    }
+    BindFirmwareStep(core.steps, update);
+
+    const QList<Commissioning::StepResult> results = core.commissioning.CmdCommision_Click();
+    QJsonArray steps;
+    for (const Commissioning::StepResult &r : results) {
+        const QString word = r.outcome.ok ? QStringLiteral("PASS") : QStringLiteral("FAIL");
+        c.out() << r.name << ' ' << word;
+        if (!r.outcome.detail.isEmpty())
+            c.out() << ' ' << r.outcome.detail;
+        c.out() << '\n';
+        steps.append(QJsonObject{{QStringLiteral("name"), r.name}, {QStringLiteral("result"), word},
+                                 {QStringLiteral("detail"), r.outcome.detail}});
+    }
+    const SerialProgrammer::Outcome &given = core.steps.lastSerial();
+    const QString how = given.result == SerialProgrammer::Programmed ? QStringLiteral("given")
+                      : given.result == SerialProgrammer::AlreadySet ? QStringLiteral("kept")
+                                                                     : QStringLiteral("none");
+    c.out() << "serial-number " << (given.serial.isEmpty() ? QStringLiteral("-") : given.serial) << ' ' << how << Qt::endl;
+    const bool passed = Commissioning::AllPassed(results);
+    if (!reportPath.isEmpty()) {
+        const QJsonObject report{{QStringLiteral("command"), QStringLiteral("commission")},
+                                 {QStringLiteral("serialEntry"), serialNumber},
+                                 {QStringLiteral("serial"), given.serial},
+                                 {QStringLiteral("serialGiven"), given.result == SerialProgrammer::Programmed},
+                                 {QStringLiteral("firmware"), firmwareName},
+                                 {QStringLiteral("config"), configName},
+                                 {QStringLiteral("steps"), steps},
+                                 {QStringLiteral("passed"), passed}};
+        if (!WriteReport(c, reportPath, report))
+            return 1;
+    }
+    return passed ? 0 : 1;
+}
+
+}
+
+const QList<CliCommand> &TestCliCommands()
+{
+    static const QList<CliCommand> commands = {
+        {"test", "test [NAME|all] [--report FILE]  run factory tests (ADC CAM STORE ROM RTC PSU BAT LED TRIG RAM LOOP)", RunTests},
+        {"commission", "commission --serial N --firmware FILE --config FILE.ZK4 [--report FILE]  commission a new unit", Commission},
+    };
+    return commands;
+}

@@ -1,0 +1,165 @@
+#include "tests/support/CliRunner.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestCliTest : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_dir;
+
+    QStringList Base(const QStringList &sim = {}) const
+    {
+        return QStringList{"--folder", m_dir.path(), "--simulate", "zk4500s"} + sim;
+    }
+    void Touch(const QString &name, const QByteArray &bytes = "x")
+    {
+        QFile f(m_dir.filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    static QJsonObject ReadJson(const QString &path)
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            return QJsonObject();
+        return QJsonDocument::fromJson(f.readAll()).object();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        Touch("ZK4500_2_19.bin", QByteArray(4096, 'Z'));
+        Touch("taxi.ZK4", "Config:" + QByteArray(45, '0') + "\r\nTaxi Number:T1\r\nUser String:U1\r\nBaudRate:3\r\n");
+    }
+
+    void testAllInOrder()
+    {
+        const CliResult r = RunCli(Base({"--sim-serial", "35012345"}) << "test" << "all");
+        QVERIFY(r.finished);
+        QCOMPARE(r.out, QString("ADC PASS\nRTC PASS\nPSU PASS\nBAT PASS\nROM PASS\nRAM N/A\nSTORE PASS\nCAM PASS\n"));
+        QCOMPARE(r.exitCode, 0);
+    }
+
+    void singleTests_data()
+    {
+        QTest::addColumn<QStringList>("sim");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("adc passes") << QStringList{} << "ADC" << "ADC PASS\n" << 0;
+        QTest::newRow("no converter") << QStringList{"--sim-bad-part", "adc"} << "adc" << "ADC FAIL FAIL :03\n" << 1;
+        QTest::newRow("camera supply 12.71") << QStringList{"--sim-volts", "12.71,3.30"} << "PSU"
+                                             << "PSU FAIL 000C00470003001E\n" << 1;
+        QTest::newRow("battery fine") << QStringList{"--sim-volts", "12.71,3.30"} << "BAT" << "BAT PASS\n" << 0;
+        QTest::newRow("rom on board 36") << QStringList{"--sim-serial", "36000001"} << "ROM" << "ROM N/A\n" << 0;
+        QTest::newRow("psu on board 24") << QStringList{"--sim-serial", "24000001"} << "PSU" << "PSU N/A\n" << 0;
+        QTest::newRow("cpu ram") << QStringList{} << "RAM" << "RAM N/A\n" << 0;
+        QTest::newRow("stuck emergency") << QStringList{"--sim-stuck-input", "emergency"} << "TRIG" << "TRIG FAIL FAIL :04\n" << 1;
+        QTest::newRow("no unit") << QStringList{"--sim-absent"} << "STORE" << "STORE FAIL No USB\n" << 1;
+    }
+    void singleTests()
+    {
+        QFETCH(QStringList, sim);
+        QFETCH(QString, name);
+        const CliResult r = RunCli(Base(sim) << "test" << name);
+        QVERIFY(r.finished);
+        QTEST(r.out, "out");
+        QTEST(r.exitCode, "exitCode");
+    }
+
+    void unknownTestName()
+    {
+        const CliResult r = RunCli(Base() << "test" << "SMOKE");
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY(r.err.contains("unknown test SMOKE"));
+        QVERIFY(r.out.isEmpty());
+    }
+
+    void testReport()
+    {
+        const QString path = m_dir.filePath("tests.json");
+        CliResult r = RunCli(Base({"--sim-bad-part", "cam"}) << "test" << "all" << "--report" << path);
+        QCOMPARE(r.exitCode, 1);
+        const QJsonObject report = ReadJson(path);
+        QCOMPARE(report.value("command").toString(), QString("test"));
+        QCOMPARE(report.value("passed").toBool(true), false);
+        const QJsonArray tests = report.value("tests").toArray();
+        QCOMPARE(tests.size(), 8);
+        QCOMPARE(tests.at(7).toObject().value("name").toString(), QString("CAM"));
+        QCOMPARE(tests.at(7).toObject().value("result").toString(), QString("FAIL"));
+        QCOMPARE(tests.at(7).toObject().value("reply").toString(), QString("0000"));
+        QCOMPARE(tests.at(2).toObject().value("volts").toString(), QString("12.05"));
+
+        // A report that cannot be written is a failure of its own, and leaves nothing behind.
+        const QString nowhere = m_dir.filePath("no/such/folder/report.json");
+        r = RunCli(Base() << "test" << "adc" << "--report" << nowhere);
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY(r.err.contains("cannot write the report"));
+        QVERIFY(!QFile::exists(nowhere));
+    }
+
+    void commissionSeriesOnOneUnit()
+    {
+        const QString state = m_dir.filePath("unit.json");
+        const QString report = m_dir.filePath("commission.json");
+        const QStringList sim{"--sim-new-unit", "--sim-state", state};
+        const QStringList files{"--firmware", "ZK4500_2_19.bin", "--config", "taxi.ZK4"};
+
+        CliResult r = RunCli(Base(sim) << "commission" << "--serial" << "31000000" << files << "--report" << report);
+        QVERIFY(r.finished);
+        QVERIFY2(r.out.contains("\nserial PASS 31000000\n"), qPrintable(r.out));
+        QVERIFY(r.out.startsWith("clock "));
+        QVERIFY(r.out.endsWith("serial-number 31000000 given\n"));
+        const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 8);
+        const bool allPassed = !r.out.contains(" FAIL");
+        QCOMPARE(r.exitCode == 0, allPassed);
+        QJsonObject json = ReadJson(report);
+        QCOMPARE(json.value("serial").toString(), QString("31000000"));
+        QCOMPARE(json.value("serialGiven").toBool(), true);
+        QCOMPARE(json.value("steps").toArray().size(), 7);
+        QCOMPARE(json.value("passed").toBool(), allPassed);
+
+        // The same unit again: it keeps the number it has.
+        r = RunCli(Base(sim) << "commission" << "--serial" << "31000001" << files);
+        QVERIFY(r.out.contains("\nserial PASS 31000000\n"));
+        QVERIFY(r.out.endsWith("serial-number 31000000 kept\n"));
+        r = RunCli(Base(sim) << "send" << "C:22");
+        QCOMPARE(r.out, QString("31000000\n"));
+    }
+
+    void commissionRefusesBadArguments_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("err");
+        QTest::newRow("no config") << QStringList{"--serial", "31000000", "--firmware", "ZK4500_2_19.bin"} << 2 << "usage:";
+        QTest::newRow("letter in serial") << QStringList{"--serial", "3100A000", "--firmware", "ZK4500_2_19.bin", "--config", "taxi.ZK4"}
+                                          << 2 << "exactly 8 digits";
+        QTest::newRow("missing firmware") << QStringList{"--serial", "31000000", "--firmware", "ZK4500_9_99.bin", "--config", "taxi.ZK4"}
+                                          << 1 << "does not exist";
+        QTest::newRow("firmware elsewhere") << QStringList{"--serial", "31000000", "--firmware", "/etc/hostname", "--config", "taxi.ZK4"}
+                                            << 1 << "not in the program folder";
+        QTest::newRow("not a configuration") << QStringList{"--serial", "31000000", "--firmware", "ZK4500_2_19.bin", "--config", "ZK4500_2_19.bin"}
+                                             << 1 << "not a configuration file";
+    }
+    void commissionRefusesBadArguments()
+    {
+        QFETCH(QStringList, args);
+        const CliResult r = RunCli(Base({"--sim-new-unit"}) << "commission" << args);
+        QTEST(r.exitCode, "exitCode");
+        QFETCH(QString, err);
+        QVERIFY2(r.err.contains(err), qPrintable(r.err));
+        // Nothing was sent to the unit, so nothing was printed as done.
+        QVERIFY(r.out.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestCliTest)
+#include "tst_cli_test.moc"
