@@ -1,6 +1,7 @@
 #include "cli/CliContext.h"
 
 const QList<CliCommand> &DeviceCliCommands();
+const QList<CliCommand> &PrintCliCommands();
 const QList<CliCommand> &LiveCliCommands();
 const QList<CliCommand> &TestCliCommands();
 
@@ -9,6 +10,7 @@ const QList<CliCommand> &CliCommands()
     static const QList<CliCommand> all = [] {
         QList<CliCommand> list;
         list += DeviceCliCommands();
+        list += PrintCliCommands();
         list += LiveCliCommands();
         list += TestCliCommands();
         return list;

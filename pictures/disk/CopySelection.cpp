@@ -1,0 +1,108 @@
+#include "pictures/disk/CopySelection.h"
+
+#include "device/Prompt.h"
+#include "pictures/disk/DestinationFolder.h"
+#include "pictures/disk/DiskPictureName.h"
+#include "pictures/disk/PictureFiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+CopySelection::CopySelection(Prompt &prompt, FolderChooser &chooser, QObject *parent)
+    : QObject(parent)
+    , m_prompt(prompt)
+    , m_chooser(chooser)
+{
+}
+
+void CopySelection::Fill(const QString &folder)
+{
+    cmdCopyFilesEnabled = false;
+    txtTargetDir.clear();
+    for (QStringList *list : {&comStart, &comStartFilename, &comStartTimeDate, &comEndFilename, &comEndTimeDate, &comEnd})
+        list->clear();
+    m_folder = folder;
+    m_start = m_end = -1;
+    txtFiles = QStringLiteral("0");
+    const QStringList files = PictureFiles(folder);
+    txtSerial = files.isEmpty() ? QString() : files.first().left(8);
+    for (const QString &N : files) {
+        const DiskPictureName name(N);
+        comStart << N;
+        comStartFilename << name.FileNumber();
+        comStartTimeDate << name.DateTime();
+        comEndFilename << name.FileNumber();
+        comEndTimeDate << name.DateTime();
+        comEnd << N;
+    }
+    emit changed();
+}
+
+void CopySelection::ChooseStart(int position)
+{
+    if (position < 0 || position >= comStart.size())
+        return;
+    m_start = position;
+    if (m_end < m_start)
+        m_end = m_start;
+    UpdateCopyCount();
+}
+
+void CopySelection::ChooseEnd(int position)
+{
+    if (position < 0 || position >= comEnd.size())
+        return;
+    m_end = position;
+    if (m_end < m_start)
+        m_start = m_end;
+    UpdateCopyCount();
+}
+
+void CopySelection::UpdateCopyCount()
+{
+    // With only the end chosen there is no range yet: the count says 0
+    // rather than counting from before the first file.
+    const int count = m_start < 0 || m_end < 0 ? 0 : m_end - m_start + 1;
+    txtFiles = QString::number(count);
+    if (count > 0 && !txtTargetDir.isEmpty())
+        cmdCopyFilesEnabled = true;
+    emit changed();
+}
+
+void CopySelection::SelectDir()
+{
+    const std::optional<QString> destination = DestinationFolder::PickDestinationFolder(m_chooser);
+    if (destination) {
+        txtTargetDir = *destination;
+    } else {
+        m_prompt.Message(QStringLiteral("Copy Canceled"));
+        txtTargetDir.clear();
+    }
+    UpdateCopyCount();
+}
+
+void CopySelection::SetTargetDir(const QString &text)
+{
+    txtTargetDir = text;
+    emit changed();
+}
+
+CopyOutcome CopySelection::CopyFiles()
+{
+    CopyOutcome outcome;
+    outcome.cancelled = true;
+    if (m_start < 0 || m_end < 0 || m_end >= comStart.size()) {
+        m_prompt.Message(QStringLiteral("Choose the first and the last file of the range: nothing was copied."));
+        return outcome;
+    }
+    if (txtTargetDir.trimmed().isEmpty()) {
+        m_prompt.Message(QStringLiteral("Choose the destination folder with \"Select Dir\": nothing was copied."));
+        return outcome;
+    }
+    if (!QFileInfo(txtTargetDir).isDir()) {
+        m_prompt.Message(QStringLiteral("The destination folder %1 cannot be found: nothing was copied.")
+                             .arg(QDir::toNativeSeparators(txtTargetDir)));
+        return outcome;
+    }
+    return FolderCopy::CopyFiles(m_folder, comStart.mid(m_start, m_end - m_start + 1), txtTargetDir, m_prompt);
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "pictures/disk/FolderCopy.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class FolderChooser;
+class Prompt;
+
+// The range dialog frmCopySelect without its widgets: the folder's pictures
+// in six parallel lists, a start and an end position that always keep
+// end >= start, the count, the destination and the copy.
+class CopySelection : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr const char *Caption = "Select Range of files to Copy";
+
+    CopySelection(Prompt &prompt, FolderChooser &chooser, QObject *parent = nullptr);
+
+    // Each time the dialog becomes the active window, from the Disk tab's
+    // folder: lists rebuilt, range, count and destination cleared.
+    void Fill(const QString &folder);
+
+    // An entry chosen in comStartFilename / comStartTimeDate, or in
+    // comEndFilename / comEndTimeDate.
+    void ChooseStart(int position);
+    void ChooseEnd(int position);
+    int StartPosition() const { return m_start; }
+    int EndPosition() const { return m_end; }
+
+    void UpdateCopyCount();
+    // Command1 ("Select Dir").
+    void SelectDir();
+    // The destination typed into txtTargetDir.
+    void SetTargetDir(const QString &text);
+    // cmdCopyFiles ("Copy Files"). Refuses, saying why, without a full range
+    // or without a destination folder.
+    CopyOutcome CopyFiles();
+
+    QString SourceFolder() const { return m_folder; }
+
+    QString txtSerial;
+    QStringList comStart;
+    QStringList comStartFilename;
+    QStringList comStartTimeDate;
+    QStringList comEndFilename;
+    QStringList comEndTimeDate;
+    QStringList comEnd;
+    QString txtFiles;
+    QString txtTargetDir;
+    bool cmdCopyFilesEnabled = false;
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    Prompt &m_prompt;
+    FolderChooser &m_chooser;
+    QString m_folder;
+    int m_start = -1;
+    int m_end = -1;
+};

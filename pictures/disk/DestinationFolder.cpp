@@ -1,0 +1,25 @@
+#include "pictures/disk/DestinationFolder.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+std::optional<QString> DestinationFolder::FromChosenPath(const QString &path)
+{
+    if (path.trimmed().isEmpty())
+        return std::nullopt;
+    const QFileInfo chosen(path);
+    QString folder;
+    if (chosen.isDir())
+        folder = chosen.absoluteFilePath();
+    else if (QFileInfo(chosen.absolutePath()).isDir())
+        folder = chosen.absolutePath();
+    else
+        return std::nullopt;
+    folder = QDir::cleanPath(folder);
+    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+std::optional<QString> DestinationFolder::PickDestinationFolder(FolderChooser &chooser)
+{
+    return FromChosenPath(chooser.ChooseFolder(QString::fromLatin1(Title)));
+}

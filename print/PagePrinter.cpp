@@ -1,0 +1,62 @@
+#include "print/PagePrinter.h"
+
+#include "device/Prompt.h"
+#include "print/PicturePage.h"
+#include "print/PrintDialog.h"
+
+#include <QPainter>
+#include <QPrinter>
+
+PagePrinter::PagePrinter(Prompt &prompt, PrintDialog &dialog, QObject *parent)
+    : QObject(parent)
+    , m_prompt(prompt)
+    , m_dialog(dialog)
+    , m_preview(PicturePage::NewPreview())
+{
+}
+
+bool PagePrinter::PrintPicturePage(bool FromDisk)
+{
+    QPaintDevice *display = PrinterDisplayDevice();
+    {
+        QPainter clear(display);
+        clear.fillRect(QRect(0, 0, display->width(), display->height()), Qt::white);
+    }
+
+    const QString serial = SerialText ? SerialText() : QString();
+    if ((serial.isEmpty() || serial == QLatin1String("No USB")) && ReadUnitInfo)
+        ReadUnitInfo();
+
+    const QDateTime now = Clock();
+    if (FromDisk) {
+        const DiskPageSource disk = DiskSource ? DiskSource() : DiskPageSource();
+        m_values = PageValues::FromDisk(disk.File1, disk.Image2, now);
+    } else {
+        m_values = PageValues::FromUnit(UnitSource ? UnitSource() : UnitPageSource(), now);
+    }
+    PicturePage::Compose(*display, m_values);
+    emit previewChanged();
+
+    return PrintOnPaper();
+}
+
+bool PagePrinter::PrintOnPaper()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    if (!m_dialog.Exec(printer))
+        return false;
+
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        m_prompt.Message(QStringLiteral("The page could not be printed: the printer \"%1\" could not be opened.")
+                             .arg(printer.printerName().isEmpty() ? printer.outputFileName() : printer.printerName()));
+        return false;
+    }
+    PicturePage::UseTwips(painter);
+    PicturePage::Draw(painter, m_values);
+    if (!painter.end() || printer.printerState() == QPrinter::Error) {
+        m_prompt.Message(QStringLiteral("The page could not be printed: the printer reported an error."));
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "print/PageValues.h"
+
+#include <QDateTime>
+#include <QImage>
+#include <QObject>
+#include <functional>
+
+class PrintDialog;
+class Prompt;
+class QPaintDevice;
+
+// What the Disk tab shows: the chosen file's name (File1) and its picture.
+struct DiskPageSource
+{
+    QString File1;
+    QImage Image2;
+};
+
+// "Print" of the Unit and Disk tabs: composes the page on the preview
+// surface (PrinterDisplay), asks for a printer and draws the same page on it.
+// The window fills in where the values come from.
+class PagePrinter : public QObject
+{
+    Q_OBJECT
+public:
+    PagePrinter(Prompt &prompt, PrintDialog &dialog, QObject *parent = nullptr);
+
+    // The Information tab's serial number box, and the readout that fills
+    // it when it is empty or says "No USB".
+    std::function<QString()> SerialText;
+    std::function<void()> ReadUnitInfo;
+    std::function<UnitPageSource()> UnitSource;
+    std::function<DiskPageSource()> DiskSource;
+    std::function<QDateTime()> Clock = [] { return QDateTime::currentDateTime(); };
+
+    // The preview surface: the window may hand its own; by default an image
+    // of the preview window's size that previewChanged() announces.
+    void SetPrinterDisplay(QPaintDevice *device) { m_display = device; }
+    QPaintDevice *PrinterDisplayDevice() { return m_display ? m_display : &m_preview; }
+    const QImage &PrinterDisplay() const { return m_preview; }
+
+    // True when the page was sent to the printer; false when the operator
+    // cancelled or the printer failed (which is reported).
+    bool PrintPicturePage(bool FromDisk);
+
+    // The values of the last composed page.
+    const PageValues &Values() const { return m_values; }
+
+Q_SIGNALS:
+    void previewChanged();
+
+private:
+    bool PrintOnPaper();
+
+    Prompt &m_prompt;
+    PrintDialog &m_dialog;
+    QPaintDevice *m_display = nullptr;
+    QImage m_preview;
+    PageValues m_values;
+};

@@ -1,0 +1,55 @@
+#include "print/PageValues.h"
+
+#include "pictures/disk/DiskPictureName.h"
+
+#include <QLocale>
+
+QString PageValues::PcDateText(const QDateTime &now)
+{
+    return QLocale::system().toString(now.date(), QLocale::ShortFormat);
+}
+
+QString PageValues::PcTimeText(const QDateTime &now)
+{
+    // The long form with seconds, but without the time zone it may carry.
+    QString format = QLocale::system().timeFormat(QLocale::LongFormat);
+    format.remove(QLatin1Char('t'));
+    return QLocale::system().toString(now.time(), format.trimmed());
+}
+
+PageValues PageValues::FromDisk(const QString &fileName, const QImage &picture, const QDateTime &now)
+{
+    const DiskPictureName name(fileName);
+    PageValues v;
+    v.Picture = picture;
+    v.ImageDate = name.ImageDateDayFirst();
+    v.ImageTime = name.ImageTime();
+    v.FileNumber = name.FileNumber();
+    v.SerialNumber = name.SerialNumber();
+    v.TriggerText = name.TriggerText();
+    v.UnitDate = QString::fromLatin1(NoUnitClock);
+    v.UnitTime = QString::fromLatin1(NoUnitClock);
+    v.PcDate = PcDateText(now);
+    v.PcTime = PcTimeText(now);
+    v.TaxiNumber = name.TaxiNumber();
+    v.InfoString = name.UserString();
+    return v;
+}
+
+PageValues PageValues::FromUnit(const UnitPageSource &unit, const QDateTime &now)
+{
+    PageValues v;
+    v.Picture = unit.Image1;
+    v.ImageDate = unit.TxtCopyDate;
+    v.ImageTime = unit.TxtCopyTime;
+    v.FileNumber = unit.TxtCopyName;
+    v.SerialNumber = unit.TxtSerNO;
+    v.TriggerText = unit.TxtCopyTrigType;
+    v.UnitDate = unit.TxtTimeDate.left(10);
+    v.UnitTime = unit.TxtTimeDate.right(8);
+    v.PcDate = PcDateText(now);
+    v.PcTime = PcTimeText(now);
+    v.TaxiNumber = unit.TxtTAXI_NO;
+    v.InfoString = unit.TxtTAXI_STR;
+    return v;
+}

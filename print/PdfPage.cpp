@@ -1,0 +1,29 @@
+#include "print/PdfPage.h"
+
+#include "print/PicturePage.h"
+
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+
+bool PdfPage::Write(const QString &path, const PageValues &values, QString *error)
+{
+    QPdfWriter writer(path);
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+    writer.setResolution(1200);
+    writer.setCreator(QStringLiteral("Vimbrola"));
+    writer.setTitle(QString::fromLatin1(PicturePage::Title));
+    QPainter painter;
+    if (!painter.begin(&writer)) {
+        *error = QStringLiteral("%1 cannot be written").arg(path);
+        return false;
+    }
+    PicturePage::UseTwips(painter);
+    PicturePage::Draw(painter, values);
+    if (!painter.end() || !QFileInfo(path).size()) {
+        *error = QStringLiteral("%1 could not be completed").arg(path);
+        return false;
+    }
+    return true;
+}
