@@ -10,6 +10,8 @@ namespace {
 constexpr double Cm = PicturePage::TwipsPerCm;
 // One point is 20 twips.
 constexpr int TwipsPerPoint = 20;
+// Labels start at 5 cm, values at 8 cm.
+constexpr double LabelWidthCm = 2.8;
 
 struct Row
 {
@@ -32,17 +34,32 @@ const Row Rows[] = {
     {24.5, 194, &PageValues::InfoString},
 };
 
+// The face the page was laid out for, or the nearest sans-serif face.
 void SetFontSize(QPainter &painter, int points)
 {
-    QFont font = painter.font();
+    QFont font;
+    font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("Helvetica")});
+    font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(points * TwipsPerPoint);
     painter.setFont(font);
 }
 
-// Text hangs below its drawing position, as on the unit's old printers.
-void Write(QPainter &painter, double xCm, double yCm, const QString &text)
+// Text hangs below its drawing position. A text wider than widthCm (a
+// label in a wide face or a long translation) is narrowed to fit, so that
+// it never runs into the value beside it.
+void Write(QPainter &painter, double xCm, double yCm, const QString &text, double widthCm = 0)
 {
-    painter.drawText(QPointF(xCm * Cm, yCm * Cm + painter.fontMetrics().ascent()), text);
+    const QPointF at(xCm * Cm, yCm * Cm + painter.fontMetrics().ascent());
+    const double width = painter.fontMetrics().horizontalAdvance(text);
+    if (widthCm <= 0 || width <= widthCm * Cm) {
+        painter.drawText(at, text);
+        return;
+    }
+    painter.save();
+    painter.translate(at);
+    painter.scale(widthCm * Cm / width, 1);
+    painter.drawText(QPointF(0, 0), text);
+    painter.restore();
 }
 
 void Line(QPainter &painter, double x1, double y1, double x2, double y2)
@@ -85,7 +102,7 @@ void PicturePage::Draw(QPainter &painter, const PageValues &values)
     Frame(painter, 4.375, 17.375, 11.75, 8.25);
     Frame(painter, 4.375 + 0.125, 17.375 + 0.125, 11.5, 8);
     for (const Row &row : Rows) {
-        Write(painter, 5, row.y, Txt(row.label));
+        Write(painter, 5, row.y, Txt(row.label), LabelWidthCm);
         Write(painter, 8, row.y, values.*row.value);
     }
 }

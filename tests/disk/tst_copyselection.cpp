@@ -35,7 +35,7 @@ private Q_SLOTS:
         const QColor colours[] = {Qt::red, Qt::green, Qt::blue, Qt::yellow, Qt::cyan};
         for (int i = 0; i < 5; ++i) {
             const QString name = SavedName("36001234", QString("0000001%1").arg(i), QString("2024031%1").arg(i),
-                                           QString("1%10000%2").arg(i).arg(i, 2, 10, QChar('0')), "1", "T", "U");
+                                           QString::number(10 + i) + "000000", "1", "T", "U");
             m_names << name;
             QVERIFY(WriteFile(m_source + '/' + name, SavedPictureBytes(colours[i])));
         }

@@ -154,7 +154,7 @@ private Q_SLOTS:
 
     void drives()
     {
-        const QStringList roots = DriveList::Roots();
+        QStringList roots = DriveList::Roots();
         QCOMPARE(roots.first(), QString("/"));
         QVERIFY(roots.contains(QDir::cleanPath(QDir::homePath())));
         QCOMPARE(roots.removeDuplicates(), 0);

@@ -118,11 +118,19 @@ private Q_SLOTS:
             const QList<QRectF> boxes = FindPhrase(words, text);
             bool placed = false;
             for (const QRectF &box : boxes)
-                placed = placed || (qAbs(box.left() - xCm * PointsPerCm) < 1.5 && qAbs(box.top() - yCm * PointsPerCm) < 2.5);
-            QVERIFY2(placed, qPrintable(QString("\"%1\" not at (%2, %3) cm; found at %4 boxes").arg(text).arg(xCm).arg(yCm)
-                                            .arg(boxes.size())));
+                placed = placed || (qAbs(box.left() - xCm * PointsPerCm) < 1 && qAbs(box.top() - yCm * PointsPerCm) < 1);
+            QString near;
+            for (const PdfWord &w : words)
+                if (qAbs(w.box.top() - yCm * PointsPerCm) < 10)
+                    near += QString(" %1@(%2,%3)").arg(w.text).arg(w.box.left()).arg(w.box.top());
+            QVERIFY2(placed, qPrintable(QString("\"%1\" not at (%2, %3) cm; near:%4").arg(text).arg(xCm).arg(yCm).arg(near)));
         };
         verifyAt("Zelkan 4500", 7, 0.7);
+        // No label runs into its value.
+        for (const PdfWord &w : words) {
+            if (w.box.top() > 17 * PointsPerCm && w.box.left() < 8 * PointsPerCm)
+                QVERIFY2(w.box.right() < 8 * PointsPerCm, qPrintable(w.text));
+        }
         for (int i = 0; i < 11; ++i) {
             verifyAt(Labels[i], 5, RowY[i]);
             verifyAt(values.at(i), 8, RowY[i]);
