@@ -1,6 +1,7 @@
 #include "cli/CliContext.h"
 
 const QList<CliCommand> &DeviceCliCommands();
+const QList<CliCommand> &ConfigCliCommands();
 const QList<CliCommand> &PrintCliCommands();
 const QList<CliCommand> &LiveCliCommands();
 const QList<CliCommand> &TestCliCommands();
@@ -10,6 +11,7 @@ const QList<CliCommand> &CliCommands()
     static const QList<CliCommand> all = [] {
         QList<CliCommand> list;
         list += DeviceCliCommands();
+        list += ConfigCliCommands();
         list += PrintCliCommands();
         list += LiveCliCommands();
         list += TestCliCommands();

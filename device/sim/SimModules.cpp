@@ -1,3 +1,4 @@
+#include "device/sim/SimConfig.h"
 #include "device/sim/SimFactory.h"
 #include "device/sim/SimIdentity.h"
 #include "device/sim/SimLive.h"
@@ -11,6 +12,7 @@ std::vector<std::unique_ptr<SimModule>> CreateSimModules()
 {
     std::vector<std::unique_ptr<SimModule>> modules;
     modules.push_back(std::make_unique<SimIdentity>());
+    modules.push_back(std::make_unique<SimConfig>());
     modules.push_back(std::make_unique<SimFactory>());
     modules.push_back(std::make_unique<SimLive>());
     return modules;

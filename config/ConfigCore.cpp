@@ -1,0 +1,42 @@
+#include "config/ConfigCore.h"
+
+ConfigCore::ConfigCore(DeviceLink &link, Prompt &prompt, const QString &programFolder, QObject *parent)
+    : QObject(parent)
+    , m_link(link)
+    , m_exchange(link, m_records)
+    , m_editor(m_records, m_exchange, link, prompt)
+    , m_files(m_records, m_editor, m_fileList, link, prompt)
+    , m_housekeeping(link, prompt)
+{
+    m_fileList.SetFolder(programFolder);
+}
+
+void ConfigCore::CmdReadUnitClick()
+{
+    m_records.CfgLoading = true;
+    m_exchange.ReadUnitConfig();
+    m_records.ScreenFromUnit();
+    m_editor.ShowConfig();
+    m_editor.UpdateCfgIndicator();
+    // Clearing the selection clicks the list, which stays quiet while loading.
+    m_fileList.ClearSelection();
+    m_records.CfgLoading = false;
+}
+
+void ConfigCore::CmdWriteUnitClick()
+{
+    m_records.UnitFromScreen();
+    m_exchange.WriteUnitConfig();
+    m_editor.UpdateCfgIndicator();
+}
+
+void ConfigCore::ReadAndShow()
+{
+    m_exchange.ReadUnitConfig();
+    // Before any unit has been read there is nothing to show: the grid keeps
+    // its values instead of turning to zeros.
+    if (m_records.UnitCfg.IsEmpty())
+        return;
+    m_records.ScreenFromUnit();
+    m_editor.ShowConfig();
+}

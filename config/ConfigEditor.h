@@ -1,0 +1,100 @@
+#pragma once
+
+#include "config/TriggerBox.h"
+
+#include <QColor>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class ConfigExchange;
+class ConfigRecords;
+class DeviceLink;
+class Prompt;
+
+// The Configuration tab without its widgets: the texts and enabled states
+// of the trigger grid, the taxi number, user text and baud list, and the
+// configuration indicator. A view mirrors it through the signals and
+// forwards the operator's actions to the handler operations.
+class ConfigEditor : public QObject
+{
+    Q_OBJECT
+public:
+    ConfigEditor(ConfigRecords &records, ConfigExchange &exchange, DeviceLink &link, Prompt &prompt,
+                 QObject *parent = nullptr);
+
+    // Baud list entries; an entry's position is its baud code.
+    static QStringList BaudList();
+    static QString BaudInitialText() { return QStringLiteral("BAUDRATE"); }
+
+    // Record to controls, controls to record, and the comparison.
+    void ShowConfig();
+    void CollectConfig();
+    bool UpdateCfgIndicator();
+    void OfferUnsentConfig();
+    void ApplyFirmwareRows();
+
+    // A typed character's code, or 0 when the box discards it.
+    static int DigitKeyFilter(int key);
+
+    // Trigger boxes (index as in TriggerBox).
+    QString BoxText(int box) const { return m_text[box]; }
+    bool BoxEnabled(int box) const { return m_boxEnabled[box]; }
+    bool LabelEnabled(CfgRow row) const { return m_labelEnabled[static_cast<int>(row)]; }
+    // The box's text as typed: cut to its maximum length.
+    void SetBoxText(int box, const QString &text);
+    // Focus gained: the part of the text to select (from 0), so typing replaces the value.
+    int BoxFocusGained(int box) const;
+    int BoxKeyPress(int box, int key) const;
+    void BoxFocusLost(int box);
+
+    // Taxi number and user text boxes.
+    QString TaxiNumberText() const { return m_taxiNumber; }
+    QString UserStringText() const { return m_userString; }
+    void TaxiNumberChanged(const QString &text);
+    void UserStringChanged(const QString &text);
+    void TextFocusLost() { UpdateCfgIndicator(); }
+
+    // Baud list: the selected entry (-1 none) and the list's text.
+    int BaudIndex() const { return m_baudIndex; }
+    QString BaudText() const { return m_baudText; }
+    void SetBaudIndex(int index);
+    void SetBaudText(const QString &text);
+    // Click, key press and focus loss of the list: the selection becomes the baud code.
+    void CmboBaudCommit();
+
+    // The indicator txtNeedUpdate and the "Write To Unit" button.
+    QString IndicatorText() const { return m_indicatorText; }
+    QColor IndicatorColor() const { return m_indicatorColor; }
+    bool WriteUnitEnabled() const { return m_writeUnitEnabled; }
+
+    static QColor Green() { return QColor(0, 255, 0); }
+    static QColor Red() { return QColor(255, 0, 0); }
+
+Q_SIGNALS:
+    void BoxChanged(int box);
+    void RowsEnabledChanged();
+    void TextsChanged();
+    void BaudChanged();
+    void IndicatorChanged();
+
+private:
+    void SetText(int box, const QString &text);
+    TriggerValues Values() const;
+
+    ConfigRecords &m_records;
+    ConfigExchange &m_exchange;
+    DeviceLink &m_link;
+    Prompt &m_prompt;
+
+    QString m_text[TriggerBox::Count];
+    bool m_boxEnabled[TriggerBox::Count];
+    bool m_labelEnabled[TriggerBox::RowCount];
+    QString m_taxiNumber;
+    QString m_userString;
+    int m_baudIndex = -1;
+    QString m_baudText;
+    QString m_indicatorText;
+    QColor m_indicatorColor;
+    bool m_writeUnitEnabled = true;
+};

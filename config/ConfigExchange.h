@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QObject>
+
+class ConfigRecords;
+class DeviceLink;
+
+// Reads the unit's configuration into UnitCfg ("C:21", "C:33", "C:35",
+// "C:45") and writes UnitCfg to the unit ("C:32", "C:36", "C:44").
+class ConfigExchange : public QObject
+{
+    Q_OBJECT
+public:
+    ConfigExchange(DeviceLink &link, ConfigRecords &records, QObject *parent = nullptr);
+
+    void ReadUnitConfig();
+    void WriteUnitConfig();
+
+    // The unit takes a moment to store each part before the next arrives.
+    int PauseMs = 10;
+
+    // The baud code is sent only when it is a digit: a blank or the "-"
+    // of an empty selection would leave the unit with a rate it cannot use.
+    static bool SendableBaud(const QString &baudRate);
+
+Q_SIGNALS:
+    void UnitConfigRead();
+    void UnitConfigWritten();
+
+private:
+    DeviceLink &m_link;
+    ConfigRecords &m_records;
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "config/UnitConfig.h"
+
+#include <QByteArray>
+#include <QString>
+
+// A configuration file "*.ZK4": four lines of 8-bit text, each ending CR LF,
+//   "Config:" + Config (45), "Taxi Number:" + TaxiNumber (20) + 20 blanks,
+//   "User String:" + UserString (20) + 20 blanks, "BaudRate:" + BaudRate (1),
+// 174 bytes in all. Readers find each keyword anywhere in the text.
+class ConfigFile
+{
+public:
+    static QString Extension() { return QStringLiteral(".ZK4"); }
+    static QString Filter() { return QStringLiteral("ZK4500 configuration Files (*.ZK4)"); }
+
+    static QByteArray Encode(const UnitConfig &cfg);
+    // The record a file's text gives for firmware with the given version
+    // text. False with *why when the text is no configuration at all.
+    static bool Decode(const QByteArray &text, const QString &softVer, UnitConfig *cfg, QString *why);
+
+    // Whole-file write: a temporary file renamed over the target, so a
+    // failed write leaves any earlier file as it was.
+    static bool Save(const QString &path, const UnitConfig &cfg, QString *error);
+    static bool SaveBytes(const QString &path, const QByteArray &bytes, QString *error);
+    // Reads a whole file; empty, vanished and unreadable files fail with *error.
+    static bool Load(const QString &path, QByteArray *bytes, QString *error);
+
+    // Files are small; anything bigger is not one of ours.
+    static constexpr qint64 MaxSize = 64 * 1024;
+};

@@ -1,0 +1,113 @@
+#include "tests/support/CliRunner.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestCliConfig : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_dir;
+
+    // One simulated unit kept in a state file across calls.
+    QStringList Unit(const QString &state, const QStringList &more = {}) const
+    {
+        return QStringList{"--folder", m_dir.path(), "--simulate", "zk4500s", "--sim-state", m_dir.filePath(state)} + more;
+    }
+
+private Q_SLOTS:
+    void showPrintsTheFourFields()
+    {
+        const CliResult r = RunCli(Unit("show.json", {"--sim-firmware", "0210", "--sim-taxi", "TX 1", "config", "show"}));
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.out, QString("Config:05205 05205 00000 00205 1 0 0 0 1 2 4 0020   \n"
+                                "Taxi Number:TX 1                \n"
+                                "User String:                    \n"
+                                "BaudRate:0\n"));
+    }
+
+    void fileRoundTripThroughTheUnit()
+    {
+        const QString state = "trip.json";
+        // Change the unit, store its configuration in a file.
+        CliResult r = RunCli(Unit(state, {"send", "C:3212345 05205 00000 00205 1 0 0 0 00000 0020"}));
+        QCOMPARE(r.exitCode, 0);
+        r = RunCli(Unit(state, {"config", "to-file", m_dir.filePath("saved")}));
+        QCOMPARE(r.exitCode, 0);
+        const QString file = m_dir.filePath("saved.ZK4");
+        QCOMPARE(r.out.trimmed(), QDir::toNativeSeparators(file));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        QCOMPARE(bytes.size(), 174);
+        QVERIFY(bytes.startsWith("Config:12345 05205"));
+
+        // Another configuration on the unit, then the file written back.
+        r = RunCli(Unit(state, {"send", "C:3299999 05205 00000 00205 1 0 0 0 00000 0020"}));
+        r = RunCli(Unit(state, {"config", "from-file", file}));
+        QCOMPARE(r.exitCode, 0);
+        r = RunCli(Unit(state, {"config", "show"}));
+        QVERIFY2(r.out.startsWith("Config:12345 05205 00000 00205 1 0 0 0 00000 0020   \n"), qPrintable(r.out));
+    }
+
+    void fromBadFileFails()
+    {
+        QFile f(m_dir.filePath("junk.ZK4"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("not a configuration");
+        f.close();
+        const CliResult r = RunCli(Unit("bad.json", {"config", "from-file", f.fileName()}));
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY(r.err.contains("could not be read"));
+        QVERIFY(!RunCli(Unit("bad.json", {"config", "from-file", m_dir.filePath("missing.ZK4")})).exitCode == 0);
+    }
+
+    void clockSync()
+    {
+        const QString state = "clock.json";
+        CliResult r = RunCli(Unit(state, {"clock-sync", "2011-03-05T09:07:02"}));
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.out, QString("C:24110305090702\n"));
+        r = RunCli(Unit(state, {"send", "C:25"}));
+        // The unit's clock runs on from the time it was given.
+        QVERIFY2(r.out.startsWith("05/03/11 09:0"), qPrintable(r.out));
+    }
+
+    void eraseAsks()
+    {
+        CliResult r = RunCli(Unit("erase.json", {"erase"}));
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.out, QString("Formatting\n"));
+        QVERIFY(r.err.contains("Do you want to delete all Stored images?"));
+        r = RunCli(Unit("erase.json", {"erase", "--yes"}));
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.out, QString("Pass\n"));
+    }
+
+    void badArguments_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("config alone") << QStringList{"config"};
+        QTest::newRow("unknown action") << QStringList{"config", "dump"};
+        QTest::newRow("to-file without name") << QStringList{"config", "to-file"};
+        QTest::newRow("bad time") << QStringList{"clock-sync", "yesterday"};
+    }
+    void badArguments()
+    {
+        QFETCH(QStringList, args);
+        const CliResult r = RunCli(Unit("args.json", args));
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY(r.err.contains("usage:"));
+    }
+
+    void noUnit()
+    {
+        const CliResult r = RunCli({"--folder", m_dir.path(), "--simulate", "zk4500s", "--sim-absent", "config", "show"});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY(r.err.contains("no unit"));
+    }
+};
+
+QTEST_MAIN(TestCliConfig)
+#include "tst_cli_config.moc"

@@ -1,0 +1,161 @@
+#include "config/ConfigCore.h"
+#include "device/sim/SimConfig.h"
+#include "device/sim/SimIdentity.h"
+#include "tests/support/SimHarness.h"
+
+#include <QTest>
+
+namespace {
+
+// Command texts the unit took since the last ClearReceived().
+QStringList Sent(SimHarness &h)
+{
+    QStringList list;
+    for (const auto &entry : h.unit().Received())
+        if (entry.first == h.unit().CommandEndpoint())
+            list << QString::fromLatin1(SimUnit::CommandText(entry.second));
+    return list;
+}
+
+}
+
+class TestConfigExchange : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void readFillsUnitCfg()
+    {
+        SimHarness h(SimModel::ZK4500s, {"--sim-firmware", "0230", "--sim-taxi", "TX 12", "--sim-baud", "4"});
+        SimConfig *unit = h.unit().Module<SimConfig>();
+        unit->userString = UnitConfig::Fit("Early", 20);
+        ConfigCore core(*h.link, h.prompt, h.folder());
+        core.exchange().ReadUnitConfig();
+        const UnitConfig &cfg = core.records().UnitCfg;
+        QCOMPARE(core.records().SoftVer(), QString("0230"));
+        QCOMPARE(cfg.Config, SimConfig::DefaultConfig("0230"));
+        QCOMPARE(cfg.TaxiNumber, UnitConfig::Fit("TX 12", 20));
+        QCOMPARE(cfg.UserString, UnitConfig::Fit("Early", 20));
+        QCOMPARE(cfg.BaudRate, QString("4"));
+    }
+
+    void readEdgeReplies()
+    {
+        SimHarness h(SimModel::ZK4500s);
+        SimConfig *unit = h.unit().Module<SimConfig>();
+        unit->config = QString("0520505205000000020510000000002020XYZWVUTSRQ");  // 44 characters... plus more
+        unit->config += "0123456789";
+        unit->taxiNumber = "SHORT";
+        unit->userString.clear();
+        unit->baudRate.clear();
+        ConfigCore core(*h.link, h.prompt, h.folder());
+        core.exchange().ReadUnitConfig();
+        const UnitConfig &cfg = core.records().UnitCfg;
+        QCOMPARE(cfg.Config.size(), 45);
+        QCOMPARE(cfg.Config.left(43), unit->config.left(43));
+        QCOMPARE(cfg.Config.mid(43), QString("  "));
+        QCOMPARE(cfg.TaxiNumber, UnitConfig::Fit("SHORT", 20));
+        QCOMPARE(cfg.UserString, QString(20, ' '));
+        QCOMPARE(cfg.BaudRate, QString(" "));
+        // On screen an empty code shows the first rate.
+        core.records().ScreenFromUnit();
+        core.editor().ShowConfig();
+        QCOMPARE(core.editor().BaudIndex(), 0);
+        QCOMPARE(core.editor().BaudText(), QString("115200"));
+    }
+
+    void writeSendsTheThreeCommands()
+    {
+        SimHarness h(SimModel::QV3);
+        ConfigCore core(*h.link, h.prompt, h.folder());
+        UnitConfig &cfg = core.records().UnitCfg;
+        cfg.Config = "05205 05205 00000 00205 1 0 0 0 00000 0020";
+        cfg.TaxiNumber = "T";
+        cfg.UserString = "U";
+        cfg.BaudRate = "2";
+        cfg.FitAll();
+        h.unit().ClearReceived();
+        core.exchange().WriteUnitConfig();
+        const QStringList sent = Sent(h);
+        QCOMPARE(sent.size(), 3);
+        // Frames lose their trailing blanks on the unit's side; the record keeps them.
+        QCOMPARE(sent.at(0), QString("C:32") + cfg.Config.trimmed());
+        QCOMPARE(sent.at(1), QString("C:36T") + QString(19, ' ') + "U");
+        QCOMPARE(sent.at(2), QString("C:442"));
+        const SimConfig *unit = h.unit().Module<SimConfig>();
+        QCOMPARE(unit->config, cfg.Config);
+        QCOMPARE(unit->userString, cfg.UserString);
+        QCOMPARE(unit->baudRate, QString("2"));
+    }
+
+    void noRateIsNeverSent_data()
+    {
+        QTest::addColumn<QString>("baud");
+        QTest::newRow("minus of an empty selection") << "-";
+        QTest::newRow("blank") << " ";
+    }
+    void noRateIsNeverSent()
+    {
+        QFETCH(QString, baud);
+        SimHarness h(SimModel::ZK4500s, {"--sim-baud", "3"});
+        ConfigCore core(*h.link, h.prompt, h.folder());
+        core.records().UnitCfg.Config = SimConfig::DefaultConfig("0220");
+        core.records().UnitCfg.BaudRate = baud;
+        core.records().UnitCfg.FitAll();
+        h.unit().ClearReceived();
+        core.exchange().WriteUnitConfig();
+        for (const QString &cmd : Sent(h))
+            QVERIFY2(!cmd.startsWith("C:44"), qPrintable(cmd));
+        QCOMPARE(h.unit().Module<SimConfig>()->baudRate, QString("3"));
+    }
+
+    void readWithoutUnitChangesNothing()
+    {
+        SimHarness h(SimModel::ZK4500s, {"--sim-absent"});
+        QVERIFY(!h.link->UsbConnected);
+        ConfigCore core(*h.link, h.prompt, h.folder());
+        core.records().UnitCfg.TaxiNumber = "kept";
+        core.exchange().ReadUnitConfig();
+        QCOMPARE(core.records().UnitCfg.TaxiNumber, QString("kept"));
+        QVERIFY(core.records().SoftVer().isEmpty());
+        // Nothing read yet: the grid keeps its starting values.
+        ConfigCore fresh(*h.link, h.prompt, h.folder());
+        fresh.ReadAndShow();
+        QCOMPARE(fresh.editor().BoxText(TriggerBox::Index(CfgRow::DoorOpens, CfgColumn::Delay)), QString("5"));
+    }
+
+    void failingReadKeepsTheFailureText()
+    {
+        SimHarness h(SimModel::ZK4500s, {"--sim-fault", "no-reply,C:3"});
+        h.link->CommandTimeoutMs = 200;
+        ConfigCore core(*h.link, h.prompt, h.folder());
+        core.exchange().ReadUnitConfig();
+        QVERIFY(core.records().UnitCfg.Config.startsWith("FAIL"));
+        QCOMPARE(core.records().UnitCfg.Config.size(), 45);
+    }
+
+    void readAndWriteButtons()
+    {
+        SimHarness h(SimModel::ZK4500s, {"--sim-firmware", "0220"});
+        ConfigCore core(*h.link, h.prompt, h.folder());
+        core.CmdReadUnitClick();
+        QVERIFY(core.editor().IndicatorColor() == ConfigEditor::Green());
+        QVERIFY(!core.editor().WriteUnitEnabled());
+        QVERIFY(!core.records().CfgLoading);
+        QVERIFY(h.prompt.messages.isEmpty());  // clearing the file list said nothing
+
+        const int box = TriggerBox::Index(CfgRow::DoorOpens, CfgColumn::Delay);
+        core.editor().SetBoxText(box, "17");
+        core.editor().BoxFocusLost(box);
+        QVERIFY(core.editor().IndicatorColor() == ConfigEditor::Red());
+        QVERIFY(core.editor().WriteUnitEnabled());
+        core.CmdWriteUnitClick();
+        QVERIFY(core.editor().IndicatorColor() == ConfigEditor::Green());
+        QVERIFY(!core.editor().WriteUnitEnabled());
+        QCOMPARE(h.unit().Module<SimConfig>()->config.left(2), QString("17"));
+        QCOMPARE(core.records().UnitCfg, core.records().ScreenCfg);
+    }
+};
+
+QTEST_MAIN(TestConfigExchange)
+#include "tst_config_exchange.moc"
