@@ -1,6 +1,7 @@
 #include "cli/CliContext.h"
 
 const QList<CliCommand> &DeviceCliCommands();
+const QList<CliCommand> &PicturesCliCommands();
 const QList<CliCommand> &ConfigCliCommands();
 const QList<CliCommand> &PrintCliCommands();
 const QList<CliCommand> &LiveCliCommands();
@@ -11,6 +12,7 @@ const QList<CliCommand> &CliCommands()
     static const QList<CliCommand> all = [] {
         QList<CliCommand> list;
         list += DeviceCliCommands();
+        list += PicturesCliCommands();
         list += ConfigCliCommands();
         list += PrintCliCommands();
         list += LiveCliCommands();

@@ -96,30 +96,42 @@ void PictureDirectory::ReadDirectoryByBulk()
         bool first = true;
         bool last = false;
         bool corrupt = false;
+        // The page is taken as it arrives: replies on the command pipe are
+        // copied into the same receive buffer and would overwrite its start.
+        QByteArray page;
+        bool arrived = false;
+        const QMetaObject::Connection take = connect(&m_link, &DeviceLink::FileDataReceived, this,
+            [&](const QByteArray &data) {
+                if (!arrived) {
+                    page = data;
+                    arrived = true;
+                }
+            });
         while (!last) {
             m_link.FileInActive = true;
             m_link.FileInBufSize = 63360;
             m_link.FileRxPending = true;
             // A page that never comes reads as an empty one, never as the
             // page before it again.
-            m_link.FileRxBuffer[0] = 0;
-            m_link.FileRxBuffer[1] = 0;
+            page.clear();
+            arrived = false;
             const QString answer = m_link.DownLoadCommand(QString::fromLatin1(first ? "C:5500" : "C:5501"));
             first = false;
             if (!answer.startsWith(QLatin1String("No USB")))
-                EventWait::Until([this] { return !m_link.FileRxPending || !m_link.UsbConnected; }, PageWaitMs);
-            if (m_link.FileRxPending)
+                EventWait::Until([&] { return arrived || !m_link.UsbConnected; }, PageWaitMs);
+            if (!arrived)
                 Report(QStringLiteral("The unit sent no directory page; the list holds %1 pictures.")
                            .arg(m_list.RowCount()));
-            const int count = DirectoryPage::BulkCount(m_link.FileRxBuffer);
+            const int count = DirectoryPage::BulkCount(page);
             if (count != DirectoryPage::BulkMax)
                 last = true;
             if (count > DirectoryPage::BulkMax) {
                 corrupt = true;
                 break;
             }
-            m_list.AddRows(DirectoryPage::BulkEntries(m_link.FileRxBuffer, count));
+            m_list.AddRows(DirectoryPage::BulkEntries(page, count));
         }
+        disconnect(take);
         if (!corrupt)
             break;
         if (attempt >= MaxAttempts) {

@@ -39,12 +39,15 @@ void SimBus::HostWrite(uint8_t endpoint, const QByteArray &data)
         Schedule(action, latency + action.delayMs);
 }
 
-bool SimBus::TakeIn(uint8_t endpoint, QByteArray *data)
+bool SimBus::TakeIn(uint8_t endpoint, QByteArray *data, bool *partial)
 {
-    QList<QByteArray> &queue = m_inQueue[endpoint];
+    QList<QPair<QByteArray, bool>> &queue = m_inQueue[endpoint];
     if (queue.isEmpty())
         return false;
-    *data = queue.takeFirst();
+    const QPair<QByteArray, bool> transfer = queue.takeFirst();
+    *data = transfer.first;
+    if (partial)
+        *partial = transfer.second;
     return true;
 }
 
@@ -76,7 +79,7 @@ void SimBus::Apply(const SimAction &action)
     case SimAction::In:
         if (!m_present)
             return;
-        m_inQueue[action.endpoint].append(action.data);
+        m_inQueue[action.endpoint].append(qMakePair(action.data, action.partial));
         for (SimPipe *pipe : m_pipes)
             if (pipe->endpoint() == action.endpoint)
                 pipe->DataWaiting();

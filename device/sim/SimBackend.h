@@ -34,8 +34,9 @@ public:
     // Used by the device and pipe instances.
     void HostWrite(uint8_t endpoint, const QByteArray &data);
     bool HasEndpoint(uint8_t endpoint) const;
-    // Next transfer waiting on an IN endpoint; false when none.
-    bool TakeIn(uint8_t endpoint, QByteArray *data);
+    // Next transfer waiting on an IN endpoint; false when none. *partial
+    // tells a transfer that was cut off (SimAction::partial).
+    bool TakeIn(uint8_t endpoint, QByteArray *data, bool *partial = nullptr);
     void Attach(SimDevice *device);
     void Detach(SimDevice *device);
     void Attach(SimPipe *pipe);
@@ -52,7 +53,7 @@ private:
     std::unique_ptr<SimUnit> m_unit;
     bool m_present = true;
     int m_generation = 0;
-    QMap<uint8_t, QList<QByteArray>> m_inQueue;
+    QMap<uint8_t, QList<QPair<QByteArray, bool>>> m_inQueue;
     QList<SimDevice *> m_devices;
     QList<SimPipe *> m_pipes;
     QElapsedTimer m_clock;

@@ -1,6 +1,7 @@
 #include "device/sim/SimConfig.h"
 #include "device/sim/SimFactory.h"
 #include "device/sim/SimIdentity.h"
+#include "device/sim/SimPictures.h"
 #include "device/sim/SimLive.h"
 #include "device/sim/SimModule.h"
 
@@ -12,6 +13,7 @@ std::vector<std::unique_ptr<SimModule>> CreateSimModules()
 {
     std::vector<std::unique_ptr<SimModule>> modules;
     modules.push_back(std::make_unique<SimIdentity>());
+    modules.push_back(std::make_unique<SimPictures>());
     modules.push_back(std::make_unique<SimConfig>());
     modules.push_back(std::make_unique<SimFactory>());
     modules.push_back(std::make_unique<SimLive>());

@@ -164,13 +164,19 @@ void SimPipe::Fill()
     while (m_reading && m_filled.size() < m_readCount) {
         if (m_pendingChunks.isEmpty()) {
             QByteArray transfer;
-            if (!m_bus.TakeIn(m_endpoint, &transfer))
+            bool partial = false;
+            if (!m_bus.TakeIn(m_endpoint, &transfer, &partial))
                 break;
+            // A cut-off transfer completes only the buffers it fills.
+            if (partial)
+                transfer.truncate(transfer.size() - transfer.size() % m_readSize);
             for (int pos = 0; pos < transfer.size(); pos += m_readSize)
                 m_pendingChunks.append(transfer.mid(pos, m_readSize));
             // A transfer that fills its last buffer exactly ends with an empty one.
-            if (transfer.isEmpty() || transfer.size() % m_readSize == 0)
+            if (!partial && (transfer.isEmpty() || transfer.size() % m_readSize == 0))
                 m_pendingChunks.append(QByteArray());
+            if (m_pendingChunks.isEmpty())
+                continue;
         }
         m_filled.append(m_pendingChunks.takeFirst());
     }

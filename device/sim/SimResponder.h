@@ -15,6 +15,12 @@ public:
     void RawReply(const QByteArray &data, int delayMs = 0) { Raw(m_replyEndpoint, data, delayMs); }
     // One transfer on the file-in pipe (endpoint 0x84).
     void FileIn(const QByteArray &data, int delayMs = 0) { Raw(0x84, data, delayMs); }
+    // The first part of a file-in transfer that never ends (see SimAction::partial).
+    void FileInPart(const QByteArray &data, int delayMs = 0)
+    {
+        Raw(0x84, data, delayMs);
+        m_actions.back().partial = true;
+    }
     void Raw(uint8_t endpoint, const QByteArray &data, int delayMs = 0)
     {
         SimAction a;

@@ -25,6 +25,8 @@ const OptionSpec kOptions[] = {
     {"absent", false, "         start with the unit unplugged"},
     {"pictures", true, "N       number of stored pictures"},
     {"picture-size", true, "MIN[:MAX]  stored picture sizes in bytes"},
+    {"corrupt-pages", true, "N   the next N picture directory pages carry a count above the page's maximum"},
+    {"remove-in-picture", true, "K  the unit leaves in the middle of sending the K-th picture asked for"},
     {"live-silent", false, "    answer C:57 but send no live picture"},
     {"volts", true, "CAM[,BAT]  camera supply and battery volts (default 12.05,3.30)"},
     {"bad-part", true, "P[,P...]  failing parts: adc (no converter), cam, store, rom"},

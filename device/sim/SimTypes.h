@@ -24,6 +24,11 @@ struct SimAction
     uint8_t endpoint = 0;
     QByteArray data;
     int delayMs = 0;
+    // In only: the transfer is cut off after data (the unit stops sending,
+    // usually because it leaves next). The bytes go out without the end of
+    // the transfer, no short or empty closing packet, so a host reading in
+    // larger buffers only ever gets the buffers they fill completely.
+    bool partial = false;
 };
 
 // A fault the simulated unit plays on commands beginning with a prefix.

@@ -1,0 +1,109 @@
+#include "cli/CliContext.h"
+
+#include "device/DeviceLink.h"
+#include "info/UnitInfo.h"
+#include "pictures/PictureDirectory.h"
+#include "pictures/PictureDisplay.h"
+#include "pictures/PictureDownload.h"
+#include "pictures/PictureFetch.h"
+#include "pictures/PictureList.h"
+#include "resources/StringTable.h"
+
+namespace {
+
+// The Unit tab's core, without its widgets.
+struct UnitPictures
+{
+    explicit UnitPictures(DeviceLink &link)
+        : info(link)
+        , fetch(link, info, display)
+        , directory(link, info, list, display)
+        , download(link, info, list, display, fetch)
+    {
+        // Nothing is on show: pictures are only saved.
+        fetch.AnimateDownload = false;
+    }
+    UnitInfo info;
+    PictureList list;
+    PictureDisplay display;
+    PictureFetch fetch;
+    PictureDirectory directory;
+    PictureDownload download;
+};
+
+int Info(CliContext &c, QStringList args)
+{
+    if (!args.isEmpty())
+        return 2;
+    UnitInfo info(c.link());
+    info.ReadUnitInfo();
+    for (const UnitInfo::Box &box : info.Boxes())
+        c.out() << Txt(box.caption) << ": " << box.value << '\n';
+    c.out().flush();
+    return c.link().UsbConnected ? 0 : 1;
+}
+
+int List(CliContext &c, QStringList args)
+{
+    if (!args.isEmpty())
+        return 2;
+    UnitPictures u(c.link());
+    u.directory.ReadPictureDirectory();
+    for (const PictureList::Row &row : u.list.Rows()) {
+        const PictureEntry &e = row.entry;
+        c.out() << e.FileNumber << '\t' << e.ImageDate << '\t' << e.ImageTime << '\t' << e.TrigCode << '\n';
+    }
+    c.out() << Txt(126) << ": " << u.list.TxtFileNumFiles << '\n'
+            << Txt(223) << ": " << u.list.TxtFileNumProtFiles << Qt::endl;
+    if (!u.directory.Status.isEmpty()) {
+        c.err() << u.directory.Status << Qt::endl;
+        return 1;
+    }
+    return 0;
+}
+
+int Download(CliContext &c, QStringList args)
+{
+    QString select = QStringLiteral("all");
+    if (args.size() == 2 && args.at(0) == QLatin1String("--select"))
+        select = args.at(1);
+    else if (!args.isEmpty())
+        return 2;
+    UnitPictures u(c.link());
+    using Button = void (PictureList::*)();
+    const QList<QPair<QString, Button>> buttons = {
+        {QStringLiteral("all"), &PictureList::CmdFileSelAll},       {QStringLiteral("prot"), &PictureList::CmdFileSelProt},
+        {QStringLiteral("open"), &PictureList::CmdFileSelDoorO},    {QStringLiteral("close"), &PictureList::CmdFileSelDoorC},
+        {QStringLiteral("taxi"), &PictureList::CmdFileSelTopLight},
+    };
+    Button button = nullptr;
+    for (const auto &b : buttons)
+        if (b.first == select)
+            button = b.second;
+    if (!button)
+        return 2;
+
+    u.directory.ReadPictureDirectory();
+    if (!u.directory.Status.isEmpty())
+        c.err() << u.directory.Status << Qt::endl;
+    (u.list.*button)();
+    QObject::connect(&u.download, &PictureDownload::PictureSaved, [&c](const QString &path) {
+        c.out() << path << Qt::endl;
+    });
+    QObject::connect(&u.fetch, &PictureFetch::Problem, [&c](const QString &text) { c.err() << text << Qt::endl; });
+    u.download.CmdCopy();
+    c.err() << u.download.Status << Qt::endl;
+    return u.download.FailedCount == 0 && u.directory.Status.isEmpty() ? 0 : 1;
+}
+
+}
+
+const QList<CliCommand> &PicturesCliCommands()
+{
+    static const QList<CliCommand> commands = {
+        {"info", "info                  the unit's Information tab, one \"caption: value\" line per box", Info},
+        {"list", "list                  the unit's pictures: number, date, time, trigger (tab separated), then the counters", List},
+        {"download", "download [--select all|prot|open|close|taxi]  save the selected pictures, print each file's path", Download},
+    };
+    return commands;
+}

@@ -1,0 +1,180 @@
+#include "PictureRig.h"
+
+#include <QTest>
+
+Q_DECLARE_METATYPE(SimModel)
+
+// Reading the unit's picture directory into the list, both page formats.
+class TestPictureDirectory : public QObject
+{
+    Q_OBJECT
+
+private:
+    static void CheckRows(PictureRig &rig)
+    {
+        const auto &pictures = rig.store().pictures;
+        QCOMPARE(rig.list.RowCount(), static_cast<int>(pictures.size()));
+        int prot = 0;
+        for (size_t i = 0; i < pictures.size(); ++i) {
+            QCOMPARE(rig.list.Entry(static_cast<int>(i)).PictureRequest(), PictureRig::Expected(pictures[i]).PictureRequest());
+            prot += pictures[i].trigger == 2;
+        }
+        QCOMPARE(rig.list.TxtFileNumFiles, QString::number(pictures.size()));
+        QCOMPARE(rig.list.TxtFileNumProtFiles, QString::number(prot));
+        QCOMPARE(rig.list.ProtHighlighted, prot > 0);
+    }
+
+private Q_SLOTS:
+    void pageBoundaries_data()
+    {
+        QTest::addColumn<SimModel>("model");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("pages");
+        for (int count : {0, 56, 57, 500, 501, 1200}) {
+            QTest::addRow("zk %d", count) << SimModel::ZK4500s << count << count / 500 + 1;
+            QTest::addRow("qv3 %d", count) << SimModel::QV3 << count << count / 56 + 1;
+        }
+    }
+    void pageBoundaries()
+    {
+        QFETCH(SimModel, model);
+        QFETCH(int, count);
+        QFETCH(int, pages);
+        PictureRig rig(model, {"--sim-pictures", QString::number(count)});
+        rig.h.unit().ClearReceived();
+        rig.directory.ReadPictureDirectory();
+        CheckRows(rig);
+        QVERIFY(rig.list.ListReady());
+        QVERIFY(!rig.list.DirReading());
+        QVERIFY(rig.directory.Status.isEmpty());
+        QCOMPARE(rig.CountSent("C:5500"), 1);
+        QCOMPARE(rig.CountSent("C:5501"), pages - 1);
+    }
+
+    void corruptPagesRestart_data()
+    {
+        QTest::addColumn<SimModel>("model");
+        QTest::addColumn<int>("corrupt");
+        QTest::addColumn<bool>("complete");
+        for (SimModel m : {SimModel::ZK4500s, SimModel::QV3}) {
+            const char *name = m == SimModel::ZK4500s ? "zk" : "qv3";
+            QTest::addRow("%s one", name) << m << 1 << true;
+            QTest::addRow("%s three", name) << m << 3 << true;
+            QTest::addRow("%s four gives up", name) << m << 4 << false;
+        }
+    }
+    void corruptPagesRestart()
+    {
+        QFETCH(SimModel, model);
+        QFETCH(int, corrupt);
+        QFETCH(bool, complete);
+        PictureRig rig(model, {"--sim-pictures", "1100"});
+        // The first page comes through; the corrupt ones follow.
+        rig.h.unit().ClearReceived();
+        rig.store().corruptPages = 0;
+        rig.directory.ReadPictureDirectory();
+        QVERIFY(rig.list.ListReady());
+        rig.store().corruptPages = corrupt;
+        rig.h.unit().ClearReceived();
+        rig.directory.ReadPictureDirectory();
+        QCOMPARE(rig.CountSent("C:5500"), qMin(corrupt + 1, 4));
+        if (complete) {
+            CheckRows(rig);
+            QVERIFY(rig.list.ListReady());
+        } else {
+            QVERIFY(!rig.list.ListReady());
+            QVERIFY(!rig.directory.Status.isEmpty());
+            QVERIFY(rig.h.debug.text().contains(rig.directory.Status));
+            QCOMPARE(rig.list.RowCount(), 0);
+        }
+    }
+
+    void corruptLaterPageKeepsRowsOfThatAttempt()
+    {
+        PictureRig rig(SimModel::ZK4500s, {"--sim-pictures", "1100"});
+        // Pages 2 of every attempt are corrupt: each attempt adds 500 rows first.
+        int pagesSent = 0;
+        auto &store = rig.store();
+        QObject::connect(rig.h.link.get(), &DeviceLink::FileDataReceived, [&](const QByteArray &) {
+            store.corruptPages = (++pagesSent % 2 == 1) ? 1 : 0;
+        });
+        rig.directory.ReadPictureDirectory();
+        QVERIFY(!rig.list.ListReady());
+        QCOMPARE(rig.list.RowCount(), 500);
+    }
+
+    void flaggedTimesAndAnyTrigger_data()
+    {
+        QTest::addColumn<SimModel>("model");
+        QTest::newRow("zk") << SimModel::ZK4500s;
+        QTest::newRow("qv3") << SimModel::QV3;
+    }
+    void flaggedTimesAndAnyTrigger()
+    {
+        QFETCH(SimModel, model);
+        PictureRig rig(model, {"--sim-pictures", "4"});
+        auto &p = rig.store().pictures;
+        p[0].flagged = true;
+        p[0].taken = QDateTime(QDate(2011, 5, 18), QTime(12, 34, 36));
+        p[0].hundredths = 78;
+        p[1].trigger = 12;
+        p[2].trigger = 255;
+        p[3].trigger = 2;
+        rig.directory.ReadPictureDirectory();
+        QCOMPARE(rig.list.Entry(0).ImageTime, QStringLiteral("1234367X"));
+        QCOMPARE(rig.list.Entry(1).TrigCode, QStringLiteral("12"));
+        QCOMPARE(rig.list.Entry(2).TrigCode, QStringLiteral("255"));
+        QCOMPARE(rig.list.TxtFileNumProtFiles, QStringLiteral("1"));
+        CheckRows(rig);
+    }
+
+    void noUnitEndsEmptyAndQuickly_data()
+    {
+        QTest::addColumn<SimModel>("model");
+        QTest::newRow("zk") << SimModel::ZK4500s;
+        QTest::newRow("qv3") << SimModel::QV3;
+    }
+    void noUnitEndsEmptyAndQuickly()
+    {
+        QFETCH(SimModel, model);
+        PictureRig rig(model, {"--sim-pictures", "30"});
+        rig.h.bus().Unplug();
+        QTRY_VERIFY(!rig.h.link->UsbConnected);
+        rig.directory.ReadPictureDirectory();
+        QCOMPARE(rig.list.RowCount(), 0);
+        QCOMPARE(rig.list.TxtFileNumFiles, QStringLiteral("0"));
+        QVERIFY(rig.list.ListReady());
+    }
+
+    void silentUnitEndsTheRead_data()
+    {
+        QTest::addColumn<SimModel>("model");
+        QTest::newRow("zk") << SimModel::ZK4500s;
+        QTest::newRow("qv3") << SimModel::QV3;
+    }
+    void silentUnitEndsTheRead()
+    {
+        // The second page never comes: the read keeps the first and ends.
+        QFETCH(SimModel, model);
+        PictureRig rig(model, {"--sim-pictures", "600", "--sim-fault", "no-reply,C:5501"});
+        rig.directory.PageWaitMs = 300;
+        rig.h.link->CommandTimeoutMs = 300;
+        rig.directory.ReadPictureDirectory();
+        QCOMPARE(rig.list.RowCount(), model == SimModel::ZK4500s ? 500 : 56);
+        QVERIFY(!rig.directory.Status.isEmpty());
+        QVERIFY(rig.list.ListReady());
+    }
+
+    void readClearsThePicturePanel()
+    {
+        PictureRig rig(SimModel::QV3, {"--sim-pictures", "3"});
+        rig.display.TxtCopyName = "00000001";
+        rig.directory.ReadPictureDirectory();
+        QVERIFY(rig.display.TxtCopyName.isEmpty());
+        QVERIFY(rig.display.ShowsDefault());
+        QCOMPARE(rig.info.TxtSerNO, QStringLiteral("35012345"));
+    }
+};
+
+QTEST_MAIN(TestPictureDirectory)
+#include "tst_picturedirectory.moc"

@@ -1,0 +1,276 @@
+#include "PictureRig.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+
+Q_DECLARE_METATYPE(SimModel)
+
+// Copy Sel., STOP and the list click against the simulated unit's store.
+class TestPictureDownload : public QObject
+{
+    Q_OBJECT
+
+private:
+    static QByteArray Read(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static void SetSizes(PictureRig &rig, const QList<int> &sizes)
+    {
+        auto &p = rig.store().pictures;
+        QVERIFY(p.size() >= static_cast<size_t>(sizes.size()));
+        for (int i = 0; i < sizes.size(); ++i)
+            p[static_cast<size_t>(i)].size = sizes[i];
+    }
+    static void AddModels()
+    {
+        QTest::addColumn<SimModel>("model");
+        QTest::newRow("zk") << SimModel::ZK4500s;
+        QTest::newRow("qv3") << SimModel::QV3;
+    }
+    static QStringList JpegFiles(const QString &folder)
+    {
+        return QDir(folder).entryList({"*"}, QDir::Files | QDir::Hidden);
+    }
+
+private Q_SLOTS:
+    void savedFilesAreThePictures_data() { AddModels(); }
+    void savedFilesAreThePictures()
+    {
+        // Sizes around the pipe's 63360-byte buffer and the old 70001-byte limit.
+        QFETCH(SimModel, model);
+        const QList<int> sizes{4000, 8192, 63359, 63360, 63361, 70001, 70002, 126720, 150000};
+        PictureRig rig(model, {"--sim-pictures", QString::number(sizes.size())});
+        SetSizes(rig, sizes);
+        rig.directory.ReadPictureDirectory();
+        rig.list.CmdFileSelAll();
+        QSignalSpy saved(&rig.download, &PictureDownload::PictureSaved);
+        QVERIFY(rig.download.CmdCopy());
+        QCOMPARE(saved.count(), sizes.size());
+        QCOMPARE(rig.download.FailedCount, 0);
+        for (int i = 0; i < sizes.size(); ++i) {
+            const auto &picture = rig.store().pictures[static_cast<size_t>(i)];
+            const QByteArray expected = rig.store().Bytes(picture);
+            QCOMPARE(expected.size(), sizes[i]);
+            const QString path = rig.PathOf(rig.list.Entry(i));
+            QCOMPARE(saved.at(i).at(0).toString(), path);
+            const QByteArray got = Read(path);
+            QCOMPARE(got.size(), expected.size());
+            QVERIFY2(got == expected, qPrintable(QString("picture %1 differs").arg(sizes[i])));
+        }
+        QCOMPARE(JpegFiles(rig.fetch.PictureFolder()).size(), sizes.size());
+        QCOMPARE(rig.list.SelectedRows().size(), 0);
+        QCOMPARE(rig.download.ProgressValue, sizes.size());
+        QVERIFY(!rig.fetch.PictureBusy);
+        QVERIFY(rig.list.ListReady());
+        QVERIFY(rig.download.CmdCopyVisible);
+        // The last picture is on show with its data.
+        QVERIFY(!rig.display.ShowsDefault());
+        QCOMPARE(rig.display.TxtCopyName, rig.list.Entry(sizes.size() - 1).FileNumber);
+        QCOMPARE(rig.display.TxtCopySerial, QStringLiteral("35012345"));
+    }
+
+    void replyFetchAsksOneBlockMore()
+    {
+        PictureRig rig(SimModel::QV3, {"--sim-pictures", "1"});
+        SetSizes(rig, {8192});
+        rig.directory.ReadPictureDirectory();
+        rig.h.unit().ClearReceived();
+        QVERIFY(rig.fetch.FetchPictureByReply(rig.list.Entry(0).PictureRequest()));
+        QCOMPARE(rig.CountSent("C:54#"), 8192 / 512 + 1);
+        QCOMPARE(Read(rig.fetch.SavedPath).size(), 8192);
+        QVERIFY(!rig.h.link->QuietRx);
+    }
+
+    void stopLeavesUnvisitedRowsSelected_data() { AddModels(); }
+    void stopLeavesUnvisitedRowsSelected()
+    {
+        QFETCH(SimModel, model);
+        PictureRig rig(model, {"--sim-pictures", "5", "--sim-picture-size", "5000:9000"});
+        rig.store().pictures[0].trigger = 2;
+        rig.directory.ReadPictureDirectory();
+        QVERIFY(rig.list.ProtHighlighted);
+        rig.list.CmdFileSelAll();
+        int saved = 0;
+        QObject::connect(&rig.download, &PictureDownload::PictureSaved, [&] {
+            if (++saved == 3)
+                rig.download.CmdGetPicStop();
+        });
+        rig.download.CmdCopy();
+        QCOMPARE(saved, 3);
+        QCOMPARE(rig.list.SelectedRows(), (QList<int>{3, 4}));
+        QCOMPARE(rig.display.TxtCopyName, rig.list.Entry(2).FileNumber);
+        QVERIFY(rig.list.ProtHighlighted);
+        // Copy Sel. again goes on with the rest and then resets the colour.
+        rig.download.CmdCopy();
+        QCOMPARE(saved, 5);
+        QVERIFY(!rig.list.ProtHighlighted);
+    }
+
+    void nothingSelectedStillResetsTheColour()
+    {
+        PictureRig rig(SimModel::QV3, {"--sim-pictures", "2"});
+        rig.store().pictures[1].trigger = 2;
+        rig.directory.ReadPictureDirectory();
+        rig.h.unit().ClearReceived();
+        rig.download.CmdCopy();
+        QCOMPARE(rig.CountSent("C:54"), 0);
+        QVERIFY(!rig.list.ProtHighlighted);
+    }
+
+    void removalLosesNoFinishedFile_data() { AddModels(); }
+    void removalLosesNoFinishedFile()
+    {
+        QFETCH(SimModel, model);
+        PictureRig rig(model, {"--sim-pictures", "5", "--sim-picture-size", "80000", "--sim-remove-in-picture", "3"});
+        rig.h.link->CommandTimeoutMs = 500;
+        rig.directory.ReadPictureDirectory();
+        // An earlier copy of the third picture must survive the broken fetch.
+        const QString third = rig.PathOf(rig.list.Entry(2));
+        QDir().mkpath(rig.fetch.PictureFolder());
+        {
+            QFile old(third);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("earlier picture");
+        }
+        rig.list.CmdFileSelAll();
+        rig.download.CmdCopy();
+        QVERIFY(!rig.h.link->UsbConnected);
+        QCOMPARE(rig.download.SavedCount, 2);
+        for (int i = 0; i < 2; ++i)
+            QCOMPARE(Read(rig.PathOf(rig.list.Entry(i))), rig.store().Bytes(rig.store().pictures[static_cast<size_t>(i)]));
+        QCOMPARE(Read(third), QByteArray("earlier picture"));
+        QCOMPARE(JpegFiles(rig.fetch.PictureFolder()).size(), 3);
+        QVERIFY(rig.h.debug.text().contains("not saved"));
+        QVERIFY(!rig.download.Status.isEmpty());
+        QVERIFY(rig.list.ListReady());
+        QVERIFY(!rig.fetch.PictureBusy);
+    }
+
+    void badSizeAnswerSkipsThatPicture()
+    {
+        // The first fetch command gets a garbled answer, the others are fine.
+        PictureRig rig(SimModel::QV3, {"--sim-pictures", "3", "--sim-picture-size", "5000", "--sim-fault", "garbage,C:540,1"});
+        rig.directory.ReadPictureDirectory();
+        rig.list.CmdFileSelAll();
+        rig.download.CmdCopy();
+        QCOMPARE(rig.download.SavedCount, 2);
+        QCOMPARE(rig.download.FailedCount, 1);
+        QVERIFY(!QFile::exists(rig.PathOf(rig.list.Entry(0))));
+        QVERIFY(rig.h.debug.text().contains(rig.list.Entry(0).FileNumber + " not saved"));
+        QVERIFY(rig.download.Status.contains("could not be fetched"));
+    }
+
+    void unsafeUnitTextsStayInTheFolder()
+    {
+        PictureRig rig(SimModel::ZK4500s, {"--sim-pictures", "1", "--sim-picture-size", "5000"});
+        rig.directory.ReadPictureDirectory();
+        rig.info.TxtSerNO = QStringLiteral("../../x");
+        rig.info.TxtTAXI_NO = QStringLiteral("../../../etc/passwd");
+        rig.info.TxtTAXI_STR = QStringLiteral("a/b\\c\nd");
+        rig.list.CmdFileSelAll();
+        rig.download.CmdCopy();
+        QCOMPARE(rig.download.SavedCount, 1);
+        const QString saved = QFileInfo(rig.fetch.SavedPath).canonicalFilePath();
+        QVERIFY2(saved.startsWith(QFileInfo(rig.h.folder()).canonicalFilePath() + "/SNo"), qPrintable(saved));
+        QCOMPARE(QFileInfo(saved).dir().dirName(), QStringLiteral("SNo.__.__x"));
+    }
+
+    void copyRefusedDuringDirectoryRead()
+    {
+        PictureRig rig(SimModel::QV3, {"--sim-pictures", "120"});
+        rig.directory.ReadPictureDirectory();
+        rig.list.CmdFileSelAll();
+        bool refused = false;
+        QObject::connect(&rig.list, &PictureList::RowsAppended, [&] {
+            if (!refused)
+                refused = !rig.download.CmdCopy();
+        });
+        rig.h.unit().ClearReceived();
+        rig.directory.ReadPictureDirectory();
+        QVERIFY(refused);
+        QCOMPARE(rig.CountSent("C:54"), 0);
+        QCOMPARE(rig.list.RowCount(), 120);
+    }
+
+    void listClick_data() { AddModels(); }
+    void listClick()
+    {
+        QFETCH(SimModel, model);
+        PictureRig rig(model, {"--sim-pictures", "3", "--sim-picture-size", "6000:20000"});
+        rig.store().pictures[0].fileNumber = 0;
+        rig.directory.ReadPictureDirectory();
+        rig.h.unit().ClearReceived();
+        // File number 0 cannot be shown by a click.
+        rig.download.ListClick(0);
+        QCOMPARE(rig.CountSent("C:540"), 0);
+        // Nor can anything while the list is closed.
+        rig.list.SetListReady(false);
+        rig.download.ListClick(1);
+        QCOMPARE(rig.CountSent("C:540"), 0);
+        rig.list.SetListReady(true);
+        rig.download.ListClick(1);
+        rig.download.ListClick(1);
+        QCOMPARE(rig.CountSent("C:540"), 2);
+        QCOMPARE(Read(rig.PathOf(rig.list.Entry(1))), rig.store().Bytes(rig.store().pictures[1]));
+        QCOMPARE(rig.display.ImagePath(), rig.PathOf(rig.list.Entry(1)));
+        QCOMPARE(rig.display.TxtCopyTrigType.isEmpty(), false);
+        QCOMPARE(rig.display.TxtCopyDate.size(), 10);
+        QCOMPARE(rig.display.TxtCopyTime.size(), 8);
+        QVERIFY(!rig.fetch.PictureBusy);
+        // Clicks on nothing do nothing.
+        rig.download.ListClick(-1);
+        rig.download.ListClick(3);
+    }
+
+    void clickDuringBulkFetchIsIgnored()
+    {
+        PictureRig rig(SimModel::ZK4500s, {"--sim-pictures", "2", "--sim-picture-size", "70000"});
+        rig.directory.ReadPictureDirectory();
+        bool clicked = false;
+        QObject::connect(rig.h.link.get(), &DeviceLink::FileDataReceived, [&] {
+            if (!clicked) {
+                clicked = true;
+                rig.download.ListClick(1);
+            }
+        });
+        rig.h.unit().ClearReceived();
+        rig.download.ListClick(0);
+        QVERIFY(clicked);
+        QCOMPARE(rig.CountSent("C:540"), 1);
+        QCOMPARE(Read(rig.PathOf(rig.list.Entry(0))), rig.store().Bytes(rig.store().pictures[0]));
+        QVERIFY(!QFile::exists(rig.PathOf(rig.list.Entry(1))));
+    }
+
+    void undecodablePictureClearsThePanel()
+    {
+        PictureRig rig(SimModel::QV3, {"--sim-pictures", "2", "--sim-picture-size", "6000"});
+        rig.directory.ReadPictureDirectory();
+        rig.download.ListClick(0);
+        QVERIFY(!rig.display.ShowsDefault());
+        QVERIFY(!rig.display.ShowPictureFile(rig.h.folder() + "/missing.jpg", true));
+        QVERIFY(rig.display.ShowsDefault());
+        QVERIFY(rig.display.TxtCopyName.isEmpty());
+    }
+
+    void animateOffShowsNothingForBulk()
+    {
+        PictureRig rig(SimModel::ZK4500s, {"--sim-pictures", "1", "--sim-picture-size", "6000"});
+        rig.directory.ReadPictureDirectory();
+        rig.download.CmdAnimate();
+        QVERIFY(!rig.fetch.AnimateDownload);
+        QCOMPARE(rig.download.CmdAnimateCaption(), QStringLiteral("&Animate"));
+        rig.list.CmdFileSelAll();
+        rig.download.CmdCopy();
+        QCOMPARE(rig.download.SavedCount, 1);
+        QVERIFY(rig.display.ShowsDefault());
+        rig.download.CmdAnimate();
+        QCOMPARE(rig.download.CmdAnimateCaption(), QStringLiteral("&Hide Pics"));
+    }
+};
+
+QTEST_MAIN(TestPictureDownload)
+#include "tst_picturedownload.moc"
