@@ -1,0 +1,287 @@
+#include "app/MainWindow.h"
+
+#include "app/Captions.h"
+#include "app/Outputwindow.h"
+#include "app/PrinterDisplay.h"
+#include "config/ui/ConfigTab.h"
+#include "device/DebugLog.h"
+#include "device/DeviceLink.h"
+#include "device/Prompt.h"
+#include "firmware/ui/UpdateTab.h"
+#include "info/ui/InfoTab.h"
+#include "live/ui/LiveTab.h"
+#include "pictures/ui/DiskTab.h"
+#include "pictures/ui/UnitTab.h"
+#include "resources/BrandArt.h"
+#include "resources/FormKit.h"
+#include "resources/StringTable.h"
+#include "test/ui/TestTab.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QWindow>
+
+using FormKit::Make;
+
+MainWindow::MainWindow(UsbBackend &backend, Prompt &prompt, const QString &programFolder, QWidget *parent)
+    : QWidget(parent)
+    , m_backend(backend)
+    , m_prompt(prompt)
+    , m_folder(programFolder)
+    , m_debug(std::make_unique<DebugLog>())
+{
+    setObjectName(QStringLiteral("MainWindow"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
+                   | Qt::WindowCloseButtonHint);
+    m_link = std::make_unique<DeviceLink>(m_backend, m_prompt, *m_debug);
+    m_link->setProgramFolder(m_folder);
+    BuildForm();
+    ConnectLink();
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, &MainWindow::FocusChanged);
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::BuildForm()
+{
+    const TwipsLayout::Size design{TwipsLayout::MinWidth, TwipsLayout::MinHeight};
+    resize(Twips::ToPixels(design.width - TwipsLayout::FrameWidth), Twips::ToPixels(design.height - TwipsLayout::FrameHeight));
+
+    TabStrip1 = Make<QTabWidget>(this, QStringLiteral("TabStrip1"), 0, 0, 10935, 6615);
+    const char *designCaptions[] = {"", "", "Information", "Images", "Configuration", "Update", "Test"};
+    for (int i = 0; i < 7; ++i) {
+        TabStrip1->addTab(new QWidget, QString());
+        Frame1[i] = Make<QGroupBox>(this, FormKit::ArrayName(QStringLiteral("Frame1"), i), 120, 600, 10695, 5895);
+        Frame1[i]->setTitle(QString::fromLatin1(designCaptions[i]));
+        Frame1[i]->setVisible(i == 0);
+    }
+    unitTab = new UnitTab(*m_link, Frame1[0]);
+    diskTab = new DiskTab(*m_link, Frame1[1]);
+    infoTab = new InfoTab(*m_link, Frame1[2]);
+    liveTab = new LiveTab(*m_link, Frame1[3]);
+    configTab = new ConfigTab(*m_link, Frame1[4]);
+    updateTab = new UpdateTab(*m_link, Frame1[5]);
+    testTab = new TestTab(*m_link, Frame1[6]);
+    for (QWidget *page : Pages())
+        page->setGeometry(page->parentWidget()->rect());
+
+    TxtUSB = Make<QLineEdit>(this, QStringLiteral("TxtUSB"), 9240, 40, 1095, 350);
+    TxtUSB->setReadOnly(true);
+    TxtUSB->setFocusPolicy(Qt::NoFocus);
+    TxtUSB->setAlignment(Qt::AlignCenter);
+    TxtUSB->setText(QStringLiteral("USB Status"));
+    FormKit::SetBackColor(TxtUSB, QColor(0xFF, 0x80, 0x80));
+    CmdOFF = Make<QPushButton>(this, QStringLiteral("CmdOFF"), 10440, 0, 495, 375);
+    CmdOFF->setText(QStringLiteral("OFF"));
+
+    m_output = new Outputwindow(*m_debug, this);
+    m_output->hide();
+    m_printer = new PrinterDisplay(this);
+    m_printer->hide();
+
+    // A click on the selected tab repeats its action; another tab changes first.
+    connect(TabStrip1->tabBar(), &QTabBar::tabBarClicked, this, [this](int index) {
+        if (index + 1 == CurrentTab)
+            TabClick(index + 1);
+    });
+    connect(TabStrip1, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index >= 0 && index + 1 != CurrentTab)
+            TabClick(index + 1);
+    });
+    connect(CmdOFF, &QPushButton::clicked, this, &MainWindow::ClickOff);
+    connect(testTab->CmdDebug, &QPushButton::clicked, this, &MainWindow::ToggleDebugWindow);
+    connect(testTab->CmdShowPrint, &QPushButton::clicked, this, &MainWindow::TogglePrintWindow);
+}
+
+void MainWindow::ConnectLink()
+{
+    connect(m_link.get(), &DeviceLink::ConnectionDisplayChanged, this, &MainWindow::ShowConnection);
+    connect(m_link.get(), &DeviceLink::CaptionChanged, this, &QWidget::setWindowTitle);
+    connect(m_link.get(), &DeviceLink::UnitArriving, this, &MainWindow::ResetUnitFields);
+    connect(m_link.get(), &DeviceLink::UnitRemoved, this, [this] {
+        ResetUnitFields();
+        testTab->ResetTestColours();
+    });
+    // The boot files are listed on the Test tab: show it while the boot loader waits.
+    connect(m_link.get(), &DeviceLink::BootFileWanted, this, [this] {
+        m_debug->append(QStringLiteral("ZK4500s boot loader: choose its boot file on the Test tab.\r\n"));
+        if (CurrentTab != 7)
+            TabClick(7);
+    });
+}
+
+bool MainWindow::Load()
+{
+    m_link->UnitMode = 0;
+    ImageBitmapRef = BrandArt::ImageBitmapRef;
+    ImageIconRef = BrandArt::ImageIconRef;
+    Q_EMIT Calling(QStringLiteral("InitListView"));
+    unitTab->InitListView();
+    const QImage splash = BrandArt::Splash();
+    diskTab->ShowSplash(splash);
+    unitTab->ShowSplash(splash);
+    const QIcon icon = BrandArt::Icon();
+    for (QWidget *w : {static_cast<QWidget *>(this), static_cast<QWidget *>(m_output), static_cast<QWidget *>(m_printer)})
+        w->setWindowIcon(icon);
+    unitTab->AnimateDownload = true;
+    Captions::ApplyCaptions(this, TabStrip1);
+    configTab->CfgLoading = false;
+    diskTab->SetDirPath(m_folder);
+    diskTab->SetDrive(m_folder);
+    diskTab->SetFilePath(m_folder);
+    diskTab->SetFilePattern(QStringLiteral("*.jpg"));
+    configTab->SetFileFolder(m_folder);
+    liveTab->LiveRunning = false;
+    liveTab->LiveLoopBusy = false;
+    SetTestMode(false);
+    setWindowTitle(QStringLiteral("QV3 / ZK4500S Full ") + QString::fromLatin1(DeviceLink::ProgramVersion));
+    m_link->ReceiveFilePath = m_folder + QStringLiteral("/readfile.jpg");
+    LoadSettings();
+    unitTab->TxtFileNumFiles->setText(QStringLiteral("0"));
+    Q_EMIT Calling(QStringLiteral("FillFirmwareList"));
+    updateTab->FillFirmwareList();
+    liveTab->LiveChecked = false;
+    CurrentTab = 1;
+    m_link->WantWriteStatus = true;
+    m_link->WriteTag = 0;
+    m_link->DwnldTag = 0;
+    m_link->InBufSize = 63360;
+    m_link->FileInBufSize = 63360;
+
+    if (!m_link->CreateInstances()) {
+        m_prompt.Message(Txt(207) + QLatin1Char('\n') + QStringLiteral("The USB layer could not be created."));
+        return false;
+    }
+    m_link->OutActive = false;
+    m_link->InActive = false;
+    m_link->USBState(2);
+    return true;
+}
+
+void MainWindow::Start()
+{
+    show();
+    // The window is on screen before the unit is probed, so that a boot
+    // loader's boot-file choice can be made in it.
+    QTimer::singleShot(0, this, &MainWindow::Probe);
+}
+
+void MainWindow::Probe()
+{
+    m_link->OpenDevices();
+    m_link->OpenEndpoints();
+    m_link->ReplyReceived = true;
+    if (!m_link->USBState(0))
+        m_debug->append(QStringLiteral("No unit found on USB: check the cable, the unit's USB id (--usb-id or the "
+                                       "setting Usb/Ids) and the access rights (udev rule).\r\n"));
+    m_loaded = true;
+    BecomeActive();
+}
+
+void MainWindow::FocusChanged(QWindow *window)
+{
+    QWindow *previous = m_lastFocus;
+    m_lastFocus = window;
+    if (!m_loaded || !window || window != windowHandle() || !previous)
+        return;
+    // Only a return from one of the program's own windows counts, not from a
+    // message box or from another program.
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->windowHandle() == previous && w->property("vimbrolaForm").toBool()) {
+            BecomeActive();
+            return;
+        }
+    }
+}
+
+void MainWindow::BecomeActive()
+{
+    m_link->FileRxBuffer = QByteArray(DeviceLink::FileRxSize, '\0');
+    m_link->DownLoadCommand(QStringLiteral("C:20"));
+    Q_EMIT Calling(QStringLiteral("ReadUnitConfig"));
+    configTab->ReadUnitConfig();
+    configTab->TakeUnitConfig();
+    Q_EMIT Calling(QStringLiteral("ShowConfig"));
+    configTab->ShowConfig();
+}
+
+void MainWindow::ShowConnection()
+{
+    TxtUSB->setText(m_link->TxtUSBText);
+    FormKit::SetBackColor(TxtUSB, m_link->TxtUSBColor);
+    liveTab->TxtInfo1->setText(m_link->TxtInfo1Caption);
+}
+
+void MainWindow::ResetUnitFields()
+{
+    infoTab->ClearBoxes();
+    for (const char *name : {"TxtFileNumProtFiles", "txtNeedUpdate", "txtProgState", "tstProgState", "tstCardFormat"})
+        if (QWidget *w = findChild<QWidget *>(QString::fromLatin1(name)))
+            FormKit::ResetBackColor(w);
+    for (const char *name : {"txtNeedUpdate", "txtProgState", "tstProgState"})
+        if (QWidget *w = findChild<QWidget *>(QString::fromLatin1(name)))
+            Captions::SetCaption(w, QString());
+    configTab->txtNeedUpdate->clear();
+    configTab->CmdFormat->setText(QStringLiteral("Erase all Pictures"));
+}
+
+void MainWindow::ClickOff()
+{
+    if (CurrentTab == 5) {
+        Q_EMIT Calling(QStringLiteral("OfferUnsentConfig"));
+        configTab->OfferUnsentConfig();
+    }
+    m_link->SwitchOff();
+}
+
+void MainWindow::ToggleDebugWindow()
+{
+    if (m_output->isVisible()) {
+        m_output->hide();
+        testTab->CmdDebug->setText(Txt(195));
+    } else {
+        m_output->show();
+        testTab->CmdDebug->setText(Txt(196));
+    }
+}
+
+void MainWindow::TogglePrintWindow()
+{
+    if (m_printer->isVisible()) {
+        m_printer->hide();
+        testTab->CmdShowPrint->setText(Txt(197));
+    } else {
+        m_printer->show();
+        testTab->CmdShowPrint->setText(Txt(198));
+    }
+}
+
+void MainWindow::SetTestMode(bool value)
+{
+    TestMode = value;
+    for (const QString &name : TestTab::EngineeringNames() + LiveTab::EngineeringNames())
+        if (QWidget *w = findChild<QWidget *>(name))
+            w->setVisible(value);
+    configTab->CmdFormat->setVisible(true);
+    testTab->CmdUSBStore->setVisible(true);
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (CurrentTab == 5) {
+        Q_EMIT Calling(QStringLiteral("OfferUnsentConfig"));
+        configTab->OfferUnsentConfig();
+    }
+    SaveSettings();
+    event->accept();
+    if (QuitOnClose)
+        m_output->down();
+}

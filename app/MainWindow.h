@@ -1,0 +1,118 @@
+#pragma once
+
+#include "app/TwipsLayout.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+
+class ConfigTab;
+class DebugLog;
+class DeviceLink;
+class DiskTab;
+class InfoTab;
+class LiveTab;
+class Outputwindow;
+class PrinterDisplay;
+class Prompt;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QWindow;
+class TestTab;
+class UnitTab;
+class UpdateTab;
+class UsbBackend;
+
+// The program's window: seven tabs over one unit link. It owns the link,
+// the debug and print windows and the tab pages, and runs the load, the
+// activation, the tab changes, the size rules and the close.
+class MainWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    MainWindow(UsbBackend &backend, Prompt &prompt, const QString &programFolder, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // The load up to the creation of the USB layer. False (after telling the
+    // operator) when the USB layer cannot be created: the program ends.
+    bool Load();
+    // Shows the window and, once it is on screen, opens and probes the unit.
+    void Start();
+    // Opens and probes the unit, then runs the first activation.
+    void Probe();
+
+    void BecomeActive();
+    // A click on tab n (1 to 7), also when n is already selected.
+    void TabClick(int n);
+    void SetTestMode(bool value);
+    void LoadSettings();
+    void SaveSettings();
+    void ClickOff();
+    void ToggleDebugWindow();
+    void TogglePrintWindow();
+
+    // The window's outer size and place in twips.
+    TwipsLayout::Size OuterTwips() const;
+    void ResizeTwips(double width, double height);
+
+    DeviceLink &link() const { return *m_link; }
+    DebugLog &debug() const { return *m_debug; }
+    QString programFolder() const { return m_folder; }
+    Outputwindow *outputWindow() const { return m_output; }
+    PrinterDisplay *printerDisplay() const { return m_printer; }
+    QTabWidget *TabStrip1 = nullptr;
+    QLineEdit *TxtUSB = nullptr;
+    QPushButton *CmdOFF = nullptr;
+    QGroupBox *Frame1[7] = {};
+    UnitTab *unitTab = nullptr;
+    DiskTab *diskTab = nullptr;
+    InfoTab *infoTab = nullptr;
+    LiveTab *liveTab = nullptr;
+    ConfigTab *configTab = nullptr;
+    UpdateTab *updateTab = nullptr;
+    TestTab *testTab = nullptr;
+
+    // Window state.
+    int CurrentTab = 0;
+    int PreviousTab = 0;
+    bool DirBusy = false;
+    bool Resizing = false;
+    bool TestMode = false;
+    int ImageBitmapRef = 0;
+    int ImageIconRef = 0;
+    qint16 NumUserArr = 0;
+    qint16 DefaultUserArr = 1;
+    QString CurCfgFile;
+    // Closing the window ends the program; tests keep it running.
+    bool QuitOnClose = true;
+
+Q_SIGNALS:
+    // Another subsystem's operation is about to run (its name).
+    void Calling(const QString &operation);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    QList<QWidget *> Pages() const;
+    void BuildForm();
+    void ConnectLink();
+    void ShowConnection();
+    void ResetUnitFields();
+    void PointDiskBrowser();
+    void ApplyLayout(const TwipsLayout::Size &window);
+    void FocusChanged(QWindow *window);
+
+    UsbBackend &m_backend;
+    Prompt &m_prompt;
+    QString m_folder;
+    std::unique_ptr<DebugLog> m_debug;
+    std::unique_ptr<DeviceLink> m_link;
+    Outputwindow *m_output = nullptr;
+    PrinterDisplay *m_printer = nullptr;
+    bool m_loaded = false;
+    QPointer<QWindow> m_lastFocus;
+};

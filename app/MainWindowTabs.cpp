@@ -1,0 +1,107 @@
+// The main window's tab changes.
+#include "app/MainWindow.h"
+
+#include "config/ui/ConfigTab.h"
+#include "device/DeviceLink.h"
+#include "firmware/ui/UpdateTab.h"
+#include "info/ui/InfoTab.h"
+#include "live/ui/LiveTab.h"
+#include "pictures/ui/DiskTab.h"
+#include "pictures/ui/UnitTab.h"
+#include "test/ui/TestTab.h"
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+
+QList<QWidget *> MainWindow::Pages() const
+{
+    return {unitTab, diskTab, infoTab, liveTab, configTab, updateTab, testTab};
+}
+
+void MainWindow::TabClick(int n)
+{
+    if (n < 1 || n > 7)
+        return;
+    if (n == CurrentTab && (n == 2 || n == 4 || n == 7))
+        return;
+    if (CurrentTab >= 1)
+        Frame1[CurrentTab - 1]->hide();
+    Frame1[n - 1]->show();
+    CurrentTab = n;
+    if (TabStrip1->currentIndex() != n - 1)
+        TabStrip1->setCurrentIndex(n - 1);
+
+    // Live pictures stop when their tab is left.
+    if (liveTab->LiveRunning) {
+        m_link->DownLoadCommand(QStringLiteral("C:571"));
+        liveTab->LiveRunning = false;
+    }
+    unitTab->CmdPrint->setEnabled(true);
+    if (n == 5) {
+        Q_EMIT Calling(QStringLiteral("ReadUnitConfig"));
+        configTab->ReadUnitConfig();
+        configTab->TakeUnitConfig();
+        Q_EMIT Calling(QStringLiteral("ShowConfig"));
+        configTab->ShowConfig();
+    } else if (PreviousTab == 5) {
+        Q_EMIT Calling(QStringLiteral("OfferUnsentConfig"));
+        configTab->OfferUnsentConfig();
+    }
+    if (n == 1 && !DirBusy) {
+        DirBusy = true;
+        Q_EMIT Calling(QStringLiteral("ReadPictureDirectory"));
+        unitTab->ReadPictureDirectory();
+        DirBusy = false;
+    }
+    if (n == 3) {
+        Q_EMIT Calling(QStringLiteral("ReadUnitInfo"));
+        infoTab->ReadUnitInfo();
+    }
+    if (n == 4) {
+        Q_EMIT Calling(QStringLiteral("ReadVideoRegisters"));
+        liveTab->ReadVideoRegisters();
+        unitTab->StopRequest = true;
+        liveTab->CmdGetPic->setFocus();
+    }
+    if (n == 6) {
+        Q_EMIT Calling(QStringLiteral("ReadUpdateInfo"));
+        updateTab->ReadUpdateInfo();
+        Q_EMIT Calling(QStringLiteral("FillFirmwareList"));
+        updateTab->FillFirmwareList();
+    }
+    if (n == 2)
+        PointDiskBrowser();
+    Q_EMIT Calling(QStringLiteral("UpdateCfgIndicator"));
+    configTab->UpdateCfgIndicator();
+    PreviousTab = n;
+}
+
+// The Disk tab opens on the connected unit's picture folder, or on the
+// program folder when there is none.
+void MainWindow::PointDiskBrowser()
+{
+    diskTab->CmdBrPrint->setEnabled(false);
+    const QString serial = infoTab->Box(QStringLiteral("TxtSerNO"))->text();
+    // The serial number comes from the unit: it names a folder under the
+    // program folder and must not be able to lead out of it.
+    static const QRegularExpression unsafe(QStringLiteral("[/\\\\\\x00-\\x1f]"));
+    QString folder = m_folder;
+    if (!serial.isEmpty() && serial != QLatin1String("NO USB") && !serial.contains(unsafe))
+        folder = m_folder + QStringLiteral("/SNo") + serial;
+    if (!diskTab->SetDirPath(folder)) {
+        folder = m_folder;
+        diskTab->SetDirPath(folder);
+    }
+    if (!diskTab->SetDrive(folder)) {
+        folder = m_folder;
+        diskTab->SetDrive(folder);
+    }
+    if (!diskTab->SetFilePath(folder)) {
+        folder = m_folder;
+        diskTab->SetFilePath(folder);
+    }
+    diskTab->SetFilePattern(QStringLiteral("*.jpg"));
+}

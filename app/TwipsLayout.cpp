@@ -1,0 +1,53 @@
+#include "app/TwipsLayout.h"
+
+#include <cmath>
+
+namespace TwipsLayout {
+
+Size FollowWidth(Size requested)
+{
+    Size s = requested;
+    if (s.height < MinHeight || s.width < MinWidth)
+        s = {MinWidth, MinHeight};
+    s.height = (s.width - 1810) / (PictureWidth / PictureHeight);
+    return s;
+}
+
+QList<Placement> Placements(Size window)
+{
+    const double D = std::abs(window.height - MinHeight);
+    const double W = window.width - MinWidth;
+    const double image1Height = D + 5545;
+    const double image1Width = image1Height * PictureWidth / PictureHeight;
+    const double image2Height = D + 5535;
+    const double image2Width = image2Height * PictureWidth / PictureHeight;
+
+    QList<Placement> list;
+    auto put = [&list](std::initializer_list<const char *> names, Placement::Property property, double value) {
+        for (const char *name : names)
+            list.append({QString::fromLatin1(name), property, value});
+    };
+    using P = Placement;
+    put({"ListView1"}, P::Height, D + 3540);
+    put({"CmdPrint", "CmdCopy", "CmdAnimate", "CmdGetPicStop"}, P::Top, D + 5160);
+    put({"CmdFileSelAll", "CmdFileSelProt", "CmdFileSelDoorO", "CmdFileSelDoorC", "CmdFileSelTopLight"}, P::Top, D + 4680);
+    put({"ProgPicDwnld"}, P::Top, D + 5520);
+    put({"TabStrip1"}, P::Height, D + 6615);
+    put({"Frame1_0", "Frame1_1"}, P::Height, D + 5895);
+    put({"Image1"}, P::Height, image1Height);
+    put({"File1"}, P::Height, D + 3660);
+    put({"Image2"}, P::Height, image2Height);
+    put({"Image1"}, P::Width, image1Width);
+    put({"Frame1_0", "Frame1_1"}, P::Width, image1Width + 3570);
+    put({"TabStrip1"}, P::Width, image1Width + 3810);
+    put({"Image2"}, P::Width, image2Width);
+    put({"TxtCopyDate", "TxtCopyTime", "TxtCopyName"}, P::Top, 360);
+    put({"TxtCopyTaxiNumber", "TxtCopyTaxiString", "txtBRTaxiNumber", "txtBRUserString"}, P::Top, D + 5040);
+    put({"TxtCopySerial", "txtBRSerialNumber"}, P::Top, D + 5280);
+    put({"TxtCopyTrigType", "txtBrTrigType"}, P::Top, D + 4800);
+    put({"TxtUSB"}, P::Left, W + 9240);
+    put({"CmdOFF"}, P::Left, W + 10440);
+    return list;
+}
+
+}

@@ -1,0 +1,163 @@
+#include "test/ui/TestTab.h"
+
+#include "device/DeviceLink.h"
+#include "resources/FormKit.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+using FormKit::Make;
+
+namespace {
+const QColor Neutral(0xFF, 0xFF, 0xC0);
+const QColor Red(0xFF, 0x00, 0x00);
+const QColor Green(0x00, 0xFF, 0x00);
+}
+
+const QStringList &TestTab::TestButtonNames()
+{
+    static const QStringList names = {
+        QStringLiteral("CmdTstADC"), QStringLiteral("CmdTstCAM"), QStringLiteral("CmdTstStore"),
+        QStringLiteral("CmdTstROM"), QStringLiteral("CmdTstRTC"), QStringLiteral("CmdTstPSU"),
+        QStringLiteral("CmdTstBAT"), QStringLiteral("CmdTstLED"), QStringLiteral("CmdTstTrig"),
+        QStringLiteral("CmdTstRam"), QStringLiteral("CmdTstLoop"), QStringLiteral("CmdTstALL")};
+    return names;
+}
+
+const QStringList &TestTab::EngineeringNames()
+{
+    static const QStringList names = {
+        QStringLiteral("CmdDebug"), QStringLiteral("CmdShowPrint"), QStringLiteral("CmdDelSet"),
+        QStringLiteral("CmdStorePic"), QStringLiteral("TxtDEBUG"), QStringLiteral("LblDebugWindow"),
+        QStringLiteral("TxtSerialEntry"), QStringLiteral("CmdCommision")};
+    return names;
+}
+
+TestTab::TestTab(DeviceLink &link, QWidget *parent)
+    : QWidget(parent)
+    , m_link(link)
+{
+    const QStringList captions = {
+        QStringLiteral("ADC Test"), QStringLiteral("CAM Test"), QStringLiteral("STORE Test"), QStringLiteral("ROM Test"),
+        QStringLiteral("RTC Test"), QStringLiteral("PSU Test"), QStringLiteral("BAT Test"), QStringLiteral("LED Test"),
+        QStringLiteral("TRIG Test"), QStringLiteral("CPU Ram"), QStringLiteral("LOOP BACK"), QStringLiteral("Test ALL")};
+    const QStringList &names = TestButtonNames();
+    for (int i = 0; i < names.size(); ++i) {
+        auto *button = Make<QPushButton>(this, names.at(i), 120 + (i % 2) * 1335, 240 + (i / 2) * 435, 1275, 375);
+        button->setText(captions.at(i));
+    }
+
+    const struct { const char *name; const char *text; double left; } triggers[] = {
+        {"TrigDoor", "DOOR", 2880}, {"TrigDriver", "EMERGENCY", 3900}, {"TrigMeter", "METER", 4920}};
+    for (const auto &t : triggers) {
+        auto *box = Make<QLineEdit>(this, QString::fromLatin1(t.name), t.left, 240, 975, 315);
+        box->setText(QString::fromLatin1(t.text));
+        box->setReadOnly(true);
+        box->setAlignment(Qt::AlignCenter);
+    }
+    for (const auto &[name, left] : {std::pair{"LEDGreen", 3120.0}, std::pair{"LEDRed", 4200.0}}) {
+        auto *lamp = Make<QLabel>(this, QString::fromLatin1(name), left, 660, 375, 375);
+        lamp->setStyleSheet(QStringLiteral("border: 1px solid black; border-radius: 12px;"));
+    }
+
+    Make<QLabel>(this, QStringLiteral("LblCamV"), 2880, 1200, 2000, 255)->setText(QStringLiteral("Camera Supply Voltage"));
+    Make<QLabel>(this, QStringLiteral("LblBatV"), 2880, 1560, 2000, 255)->setText(QStringLiteral("Battery Voltage"));
+    for (const auto &[name, top] : {std::pair{"txtCamVolts", 1200.0}, std::pair{"txtBatVolts", 1560.0}}) {
+        auto *box = Make<QLineEdit>(this, QString::fromLatin1(name), 4920, top, 975, 285);
+        box->setReadOnly(true);
+        box->setFrame(false);
+        box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+
+    tstProgState = Make<QLineEdit>(this, QStringLiteral("tstProgState"), 2880, 2040, 3015, 375);
+    tstProgState->setText(QStringLiteral("Flash Program"));
+    tstProgState->setReadOnly(true);
+    tstCardFormat = Make<QLineEdit>(this, QStringLiteral("tstCardFormat"), 2880, 2460, 3015, 375);
+    tstCardFormat->setText(QStringLiteral("Card Format"));
+    tstCardFormat->setReadOnly(true);
+    Make<QPushButton>(this, QStringLiteral("cmdDnldBootLoader"), 2880, 2880, 1455, 375)->setText(QStringLiteral("LOADER"));
+    Make<QPushButton>(this, QStringLiteral("cmdDnldFirmware"), 4440, 2880, 1455, 375)->setText(QStringLiteral("FIRMWARE"));
+
+    CmdUSBStore = Make<QPushButton>(this, QStringLiteral("CmdUSBStore"), 120, 2940, 1275, 375);
+    CmdUSBStore->setText(QStringLiteral("USB Store On"));
+    Make<QPushButton>(this, QStringLiteral("CmdStorePic"), 1455, 2940, 1275, 375)->setText(QStringLiteral("Store New Pic"));
+    Make<QPushButton>(this, QStringLiteral("CmdDelSet"), 120, 3360, 1275, 375)->setText(QStringLiteral("Setting Delete"));
+    Make<QPushButton>(this, QStringLiteral("CmdCommision"), 1455, 3360, 1275, 375)->setText(QStringLiteral("Commision"));
+    CmdDebug = Make<QPushButton>(this, QStringLiteral("CmdDebug"), 120, 3780, 1275, 375);
+    CmdDebug->setText(QStringLiteral("Show Debug"));
+    CmdShowPrint = Make<QPushButton>(this, QStringLiteral("CmdShowPrint"), 1455, 3780, 1275, 375);
+    CmdShowPrint->setText(QStringLiteral("Show Print Window"));
+
+    Make<QLabel>(this, QStringLiteral("LblDbgInfo"), 120, 4260, 1500, 255)->setText(QStringLiteral("Serial Number"));
+    auto *serial = Make<QLineEdit>(this, QStringLiteral("TxtSerialEntry"), 120, 4500, 2610, 495);
+    serial->setText(QStringLiteral("31000000"));
+    serial->setMaxLength(8);
+    QFont big = serial->font();
+    big.setBold(true);
+    big.setPointSize(14);
+    serial->setFont(big);
+    Make<QLineEdit>(this, QStringLiteral("CmdCommandLine"), 120, 5160, 5775, 375)->setText(QStringLiteral("C:40"));
+
+    Make<QLabel>(this, QStringLiteral("LblDebugWindow"), 6120, 240, 2000, 255)->setText(QStringLiteral("Debug Information"));
+    Make<QPlainTextEdit>(this, QStringLiteral("TxtDEBUG"), 6120, 480, 4455, 2295);
+
+    fllstusbboot = Make<QListWidget>(this, QStringLiteral("fllstusbboot"), 6120, 2880, 4455, 1695);
+    fllstusbboot->setToolTip(QStringLiteral("File list of all usb_boot_xx.bin files available"));
+    cmdSelusbboot = Make<QPushButton>(this, QStringLiteral("cmdSelusbboot"), 6120, 4680, 1455, 375);
+    cmdSelusbboot->setText(QStringLiteral("Select File"));
+
+    ResetTestColours();
+    RefreshBootFiles();
+
+    connect(fllstusbboot, &QListWidget::itemClicked, this, [this] { FormKit::SetBackColor(cmdSelusbboot, Green); });
+    connect(cmdSelusbboot, &QPushButton::clicked, this, &TestTab::SelectBootFileClick);
+    // A boot loader waiting for its code: show the boot files of the program folder.
+    connect(&m_link, &DeviceLink::BootFileWanted, this, [this] {
+        RefreshBootFiles();
+        ShowBootChoiceColour();
+    });
+}
+
+void TestTab::RefreshBootFiles()
+{
+    const QString current = fllstusbboot->currentItem() ? fllstusbboot->currentItem()->text() : QString();
+    fllstusbboot->clear();
+    const QString folder = m_link.programFolder();
+    if (folder.isEmpty())
+        return;
+    fllstusbboot->addItems(QDir(folder).entryList({QStringLiteral("usb_boot_*.bin")}, QDir::Files, QDir::Name));
+    const auto kept = fllstusbboot->findItems(current, Qt::MatchExactly);
+    if (!current.isEmpty() && !kept.isEmpty())
+        fllstusbboot->setCurrentItem(kept.first());
+}
+
+void TestTab::ShowBootChoiceColour()
+{
+    const bool chosen = fllstusbboot->currentItem() && fllstusbboot->currentItem()->isSelected();
+    FormKit::SetBackColor(cmdSelusbboot, chosen ? Green : Red);
+}
+
+void TestTab::SelectBootFileClick()
+{
+    QListWidgetItem *item = fllstusbboot->currentItem();
+    if (!item || !item->isSelected()) {
+        FormKit::SetBackColor(cmdSelusbboot, Red);
+        return;
+    }
+    FormKit::SetBackColor(cmdSelusbboot, Green);
+    m_link.ChooseBootFile(item->text());
+}
+
+void TestTab::ResetTestColours()
+{
+    for (const QString &name : TestButtonNames())
+        if (auto *button = findChild<QPushButton *>(name))
+            FormKit::SetBackColor(button, Neutral);
+    for (const char *name : {"LEDGreen", "LEDRed", "TrigDoor", "TrigDriver", "TrigMeter"})
+        if (auto *w = findChild<QWidget *>(QString::fromLatin1(name)))
+            FormKit::SetBackColor(w, Neutral);
+}

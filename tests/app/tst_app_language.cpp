@@ -1,0 +1,167 @@
+#include "app/LanguageDialog.h"
+#include "app/MainWindow.h"
+#include "app/StartRoutine.h"
+#include "device/UsbBackend.h"
+#include "resources/SettingsStore.h"
+#include "resources/StringTable.h"
+#include "tests/support/ScriptedPrompt.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QtTest>
+
+class TestAppLanguage : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void singleLanguage();
+    void secondLanguage();
+    void cancelKeepsSetting();
+    void unknownLanguageFallsBack();
+    void cancelEndsBeforeUsb();
+    void startWithSimulatedUnit();
+    void badOption();
+
+private:
+    void LoadTwoLanguages();
+};
+
+void TestAppLanguage::init()
+{
+    OpenSettings()->clear();
+    StringTable::instance().setLanguageBase(100);
+}
+
+void TestAppLanguage::cleanup()
+{
+    StringTable::instance().loadFromFile(QStringLiteral(":/vimbrola/strings.txt"));
+    StringTable::instance().setLanguageBase(100);
+}
+
+// A table with a second block at 352..603; "END" at 604.
+void TestAppLanguage::LoadTwoLanguages()
+{
+    QString text = QStringLiteral("99\t252\n");
+    for (int id = 100; id < 604; ++id) {
+        const bool second = id >= 352;
+        const int n = second ? id - 252 : id;
+        QString value = QStringLiteral("%1 text %2").arg(second ? "Deutsch" : "English").arg(n);
+        if (n == 100)
+            value = second ? QStringLiteral("Deutsch") : QStringLiteral("English");
+        text += QStringLiteral("%1\t%2\n").arg(id).arg(value);
+    }
+    text += QStringLiteral("604\tEND\n");
+    QVERIFY(StringTable::instance().loadFromText(text));
+}
+
+void TestAppLanguage::singleLanguage()
+{
+    LanguageDialog dialog;
+    QCOMPARE(dialog.LstLan->count(), 1);
+    QCOMPARE(dialog.LstLan->currentItem()->text(), QStringLiteral("English"));
+    QCOMPARE(dialog.LblLanguage->text(), QStringLiteral("&Language"));
+    QCOMPARE(dialog.CmdOK->text(), QStringLiteral("&OK"));
+    QCOMPARE(dialog.CmdCancel->text(), QStringLiteral("&Cancel"));
+    QVERIFY(dialog.CmdOK->isDefault());
+    QTest::mouseClick(dialog.CmdOK, Qt::LeftButton);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(StringTable::instance().languageBase(), 100);
+    QCOMPARE(OpenSettings()->value(QStringLiteral("Settings/Language")).toString(), QStringLiteral("English"));
+}
+
+void TestAppLanguage::secondLanguage()
+{
+    LoadTwoLanguages();
+    LanguageDialog dialog;
+    QCOMPARE(dialog.LstLan->count(), 2);
+    QCOMPARE(dialog.LstLan->currentRow(), 0);
+    QListWidget *list = dialog.LstLan;
+    dialog.show();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    QCOMPARE(dialog.CandidateBase(), 352);
+    QCOMPARE(dialog.LblLanguage->text(), QStringLiteral("Deutsch text 105"));
+    QCOMPARE(dialog.CmdCancel->text(), QStringLiteral("Deutsch text 111"));
+    QTest::mouseClick(dialog.CmdOK, Qt::LeftButton);
+    QCOMPARE(StringTable::instance().languageBase(), 352);
+    QCOMPARE(Txt(207), StringTable::instance().raw(459));
+    QCOMPARE(Txt(207), QStringLiteral("Deutsch text 207"));
+    QCOMPARE(OpenSettings()->value(QStringLiteral("Settings/Language")).toString(), QStringLiteral("Deutsch"));
+
+    // The next start selects the remembered language.
+    StringTable::instance().setLanguageBase(100);
+    LanguageDialog again;
+    QCOMPARE(again.LstLan->currentRow(), 1);
+    QCOMPARE(again.CandidateBase(), 352);
+}
+
+void TestAppLanguage::cancelKeepsSetting()
+{
+    LoadTwoLanguages();
+    OpenSettings()->setValue(QStringLiteral("Settings/Language"), QStringLiteral("Deutsch"));
+    LanguageDialog dialog;
+    dialog.LstLan->setCurrentRow(0);
+    QTest::mouseClick(dialog.CmdCancel, Qt::LeftButton);
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QCOMPARE(OpenSettings()->value(QStringLiteral("Settings/Language")).toString(), QStringLiteral("Deutsch"));
+    QCOMPARE(StringTable::instance().languageBase(), 100);
+}
+
+void TestAppLanguage::unknownLanguageFallsBack()
+{
+    LoadTwoLanguages();
+    OpenSettings()->setValue(QStringLiteral("Settings/Language"), QStringLiteral("Klingon"));
+    LanguageDialog dialog;
+    QCOMPARE(dialog.LstLan->currentRow(), 0);
+    dialog.accept();
+    QCOMPARE(OpenSettings()->value(QStringLiteral("Settings/Language")).toString(), QStringLiteral("English"));
+}
+
+void TestAppLanguage::cancelEndsBeforeUsb()
+{
+    StartRoutine start;
+    ScriptedPrompt prompt;
+    start.prompt = &prompt;
+    int backends = 0;
+    start.runDialog = [](LanguageDialog &) { return false; };
+    start.makeBackend = [&backends](const BackendChoice &choice) {
+        ++backends;
+        return CreateBackend(choice);
+    };
+    QCOMPARE(start.Begin({QStringLiteral("--simulate"), QStringLiteral("zk4500s")}), 0);
+    QCOMPARE(backends, 0);
+    QVERIFY(!start.window());
+}
+
+void TestAppLanguage::startWithSimulatedUnit()
+{
+    QTemporaryDir dir;
+    StartRoutine start;
+    ScriptedPrompt prompt;
+    start.prompt = &prompt;
+    start.runDialog = [](LanguageDialog &dialog) {
+        dialog.accept();
+        return true;
+    };
+    QCOMPARE(start.Begin({QStringLiteral("--simulate"), QStringLiteral("qv3"), QStringLiteral("--folder"), dir.path()}),
+             StartRoutine::Running);
+    QVERIFY(start.window());
+    start.window()->QuitOnClose = false;
+    QCOMPARE(start.window()->programFolder(), QDir(dir.path()).canonicalPath());
+    QTRY_COMPARE(start.window()->windowTitle(), QStringLiteral("QV3 Full V1.25"));
+    QVERIFY(prompt.messages.isEmpty());
+}
+
+void TestAppLanguage::badOption()
+{
+    StartRoutine start;
+    bool asked = false;
+    start.runDialog = [&asked](LanguageDialog &) { return asked = true; };
+    QCOMPARE(start.Begin({QStringLiteral("--usb-id"), QStringLiteral("nonsense")}), 2);
+    QVERIFY(!asked);
+}
+
+QTEST_MAIN(TestAppLanguage)
+#include "tst_app_language.moc"
