@@ -43,9 +43,11 @@ void LiveView::CmdGetPicClick()
     if (CmdGetPicCaption != Txt(147)) {
         LiveRunning = false;
         SetCaption(Txt(147));
-        m_link.DownLoadCommand(QStringLiteral("C:571"));
+        SendStop();
         return;
     }
+    // "Live" again before the last loop has ended: that loop just goes on.
+    m_stopWanted = false;
     LiveRunning = true;
     SetCaption(Txt(148));
     RunLiveLoop();
@@ -55,10 +57,21 @@ void LiveView::LeaveTab()
 {
     if (!LiveRunning)
         return;
-    m_link.DownLoadCommand(QStringLiteral("C:571"));
     LiveRunning = false;
+    SendStop();
     Q_EMIT StateChanged();
     EventWait::Wake();
+}
+
+void LiveView::SendStop()
+{
+    // While the loop has a request outstanding, a second exchange would cut
+    // into it and the unit might never send that picture: the loop sends
+    // the stop itself once the picture has come.
+    if (LiveLoopBusy)
+        m_stopWanted = true;
+    else
+        m_link.DownLoadCommand(QStringLiteral("C:571"));
 }
 
 bool LiveView::StartPictureStream()
@@ -107,12 +120,12 @@ void LiveView::RunLiveLoop()
             m_link.DownLoadCommand(QStringLiteral("C:57"));
             if (!WaitForPicture()) {
                 // The unit is gone or sends nothing: end as a stop would.
-                const bool gone = !m_link.UsbConnected;
                 LiveRunning = false;
-                if (gone) {
+                if (!m_link.UsbConnected) {
+                    m_stopWanted = false;
                     SetStatus(Txt(149));
                 } else {
-                    m_link.DownLoadCommand(QStringLiteral("C:571"));
+                    m_stopWanted = true;
                     SetStatus(QStringLiteral("No live picture came from the unit within %1 s; live pictures stopped.")
                                   .arg(PictureTimeoutMs / 1000.0));
                 }
@@ -128,20 +141,29 @@ void LiveView::RunLiveLoop()
     }
 
     LiveLoopBusy = false;
+    if (m_stopWanted) {
+        m_stopWanted = false;
+        m_link.DownLoadCommand(QStringLiteral("C:571"));
+    }
     SetCaption(Txt(147));
 }
 
 void LiveView::DrawBmp()
 {
+    Draw();
+    m_panel.SendPendingWrites();
+}
+
+void LiveView::Draw()
+{
     if (LastPicture.isEmpty()) {
         SetStatus(QStringLiteral("No live picture has been received yet."));
-    } else {
-        LivePicture::ToDisplay(LastPicture, Picture);
-        DrawHistogram();
-        ++DrawnCount;
-        Q_EMIT PictureDrawn();
+        return;
     }
-    m_panel.SendPendingWrites();
+    LivePicture::ToDisplay(LastPicture, Picture);
+    DrawHistogram();
+    ++DrawnCount;
+    Q_EMIT PictureDrawn();
 }
 
 void LiveView::DrawHistogram()
@@ -152,5 +174,10 @@ void LiveView::DrawHistogram()
 
 void LiveView::Picture1Click(const QPoint &)
 {
-    DrawBmp();
+    // Register writes go out only between two pictures: while the loop
+    // waits for one, they are left to it.
+    if (LiveLoopBusy)
+        Draw();
+    else
+        DrawBmp();
 }

@@ -49,10 +49,12 @@ public:
     // pending register writes.
     void DrawBmp();
     void DrawHistogram();
-    // Click of the picture box: redraws and sends pending writes. The point
+    // Click of the picture box: redraws and sends pending writes (while the
+    // loop runs, the loop sends them after its next picture). The point
     // (in picture pixels) does not change what is drawn.
     void Picture1Click(const QPoint &at = QPoint());
-    // Another tab was chosen: a running loop is told to stop.
+    // Another tab was chosen: a running loop is told to stop. "C:571" goes
+    // out at once, or, while a picture is outstanding, once it has come.
     void LeaveTab();
     // The window's load: flags cleared, caption "Live".
     void ResetForLoad();
@@ -65,6 +67,8 @@ Q_SIGNALS:
     void PictureDrawn();
 
 private:
+    void Draw();
+    void SendStop();
     void SetCaption(const QString &caption);
     void SetStatus(const QString &text);
     bool StartPictureStream();
@@ -72,4 +76,5 @@ private:
 
     DeviceLink &m_link;
     VideoRegisterPanel &m_panel;
+    bool m_stopWanted = false;
 };
