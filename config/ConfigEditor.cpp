@@ -164,7 +164,10 @@ void ConfigEditor::SetText(int box, const QString &text)
 
 void ConfigEditor::SetBoxText(int box, const QString &text)
 {
-    SetText(box, text.left(TriggerBox::At(box).maxLength));
+    // The view already shows what was typed; it hears only of a cut.
+    m_text[box] = text.left(TriggerBox::At(box).maxLength);
+    if (m_text[box] != text)
+        Q_EMIT BoxChanged(box);
 }
 
 int ConfigEditor::BoxFocusGained(int box) const
@@ -192,14 +195,16 @@ void ConfigEditor::TaxiNumberChanged(const QString &text)
 {
     m_taxiNumber = text.left(UnitConfig::TaxiNumberWidth);
     m_records.ScreenCfg.TaxiNumber = UnitConfig::Fit(UnitConfig::TrimRight(m_taxiNumber), UnitConfig::TaxiNumberWidth);
-    Q_EMIT TextsChanged();
+    if (m_taxiNumber != text)
+        Q_EMIT TextsChanged();
 }
 
 void ConfigEditor::UserStringChanged(const QString &text)
 {
     m_userString = text.left(UnitConfig::UserStringWidth);
     m_records.ScreenCfg.UserString = UnitConfig::Fit(UnitConfig::TrimRight(m_userString), UnitConfig::UserStringWidth);
-    Q_EMIT TextsChanged();
+    if (m_userString != text)
+        Q_EMIT TextsChanged();
 }
 
 void ConfigEditor::SetBaudIndex(int index)
@@ -216,7 +221,6 @@ void ConfigEditor::SetBaudText(const QString &text)
 {
     m_baudText = text;
     m_baudIndex = int(BaudList().indexOf(text));
-    Q_EMIT BaudChanged();
 }
 
 void ConfigEditor::CmboBaudCommit()

@@ -15,7 +15,9 @@ class Prompt;
 // The Configuration tab without its widgets: the texts and enabled states
 // of the trigger grid, the taxi number, user text and baud list, and the
 // configuration indicator. A view mirrors it through the signals and
-// forwards the operator's actions to the handler operations.
+// forwards the operator's actions to the handler operations. The signals
+// tell of changes the model makes itself (a record shown, a value
+// normalised, a text cut to its length), not echoes of what was typed.
 class ConfigEditor : public QObject
 {
     Q_OBJECT

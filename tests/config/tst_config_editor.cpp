@@ -83,6 +83,28 @@ private Q_SLOTS:
         QCOMPARE(e.BoxText(box), shown);
     }
 
+    void viewHearsOfModelChangesOnly()
+    {
+        SimHarness h(SimModel::ZK4500s);
+        ConfigCore core(*h.link, h.prompt, h.folder());
+        ConfigEditor &e = core.editor();
+        QList<int> changed;
+        connect(&e, &ConfigEditor::BoxChanged, [&changed](int box) { changed << box; });
+        const int delay = Box(CfgRow::DoorOpens, CfgColumn::Delay);
+        e.SetBoxText(delay, "07");
+        QVERIFY(changed.isEmpty());  // typed: the view shows it already
+        e.BoxFocusLost(delay);
+        QCOMPARE(changed, QList<int>{delay});  // normalised to 7
+        QCOMPARE(e.BoxText(delay), QString("7"));
+        changed.clear();
+        e.SetBoxText(delay, "123");
+        QCOMPARE(changed, QList<int>{delay});  // cut to two
+        QCOMPARE(e.BoxText(delay), QString("12"));
+        changed.clear();
+        e.BoxFocusLost(delay);
+        QVERIFY(changed.isEmpty());  // 12 is already plain
+    }
+
     void emergencyHundredsFollowThePicsBox()
     {
         SimHarness h(SimModel::ZK4500s);
