@@ -1,6 +1,7 @@
 #include "cli/CliContext.h"
 
 const QList<CliCommand> &DeviceCliCommands();
+const QList<CliCommand> &FirmwareCliCommands();
 const QList<CliCommand> &PicturesCliCommands();
 const QList<CliCommand> &ConfigCliCommands();
 const QList<CliCommand> &PrintCliCommands();
@@ -12,6 +13,7 @@ const QList<CliCommand> &CliCommands()
     static const QList<CliCommand> all = [] {
         QList<CliCommand> list;
         list += DeviceCliCommands();
+        list += FirmwareCliCommands();
         list += PicturesCliCommands();
         list += ConfigCliCommands();
         list += PrintCliCommands();

@@ -1,0 +1,83 @@
+#include "FirmwareFixture.h"
+
+#include "firmware/FirmwareSums.h"
+#include "tests/support/CliRunner.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestCliFirmware : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_zk;
+
+    QStringList Args(const QString &model, const QStringList &rest, const QStringList &sim = {})
+    {
+        return QStringList{"--simulate", model, "--folder", m_dir.path()} + sim + rest;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_zk = FirmwareFixture::ImageWithFullSums(256 * 1024, 4, "0210");
+        QVERIFY(FirmwareFixture::Write(m_dir.path() + "/ZK4500_2_10.bin", m_zk));
+        QVERIFY(FirmwareFixture::Write(m_dir.path() + "/QV3_2_20.bin", FirmwareFixture::Image(4000, 5)));
+        QVERIFY(FirmwareFixture::Write(m_dir.path() + "/QV3Boot_2_20.bin", QByteArray::fromHex("0102")));
+    }
+
+    void listByModel()
+    {
+        const FirmwareSums s = ComputeFirmwareSums(m_zk);
+        CliResult r = RunCli(Args("zk4500s", {"firmware", "list"}));
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.out.trimmed(), QStringList({"ZK4500_2_10.bin", "0210", HexTail(s.WordSum), HexTail(s.LowSum),
+                                               HexTail(s.HighSum), HexTail(s.ByteSum), "-"}).join('\t'));
+        r = RunCli(Args("qv3", {"firmware", "list"}));
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(r.out.startsWith("QV3_2_20.bin\t0220\t"), qPrintable(r.out));
+        QVERIFY(r.out.trimmed().endsWith("\t3"));
+    }
+
+    void load_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("sim");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("state");
+        QTest::newRow("zk4500s") << "zk4500s" << "ZK4500_2_10.bin" << QStringList() << 0 << "Programming complete";
+        QTest::newRow("qv3") << "qv3" << "QV3_2_20.bin" << QStringList{"--sim-serial", "36000001"} << 0 << "Programming Passed";
+        QTest::newRow("cut transfer") << "zk4500s" << "ZK4500_2_10.bin" << QStringList{"--sim-flash-cut"} << 1 << "Programming failed";
+        QTest::newRow("bad block") << "qv3" << "QV3_2_20.bin" << QStringList{"--sim-serial", "36000001", "--sim-card-bad-block", "2"} << 1 << "Programming failed";
+        QTest::newRow("wrong generation") << "zk4500s" << "ZK4500_2_10.bin" << QStringList{"--sim-serial", "36000001"} << 1 << "Not loaded";
+    }
+    void load()
+    {
+        QFETCH(QString, model);
+        QFETCH(QString, file);
+        QFETCH(QStringList, sim);
+        const CliResult r = RunCli(Args(model, {"firmware", "load", file}, sim));
+        QVERIFY(r.finished);
+        QTEST(r.exitCode, "exitCode");
+        QFETCH(QString, state);
+        QVERIFY2(r.out.trimmed().endsWith(state), qPrintable(r.out + r.err));
+    }
+
+    void fileOutsideTheList()
+    {
+        for (const QString name : {"ZK4500_9_9.bin", "../ZK4500_2_10.bin", "QV3_2_20.bin"}) {
+            const CliResult r = RunCli(Args("zk4500s", {"firmware", "load", name}));
+            QCOMPARE(r.exitCode, 1);
+            QVERIFY2(r.err.contains("not among the firmware files"), qPrintable(r.err));
+        }
+        QCOMPARE(RunCli(Args("zk4500s", {"firmware"})).exitCode, 2);
+        QCOMPARE(RunCli(Args("zk4500s", {"firmware", "erase"})).exitCode, 2);
+    }
+};
+
+QTEST_MAIN(TestCliFirmware)
+#include "tst_cli_firmware.moc"

@@ -1,0 +1,225 @@
+#include "FirmwareFixture.h"
+
+#include "device/EventWait.h"
+#include "device/sim/SimFirmwareCard.h"
+#include "device/sim/SimIdentity.h"
+#include "firmware/CardProtocol.h"
+#include "firmware/FirmwareUpdate.h"
+#include "tests/support/SimHarness.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+// A QV3 on the simulated bus and a firmware update working on it.
+struct CardBench
+{
+    explicit CardBench(const QStringList &simArgs = {}, SimModel model = SimModel::QV3)
+        : h(model, QStringList{"--sim-serial", "36012345"} + simArgs)
+    {
+        h.link->Qv3PauseMs = 0;
+        h.link->CommandTimeoutMs = 1000;
+        update = std::make_unique<FirmwareUpdate>(*h.link);
+    }
+
+    void Put(const QString &name, const QByteArray &bytes)
+    {
+        QVERIFY(FirmwareFixture::Write(h.folder() + "/" + name, bytes));
+    }
+
+    QStringList Commands()
+    {
+        QStringList list;
+        for (const auto &r : h.unit().Received())
+            list << QString::fromLatin1(SimUnit::CommandText(r.second));
+        return list;
+    }
+
+    SimFirmwareCard &card() { return *h.unit().Module<SimFirmwareCard>(); }
+
+    SimHarness h;
+    std::unique_ptr<FirmwareUpdate> update;
+};
+
+}
+
+class TestFirmwareCard : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void dataBlock()
+    {
+        const QByteArray file = QByteArray::fromHex("0102FF");
+        QCOMPARE(CardProtocol::DataBlock(file, 0), QString("C:53102") + "0102FF" + QString(58, '0'));
+        QCOMPARE(CardProtocol::DataBlock(file, 0).size(), 71);
+        // The block sum wraps at 256.
+        const QByteArray full(32, char(0x10));
+        QCOMPARE(CardProtocol::DataBlock(full, 0).mid(5, 2), QString("00"));
+    }
+
+    void commands_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("firmware start") << CardProtocol::FirmwareStartCommand(33, 1234, "0220") << "C:53010000330012340220";
+        QTest::newRow("boot start") << CardProtocol::BootLoaderStartCommand(64000, 65535) << "C:5302064000065535";
+        QTest::newRow("version QV3_2_20") << CardProtocol::VersionText("QV3_2_20.bin") << "0220";
+        QTest::newRow("version QV3_12_05") << CardProtocol::VersionText("QV3_12_05.bin") << "01_0";
+        QTest::newRow("file checksum") << QString::number(CardProtocol::FileChecksum(QByteArray(300, char(0xFF)))) << QString::number((300 * 255) % 65536);
+    }
+    void commands()
+    {
+        QFETCH(QString, command);
+        QTEST(command, "expected");
+    }
+
+    // Copies of 33 and 64000 bytes against the simulated QV3: one block
+    // for every started 32 bytes, the last filled with zeros.
+    void copyBlocks_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<int>("blocks");
+        QTest::newRow("33 bytes") << 33 << 2;
+        QTest::newRow("64000 bytes") << 64000 << 2000;
+        QTest::newRow("one byte") << 1 << 1;
+    }
+    void copyBlocks()
+    {
+        QFETCH(int, length);
+        QFETCH(int, blocks);
+        CardBench b;
+        const QByteArray file = FirmwareFixture::Image(length, 21);
+        b.Put("QV3_2_20.bin", file);
+        b.update->TabSelected();
+        b.h.unit().ClearReceived();
+        QCOMPARE(b.update->CopyFirmware(), CardUpdate::CopyResult::Passed);
+        QCOMPARE(b.card().blocks, blocks);
+        QVERIFY(b.card().cardFirmware == file);
+        QCOMPARE(b.card().cardVersion, QString("0220"));
+        QCOMPARE(b.update->display().ProgState(), QString("Programming Passed"));
+        QCOMPARE(b.update->display().ProgStateColour(), QColor(0, 255, 0));
+        QCOMPARE(b.update->display().ProgressMax(), length);
+        QCOMPARE(b.update->display().ProgressValue(), (blocks - 1) * 32);
+        const QStringList sent = b.Commands();
+        QCOMPARE(sent.last(), QString("C:532"));
+        if (length == 33) {
+            QCOMPARE(sent.first(), CardProtocol::FirmwareStartCommand(33, CardProtocol::FileChecksum(file), "0220"));
+            QCOMPARE(sent.first().mid(6, 6), QString("000033"));
+            QCOMPARE(sent.at(2), "C:531" + NumToHex(static_cast<uint8_t>(file.at(32))) + NumToHex(static_cast<uint8_t>(file.at(32))) + QString(62, '0'));
+        }
+    }
+
+    void badBlockFailsTheCopy()
+    {
+        CardBench b({"--sim-card-bad-block", "7"});
+        b.Put("QV3_2_20.bin", FirmwareFixture::Image(1000, 3));
+        b.update->TabSelected();
+        QCOMPARE(b.update->CopyFirmware(), CardUpdate::CopyResult::Failed);
+        QCOMPARE(b.update->display().ProgState(), QString("Programming failed"));
+        QCOMPARE(b.update->display().ProgStateColour(), QColor(255, 0, 0));
+        // Every block was still sent: only the unit's final answer decides.
+        QCOMPARE(b.card().blocks, 32);
+        QVERIFY(!b.card().cardHasFirmware);
+        QVERIFY(b.h.prompt.messages.isEmpty());
+    }
+
+    void overlongFileIsRefusedBeforeSending()
+    {
+        CardBench b;
+        b.Put("QV3_2_20.bin", FirmwareFixture::Image(64001, 3));
+        b.update->TabSelected();
+        b.h.unit().ClearReceived();
+        QCOMPARE(b.update->CopyFirmware(), CardUpdate::CopyResult::TooLong);
+        QVERIFY(b.h.unit().Received().empty());
+        QCOMPARE(b.h.prompt.messages.size(), 1);
+        QVERIFY(b.h.prompt.messages.first().contains("64000"));
+        QCOMPARE(b.update->display().ProgState(), QString("Programming failed"));
+    }
+
+    void missingFileIsSilent()
+    {
+        CardBench b;
+        b.h.link->SendFilePath = b.h.folder() + "/QV3_9_99.bin";
+        b.update->display().SetProgState("Programming", QColor(255, 128, 128));
+        b.h.unit().ClearReceived();
+        QCOMPARE(b.update->CopyLoader(), CardUpdate::CopyResult::Missing);
+        QVERIFY(b.h.unit().Received().empty());
+        QVERIFY(b.h.prompt.messages.isEmpty());
+        QCOMPARE(b.update->display().ProgState(), QString("Programming"));
+    }
+
+    // Load Selected on a QV3: firmware, then its boot loader, then the card's values.
+    void loadSelectedThroughCard()
+    {
+        CardBench b;
+        const QByteArray firmware = FirmwareFixture::Image(5000, 8);
+        const QByteArray boot = FirmwareFixture::Image(700, 9);
+        b.Put("QV3_2_20.bin", firmware);
+        b.Put("QV3Boot_2_20.bin", boot);
+        b.update->TabSelected();
+        QCOMPARE(b.update->LoadSelected(), FirmwareUpdate::LoadResult::Passed);
+        QVERIFY(b.card().cardFirmware == firmware);
+        QVERIFY(b.card().cardBoot == boot);
+        UpdateDisplay &d = b.update->display();
+        QCOMPARE(d.ProgState(), QString("Programming Passed"));
+        QCOMPARE(d.Text("txtVERQV3SD"), QString("0220"));
+        const auto hex4 = [](quint16 v) { return QString("%1").arg(v, 4, 16, QChar('0')).toUpper(); };
+        QCOMPARE(d.Text("txtCSUMQV3FWSD"), hex4(CardProtocol::FileChecksum(firmware)));
+        QCOMPARE(d.Text("txtCSUMQV3BOOTSD"), hex4(CardProtocol::FileChecksum(boot)));
+        QCOMPARE(b.h.link->SendFilePath, b.h.folder() + "/QV3Boot_2_20.bin");
+        QVERIFY(b.h.prompt.messages.isEmpty());
+    }
+
+    // A good boot loader copy must not hide a firmware copy that failed.
+    void failedFirmwareCopyIsNotHidden()
+    {
+        // Block 3 exists only in the firmware copy (4 blocks); the boot loader has one.
+        CardBench b({"--sim-card-bad-block", "3"});
+        b.Put("QV3_2_20.bin", FirmwareFixture::Image(100, 8));
+        b.Put("QV3Boot_2_20.bin", FirmwareFixture::Image(32, 9));
+        b.update->TabSelected();
+        QCOMPARE(b.update->LoadSelected(), FirmwareUpdate::LoadResult::Failed);
+        QVERIFY(!b.card().cardHasFirmware);
+        QCOMPARE(b.card().cardBoot.size(), 32);
+        QCOMPARE(b.update->display().ProgState(), QString("Programming failed"));
+    }
+
+    void programFromCardRestartsWithNewVersion()
+    {
+        CardBench b;
+        b.Put("QV3_2_20.bin", FirmwareFixture::Image(3000, 8));
+        b.Put("QV3Boot_2_20.bin", FirmwareFixture::Image(300, 9));
+        b.update->TabSelected();
+        QCOMPARE(b.update->LoadSelected(), FirmwareUpdate::LoadResult::Passed);
+        b.update->display().SetText("txtVERQV3", "0301");
+        QSignalSpy removed(b.h.link.get(), &DeviceLink::UnitRemoved);
+        QSignalSpy arriving(b.h.link.get(), &DeviceLink::UnitArriving);
+        b.update->ProgramFromCard();
+        QCOMPARE(b.update->display().ProgState(), QString("Programming WAIT FOR REBOOT"));
+        QCOMPARE(b.update->display().ProgStateColour(), QColor(255, 128, 128));
+        QCOMPARE(b.update->display().Text("txtVERQV3"), QString());
+        QVERIFY(removed.wait(3000));
+        QVERIFY(arriving.wait(3000));
+        QCOMPARE(int(b.h.link->UnitMode), 2);
+        QCOMPARE(b.h.link->DownLoadCommand("C:21"), QString("0220"));
+    }
+
+    void noUnitRunsTheCardBranch()
+    {
+        CardBench b({"--sim-absent"}, SimModel::ZK4500s);
+        b.Put("ZK4500_2_10.bin", FirmwareFixture::Image(100, 8));
+        b.update->TabSelected();
+        QCOMPARE(b.update->LoadSelected(), FirmwareUpdate::LoadResult::Failed);
+        // No serial-number check without a unit, and nothing reached a unit.
+        QVERIFY(b.h.unit().Received().empty());
+        QCOMPARE(b.update->display().Text("txtCSUMQV3BOOTSD"), QString("No U"));
+        QCOMPARE(b.update->display().Text("txtVERQV3SD"), QString(" USB"));
+        QCOMPARE(b.update->display().ProgState(), QString("Programming failed"));
+    }
+};
+
+QTEST_MAIN(TestFirmwareCard)
+#include "tst_firmware_card.moc"
