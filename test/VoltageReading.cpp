@@ -1,18 +1,8 @@
 #include "test/VoltageReading.h"
 
-namespace {
+#include "info/HexConvert.h"
 
-int HexDigit(QChar c)
-{
-    const ushort u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    return 0;
-}
+namespace {
 
 QString Fixed(int hundredths, int wholeDigits)
 {
@@ -23,19 +13,11 @@ QString Fixed(int hundredths, int wholeDigits)
 
 }
 
-int VoltageReading::WordValue(const QString &text)
-{
-    int value = 0;
-    for (int i = 0; i < 4; ++i)
-        value = value * 16 + (i < text.size() ? HexDigit(text.at(i)) : 0);
-    return value;
-}
-
 VoltageReading VoltageReading::FromReply(const QString &reply)
 {
     VoltageReading r;
-    r.m_camera = WordValue(reply.mid(0, 4)) * 100 + WordValue(reply.mid(4, 4));
-    r.m_battery = WordValue(reply.mid(8, 4)) * 100 + WordValue(reply.mid(12, 4));
+    r.m_camera = WrdStrToDec(reply.mid(0, 4)) * 100 + WrdStrToDec(reply.mid(4, 4));
+    r.m_battery = WrdStrToDec(reply.mid(8, 4)) * 100 + WrdStrToDec(reply.mid(12, 4));
     return r;
 }
 

@@ -20,9 +20,6 @@ public:
     bool CameraInRange() const { return m_camera >= 1130 && m_camera <= 1270; }
     bool BatteryInRange() const { return m_battery >= 260 && m_battery <= 370; }
 
-    // Four hexadecimal digits; other characters and missing ones count 0.
-    static int WordValue(const QString &text);
-
 private:
     int m_camera = 0;
     int m_battery = 0;

@@ -1,4 +1,6 @@
 #include "tests/factory/FactoryBench.h"
+#include "info/UnitInfo.h"
+#include "test/InfoSerialFields.h"
 #include "test/VoltageReading.h"
 
 #include <QLocale>
@@ -131,6 +133,18 @@ private Q_SLOTS:
         QTEST(b.Sent(), "sent");
         if (b.tests().CmdTstROM.verdict() == V::Failed)
             QVERIFY(!b.tests().TxtDEBUG.text().isEmpty());
+    }
+
+    void romFillsTheInformationTab()
+    {
+        FactoryBench b({"--sim-serial", "35012345"});
+        UnitInfo info(*b.harness.link);
+        InfoSerialFields fields(info);
+        FactoryTests tests(*b.harness.link, b.bench, fields);
+        tests.CmdTstROM_Click();
+        QCOMPARE(info.TxtSerNO, QString("35012345"));
+        QCOMPARE(info.TxtPCB_VER, QString("35"));
+        QCOMPARE(tests.CmdTstROM.verdict(), V::Passed);
     }
 
     void identities_data()
