@@ -7,6 +7,7 @@
 #include <umockdev.h>
 
 #include <QDir>
+#include <sys/stat.h>
 
 namespace {
 const QByteArray kSysPath = "/devices/pci0000:00/0000:00:14.0/usb1/1-1";
@@ -57,6 +58,12 @@ long UsbEmulator::ioctls()
     for (const auto &device : m_devices)
         n += device->ioctls();
     return n;
+}
+
+bool UsbEmulator::SetNodeMode(unsigned mode)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_present && chmod((m_root + m_devNode).constData(), static_cast<mode_t>(mode)) == 0;
 }
 
 void UsbEmulator::WithUnit(const std::function<void(SimUnit &)> &f)

@@ -40,6 +40,9 @@ public:
 
     // Runs f on the unit while the bus is held still.
     void WithUnit(const std::function<void(SimUnit &)> &f);
+    // Changes the permissions of the present unit's device node, as a
+    // missing udev rule would leave them.
+    bool SetNodeMode(unsigned mode);
     // usbdevfs ioctls answered so far.
     long ioctls();
 
