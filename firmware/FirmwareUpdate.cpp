@@ -69,9 +69,9 @@ FirmwareUpdate::LoadResult FirmwareUpdate::LoadSelected()
         return LoadResult::Refused;
     RunningScope running(m_running);
     if (m_link.USBState(0)) {
-        if (m_serial.TxtPCB_VER.isEmpty())
+        if (m_serial.TxtPCB_VER().isEmpty())
             m_serial.ReadSerial();
-        const QString refusal = CompatibilityMessage(m_serial.TxtPCB_VER, m_display.Text(QStringLiteral("TxtFwSel")));
+        const QString refusal = CompatibilityMessage(m_serial.TxtPCB_VER(), m_display.Text(QStringLiteral("TxtFwSel")));
         if (!refusal.isEmpty()) {
             m_link.prompt().Message(refusal);
             return LoadResult::Refused;

@@ -63,8 +63,8 @@ bool FlashDownload::DownLoadFirmware()
 bool FlashDownload::Run()
 {
     SetStep(Step::ReadInfo);
-    if (m_serial.TxtSerNO.isEmpty() || m_serial.TxtSerNO == QLatin1String("No USB"))
-        m_serial.Refresh();
+    if (m_serial.TxtSerNO().isEmpty() || m_serial.TxtSerNO() == QLatin1String("No USB"))
+        m_serial.ReadUnitInfo();
     if (!LoadFile())
         return false;
 
@@ -151,5 +151,5 @@ bool FlashDownload::ReadBack()
     const QString u4 = reply.mid(4, 4);
     m_display.SetText(QStringLiteral("txtUnitCsum3"), u3);
     m_display.SetText(QStringLiteral("txtUnitCsum4"), u4);
-    return FlashVerdict(m_serial.TxtSerNO, u3, u4, m_sums);
+    return FlashVerdict(m_serial.TxtSerNO(), u3, u4, m_sums);
 }

@@ -1,17 +1,35 @@
 #include "firmware/UnitSerial.h"
 
 #include "device/DeviceLink.h"
+#include "info/UnitInfo.h"
 
-void UnitSerial::Refresh()
+QString UnitSerial::TxtSerNO() const
 {
-    if (ReadUnitInfo)
-        ReadUnitInfo();
+    return m_info ? m_info->TxtSerNO : m_serial;
+}
+
+QString UnitSerial::TxtPCB_VER() const
+{
+    return m_info ? m_info->TxtPCB_VER : m_board;
+}
+
+void UnitSerial::ReadUnitInfo()
+{
+    if (m_info)
+        m_info->ReadUnitInfo();
     else
         ReadSerial();
 }
 
 void UnitSerial::ReadSerial()
 {
-    TxtSerNO = m_link.DownLoadCommand(QStringLiteral("C:22"));
-    TxtPCB_VER = TxtSerNO.left(2);
+    const QString serial = m_link.DownLoadCommand(QStringLiteral("C:22"));
+    if (m_info) {
+        m_info->TxtSerNO = serial;
+        m_info->TxtPCB_VER = serial.left(2);
+        Q_EMIT m_info->Changed();
+    } else {
+        m_serial = serial;
+        m_board = serial.left(2);
+    }
 }

@@ -1,28 +1,32 @@
 #pragma once
 
 #include <QString>
-#include <functional>
 
 class DeviceLink;
+class UnitInfo;
 
 // The serial number and board version as the Information tab holds them:
-// the update checks them before it programs anything. ReadUnitInfo fills
-// both; the window points it at the Information tab's readout, and without
-// one the serial number is asked for directly.
+// the update checks them before it programs anything. Attached to the
+// Information tab's readout it reads and writes that tab's boxes; on its
+// own it keeps its own and asks the unit with "C:22".
 class UnitSerial
 {
 public:
     explicit UnitSerial(DeviceLink &link) : m_link(link) {}
 
-    QString TxtSerNO;
-    QString TxtPCB_VER;
-    std::function<void()> ReadUnitInfo;
+    void Attach(UnitInfo *info) { m_info = info; }
 
-    // Runs ReadUnitInfo, or "C:22" when none was given.
-    void Refresh();
+    QString TxtSerNO() const;
+    QString TxtPCB_VER() const;
+
+    // The Information tab's whole readout, or "C:22" without one.
+    void ReadUnitInfo();
     // "C:22" into TxtSerNO, its first two characters into TxtPCB_VER.
     void ReadSerial();
 
 private:
     DeviceLink &m_link;
+    UnitInfo *m_info = nullptr;
+    QString m_serial;
+    QString m_board;
 };

@@ -4,6 +4,7 @@
 #include "device/sim/SimIdentity.h"
 #include "firmware/FirmwareUpdate.h"
 #include "firmware/FlashProtocol.h"
+#include "info/UnitInfo.h"
 #include "tests/support/SimHarness.h"
 
 #include <QFile>
@@ -174,6 +175,20 @@ private Q_SLOTS:
         QCOMPARE(commands.last(), QString("C:50"));
         // The unit reports its new version afterwards.
         QCOMPARE(b.h.link->DownLoadCommand("C:21"), QString("0210"));
+    }
+
+    // Attached to the Information tab's readout, the serial number it reads
+    // decides the verdict, and the one read here lands in its box.
+    void sharesTheInformationTab()
+    {
+        const QByteArray image = FirmwareFixture::ImageWithFullSums(70000, 3, "0210");
+        FlashBench b("ZK4500_2_10.bin", image, {"--sim-serial", "34000499"});
+        UnitInfo info(*b.h.link);
+        b.update->serial().Attach(&info);
+        QCOMPARE(b.update->LoadSelected(), FirmwareUpdate::LoadResult::Complete);
+        QCOMPARE(info.TxtSerNO, QString("34000499"));
+        QCOMPARE(info.TxtPCB_VER, QString("34"));
+        QCOMPARE(b.update->serial().TxtSerNO(), QString("34000499"));
     }
 
     // Units numbered below 34000500 report one sum over the whole image.
