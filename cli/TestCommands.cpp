@@ -1,5 +1,6 @@
 #include "cli/CliContext.h"
 
+#include "config/ConfigCore.h"
 #include "device/DeviceLink.h"
 #include "firmware/FirmwareUpdate.h"
 #include "test/CommissionBindings.h"
@@ -185,6 +186,15 @@ int Commission(CliContext &c, QStringList args)
         return 1;
     }
     BindFirmwareStep(core.steps, update);
+    ConfigCore configuration(c.link(), c.prompt(), c.folder());
+    // As at the window's activation: the unit's configuration and firmware
+    // version are read first; the version decides how the file is read.
+    configuration.exchange().ReadUnitConfig();
+    if (!configuration.fileList().SelectName(configName)) {
+        c.err() << "vimbrola-cli: " << configName << " is not in the configuration list" << Qt::endl;
+        return 1;
+    }
+    BindConfigSteps(core.steps, configuration);
 
     const QList<Commissioning::StepResult> results = core.commissioning.CmdCommision_Click();
     QJsonArray steps;

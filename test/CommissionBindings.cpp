@@ -1,5 +1,7 @@
 #include "test/CommissionBindings.h"
 
+#include "config/ConfigCore.h"
+#include "config/UnitConfig.h"
 #include "firmware/FirmwareUpdate.h"
 #include "test/UnitCommissionSteps.h"
 
@@ -20,5 +22,42 @@ void BindFirmwareStep(UnitCommissionSteps &steps, FirmwareUpdate &update)
         }
         const QString message = update.flash().LastMessage();
         return StepOutcome{false, selected + QStringLiteral(": ") + (message.isEmpty() ? QStringLiteral("Programming failed") : message)};
+    };
+}
+
+namespace {
+
+// The unit's answers to the writes are not examined; what it gives back
+// when read again tells whether it took the configuration.
+bool UnitHolds(const UnitConfig &sent, const UnitConfig &read)
+{
+    return sent.Config.left(43) == read.Config.left(43) && sent.TaxiNumber == read.TaxiNumber
+        && sent.UserString == read.UserString
+        && (!ConfigExchange::SendableBaud(sent.BaudRate) || sent.BaudRate.left(1) == read.BaudRate.left(1));
+}
+
+}
+
+void BindConfigSteps(UnitCommissionSteps &steps, ConfigCore &config)
+{
+    steps.readConfigFile = [&config] {
+        const QString name = config.fileList().SelectedName();
+        if (name.isEmpty())
+            return StepOutcome{false, QStringLiteral("no configuration file selected")};
+        if (!config.files().ReadConfigFile(config.fileList().SelectedPath()))
+            return StepOutcome{false, name + QStringLiteral(": could not be read")};
+        return StepOutcome{true, name};
+    };
+    steps.writeConfig = [&config] {
+        config.CmdWriteUnitClick();
+        const UnitConfig sent = config.records().UnitCfg;
+        config.exchange().ReadUnitConfig();
+        if (!UnitHolds(sent, config.records().UnitCfg))
+            return StepOutcome{false, QStringLiteral("the unit does not hold the configuration written")};
+        return StepOutcome{true, QString()};
+    };
+    steps.commissionFormat = [&config] {
+        const bool erased = config.housekeeping().CommissionFormat();
+        return StepOutcome{erased, erased ? QString() : QStringLiteral("the picture memory was not erased")};
     };
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+class ConfigCore;
 class FirmwareUpdate;
 class UnitCommissionSteps;
 
@@ -7,3 +8,6 @@ class UnitCommissionSteps;
 
 // "Load Selected" of the Update tab: the firmware selected there.
 void BindFirmwareStep(UnitCommissionSteps &steps, FirmwareUpdate &update);
+// The configuration file selected on the Configuration tab, "Write To Unit"
+// and the commissioning erase.
+void BindConfigSteps(UnitCommissionSteps &steps, ConfigCore &config);

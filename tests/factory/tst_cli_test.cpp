@@ -35,7 +35,9 @@ private Q_SLOTS:
     {
         QVERIFY(m_dir.isValid());
         Touch("ZK4500_2_19.bin", QByteArray(4096, 'Z'));
-        Touch("taxi.ZK4", "Config:" + QByteArray(45, '0') + "\r\nTaxi Number:T1\r\nUser String:U1\r\nBaudRate:3\r\n");
+        // Fixed-width fields: 45 characters of Config, 20 of each text and 20 blanks.
+        Touch("taxi.ZK4", "Config:" + QByteArray(45, '0') + "\r\nTaxi Number:" + QByteArray("T1").leftJustified(40)
+                                + "\r\nUser String:" + QByteArray("U1").leftJustified(40) + "\r\nBaudRate:3\r\n");
     }
 
     void testAllInOrder()
@@ -113,18 +115,17 @@ private Q_SLOTS:
 
         CliResult r = RunCli(Base(sim) << "commission" << "--serial" << "31000000" << files << "--report" << report);
         QVERIFY(r.finished);
-        QVERIFY2(r.out.contains("\nserial PASS 31000000\n"), qPrintable(r.out));
-        QVERIFY(r.out.startsWith("clock "));
-        QVERIFY(r.out.endsWith("serial-number 31000000 given\n"));
-        const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
-        QCOMPARE(lines.size(), 8);
-        const bool allPassed = !r.out.contains(" FAIL");
-        QCOMPARE(r.exitCode == 0, allPassed);
+        QCOMPARE(r.out, QString("clock PASS\nserial PASS 31000000\nfirmware PASS ZK4500_2_19.bin\nconfig-read PASS taxi.ZK4\n"
+                                "config-write PASS\ntest-all PASS\nformat PASS\nserial-number 31000000 given\n"));
+        QCOMPARE(r.exitCode, 0);
         QJsonObject json = ReadJson(report);
         QCOMPARE(json.value("serial").toString(), QString("31000000"));
         QCOMPARE(json.value("serialGiven").toBool(), true);
         QCOMPARE(json.value("steps").toArray().size(), 7);
-        QCOMPARE(json.value("passed").toBool(), allPassed);
+        QCOMPARE(json.value("passed").toBool(), true);
+        // The configuration file is what the unit now holds.
+        r = RunCli(Base(sim) << "send" << "C:35");
+        QVERIFY2(r.out.startsWith("T1 "), qPrintable(r.out));
 
         // The same unit again: it keeps the number it has.
         r = RunCli(Base(sim) << "commission" << "--serial" << "31000001" << files);
@@ -132,6 +133,18 @@ private Q_SLOTS:
         QVERIFY(r.out.endsWith("serial-number 31000000 kept\n"));
         r = RunCli(Base(sim) << "send" << "C:22");
         QCOMPARE(r.out, QString("31000000\n"));
+    }
+
+    void commissionFailureIsReported()
+    {
+        // A camera that does not answer fails "Test ALL"; every other step still runs.
+        const QString report = m_dir.filePath("failed.json");
+        const CliResult r = RunCli(Base({"--sim-new-unit", "--sim-bad-part", "cam"}) << "commission" << "--serial" << "31000500"
+                                   << "--firmware" << "ZK4500_2_19.bin" << "--config" << "taxi.ZK4" << "--report" << report);
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.out.contains("\ntest-all FAIL failed: CAM Test\nformat PASS\n"), qPrintable(r.out));
+        QVERIFY(r.out.endsWith("serial-number 31000500 given\n"));
+        QCOMPARE(ReadJson(report).value("passed").toBool(true), false);
     }
 
     void commissionRefusesBadArguments_data()

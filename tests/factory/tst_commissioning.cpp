@@ -1,8 +1,11 @@
+#include "config/ConfigCore.h"
 #include "device/sim/SimIdentity.h"
+#include "test/CommissionBindings.h"
 #include "resources/SettingsStore.h"
 #include "test/SettingsDelete.h"
 #include "tests/factory/FactoryBench.h"
 
+#include <QFile>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
@@ -167,6 +170,35 @@ private Q_SLOTS:
         const StepOutcome o = b.core.steps.TestAll();
         QVERIFY(!o.ok);
         QVERIFY2(o.detail.contains("CAM Test"), qPrintable(o.detail));
+    }
+
+    void configStepsTellWhatTheUnitHolds_data()
+    {
+        QTest::addColumn<QStringList>("sim");
+        QTest::addColumn<bool>("written");
+        QTest::addColumn<bool>("erased");
+        QTest::newRow("unit takes all") << QStringList{} << true << true;
+        QTest::newRow("texts not stored") << QStringList{"--sim-fault", "garbage,C:36"} << false << true;
+        QTest::newRow("erase answers a blank") << QStringList{"--sim-erase-reply", " "} << true << false;
+    }
+    void configStepsTellWhatTheUnitHolds()
+    {
+        QFETCH(QStringList, sim);
+        FactoryBench b(sim);
+        QFile file(b.harness.folder() + "/fleet.ZK4");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Config:" + QByteArray(45, '1') + "\r\nTaxi Number:" + QByteArray("CAB 7").leftJustified(40)
+                   + "\r\nUser String:" + QByteArray("Depot").leftJustified(40) + "\r\nBaudRate:2\r\n");
+        file.close();
+        ConfigCore config(*b.harness.link, b.bench, b.harness.folder());
+        BindConfigSteps(b.core.steps, config);
+        QVERIFY(!b.core.steps.ReadConfigFile().ok);   // nothing selected yet
+        QVERIFY(config.fileList().SelectName("fleet.ZK4"));
+        const StepOutcome read = b.core.steps.ReadConfigFile();
+        QVERIFY(read.ok);
+        QCOMPARE(read.detail, QString("fleet.ZK4"));
+        QTEST(b.core.steps.WriteConfig().ok, "written");
+        QTEST(b.core.steps.CommissionFormat().ok, "erased");
     }
 
     void commandLine_data()
