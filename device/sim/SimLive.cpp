@@ -2,7 +2,6 @@
 
 #include "device/sim/SimUnit.h"
 
-#include <QJsonArray>
 #include <cctype>
 
 namespace {
@@ -97,9 +96,11 @@ void SimLive::Register(SimUnit &unit)
 
 QJsonObject SimLive::Save() const
 {
-    QJsonArray regs;
-    for (quint8 v : registers)
-        regs.append(v);
+    // Only the registers that hold something, by their two-digit number.
+    QJsonObject regs;
+    for (size_t i = 0; i < registers.size(); ++i)
+        if (registers[i] != 0)
+            regs.insert(QStringLiteral("%1").arg(i, 2, 16, QLatin1Char('0')).toUpper(), registers[i]);
     QJsonObject o;
     o.insert(QStringLiteral("registers"), regs);
     o.insert(QStringLiteral("frame"), frame);
@@ -108,9 +109,15 @@ QJsonObject SimLive::Save() const
 
 void SimLive::Load(const QJsonObject &state)
 {
-    const QJsonArray regs = state.value(QStringLiteral("registers")).toArray();
-    if (regs.size() == static_cast<int>(registers.size()))
-        for (int i = 0; i < regs.size(); ++i)
-            registers[static_cast<size_t>(i)] = static_cast<quint8>(regs.at(i).toInt());
+    if (state.contains(QStringLiteral("registers"))) {
+        const QJsonObject regs = state.value(QStringLiteral("registers")).toObject();
+        registers.fill(0);
+        for (auto it = regs.begin(); it != regs.end(); ++it) {
+            bool ok = false;
+            const int reg = it.key().toInt(&ok, 16);
+            if (ok && reg >= 0 && reg < static_cast<int>(registers.size()))
+                registers[static_cast<size_t>(reg)] = static_cast<quint8>(it.value().toInt());
+        }
+    }
     frame = state.value(QStringLiteral("frame")).toInt(frame);
 }

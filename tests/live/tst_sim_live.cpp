@@ -2,6 +2,7 @@
 #include "device/sim/SimUnit.h"
 #include "tests/support/SimHarness.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
 
@@ -97,6 +98,21 @@ private Q_SLOTS:
         QCOMPARE(Ask(unit, "C:370A5"), QByteArray("OK :"));
         QCOMPARE(Ask(unit, "C:380A"), QByteArray("OK :05"));
         QCOMPARE(Ask(unit, "C:03").left(8), QByteArray("OK :0021"));
+    }
+
+    void registersKeptInTheStateFile()
+    {
+        QTemporaryDir dir;
+        const QString state = dir.filePath("unit.json");
+        {
+            SimUnit unit(MakeSimOptions(SimModel::ZK4500s, {"--sim-state", state}));
+            Ask(unit, "C:3708a8");
+            Ask(unit, "C:370900");
+        }
+        SimUnit unit(MakeSimOptions(SimModel::ZK4500s, {"--sim-state", state}));
+        QCOMPARE(Ask(unit, "C:3808"), QByteArray("OK :A8"));
+        QCOMPARE(Ask(unit, "C:3809"), QByteArray("OK :00"));
+        QCOMPARE(Ask(unit, "C:3802"), QByteArray("OK :C0"));
     }
 
     void brightnessAndContrastFollowTheRegisters()
