@@ -1,6 +1,7 @@
 #include "config/UnitHousekeeping.h"
 #include "device/sim/SimConfig.h"
 #include "device/sim/SimIdentity.h"
+#include "device/sim/SimPictures.h"
 #include "resources/StringTable.h"
 #include "tests/support/SimHarness.h"
 
@@ -85,6 +86,18 @@ private Q_SLOTS:
         } else {
             QCOMPARE(hk.CardFormatColor(), caption == "Pass" ? kGreen : kRed);
         }
+    }
+
+    void eraseEmptiesAndStoreAddsToThePictureStore()
+    {
+        SimHarness h(SimModel::ZK4500s, {"--sim-pictures", "12"});
+        const SimPictures &store = *h.unit().Module<SimPictures>();
+        QCOMPARE(store.pictures.size(), size_t(12));
+        UnitHousekeeping hk(*h.link, h.prompt);
+        hk.CmdStorePicClick();
+        QCOMPARE(store.pictures.size(), size_t(13));
+        QVERIFY(hk.CommissionFormat());
+        QVERIFY(store.pictures.empty());
     }
 
     void eraseWithoutUnitFails()
