@@ -35,9 +35,8 @@ bool AppOptions::Parse(const QStringList &arguments, const QString &usbIdSetting
 QString AppOptions::Usage()
 {
     return QStringLiteral("usage: vimbrola [--simulate MODEL] [--sim-... VALUE] [--usb-id VVVV:PPPP[,...]] [--folder DIR]\n"
-                          "  --simulate MODEL  work with a simulated unit (zk4500s, qv3, zk4500s-boot, qv3-boot)\n"
                           "  --usb-id IDS      vendor:product ids of the unit, hexadecimal (else the setting Usb/Ids)\n"
                           "  --folder DIR      program folder (else $VIMBROLA_FOLDER, else ~/Vimbrola)\n"
-                          "simulator options:\n")
+                          "simulator options (a simulated unit instead of USB):\n")
         + SimOptions::Usage();
 }

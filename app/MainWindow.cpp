@@ -48,7 +48,12 @@ MainWindow::MainWindow(UsbBackend &backend, Prompt &prompt, const QString &progr
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &MainWindow::FocusChanged);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    disconnect(qApp, nullptr, this, nullptr);
+    // The pages and windows use the link and the debug text: they go first.
+    qDeleteAll(findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
+}
 
 void MainWindow::BuildForm()
 {
