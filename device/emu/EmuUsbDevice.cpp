@@ -211,11 +211,11 @@ void EmuUsbDevice::Control(Urb *urb)
     Finish(urb, 0, n);
 }
 
-void EmuUsbDevice::PushIn(uint8_t endpoint, const QByteArray &data)
+void EmuUsbDevice::PushIn(uint8_t endpoint, const QByteArray &data, bool partial)
 {
     if (!m_alive)
         return;
-    m_in[endpoint].transfers.push_back(data);
+    m_in[endpoint].transfers.emplace_back(data, partial);
     Feed(endpoint);
 }
 
@@ -229,16 +229,23 @@ void EmuUsbDevice::Feed(uint8_t endpoint)
         if (next == m_pending.end())
             return;
         Urb *urb = *next;
-        next = m_pending.erase(next);
-        const QByteArray &transfer = stream.transfers.front();
+        const QByteArray &transfer = stream.transfers.front().first;
+        const bool partial = stream.transfers.front().second;
         const int room = Fields(urb->data)->buffer_length;
         const int n = qMin(room, static_cast<int>(transfer.size()) - stream.offset);
+        if (partial && n < room) {
+            // The unit stopped sending: what does not fill this URB never arrives.
+            stream.transfers.pop_front();
+            stream.offset = 0;
+            continue;
+        }
+        next = m_pending.erase(next);
         if (n > 0)
             memcpy(urb->buffer->data, transfer.constData() + stream.offset, static_cast<size_t>(n));
         stream.offset += n;
         // A short packet ends the unit's transfer; one that ends on a full
         // packet is closed by a zero-length packet, i.e. the next URB.
-        const bool ended = n < room || (stream.offset == transfer.size() && transfer.size() % EmuDescriptors::kMaxPacket != 0);
+        const bool ended = n < room || (stream.offset == transfer.size() && (partial || transfer.size() % EmuDescriptors::kMaxPacket != 0));
         if (ended) {
             stream.transfers.pop_front();
             stream.offset = 0;

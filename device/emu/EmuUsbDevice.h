@@ -29,8 +29,9 @@ public:
     bool CreateNode(const QByteArray &path, QString *error);
     _UMockdevIoctlBase *handler() const { return m_handler; }
 
-    // IN data of one unit transfer, handed to the host's IN URBs as a byte stream.
-    void PushIn(uint8_t endpoint, const QByteArray &data);
+    // IN data of one unit transfer, handed to the host's IN URBs as a byte
+    // stream. A partial transfer never ends: only the URBs it fills complete.
+    void PushIn(uint8_t endpoint, const QByteArray &data, bool partial = false);
     // The unit left: URBs in flight end with "no device", later ioctls fail.
     void Disconnect();
     long ioctls() const { return m_ioctls; }
@@ -48,7 +49,7 @@ private:
     };
     struct InStream
     {
-        std::deque<QByteArray> transfers;
+        std::deque<std::pair<QByteArray, bool>> transfers;
         int offset = 0;
     };
 

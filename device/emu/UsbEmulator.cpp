@@ -164,7 +164,7 @@ void UsbEmulator::HostWrite(uint8_t endpoint, const QByteArray &data)
         switch (action.kind) {
         case SimAction::In:
             if (delay <= 0 && m_current)
-                m_current->PushIn(action.endpoint, action.data);
+                m_current->PushIn(action.endpoint, action.data, action.partial);
             else
                 Plan(Step::Data, action, delay);
             break;
@@ -181,7 +181,7 @@ void UsbEmulator::HostWrite(uint8_t endpoint, const QByteArray &data)
 void UsbEmulator::Plan(Step step, const SimAction &action, int delayMs)
 {
     const auto due = std::chrono::steady_clock::now() + std::chrono::milliseconds(qMax(0, delayMs));
-    m_plan.emplace(due, Planned{step, action.endpoint, action.data, action.delayMs, m_generation});
+    m_plan.emplace(due, Planned{step, action.endpoint, action.data, action.partial, action.delayMs, m_generation});
     m_wake.notify_all();
 }
 
@@ -206,7 +206,7 @@ void UsbEmulator::Run()
         switch (planned.step) {
         case Step::Data:
             if (m_current)
-                m_current->PushIn(planned.endpoint, planned.data);
+                m_current->PushIn(planned.endpoint, planned.data, planned.partial);
             break;
         case Step::Remove:
             lock.unlock();

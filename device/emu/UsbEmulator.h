@@ -53,6 +53,7 @@ private:
         Step step;
         uint8_t endpoint;
         QByteArray data;
+        bool partial;
         int delayMs;
         int generation;
     };

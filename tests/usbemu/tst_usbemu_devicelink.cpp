@@ -198,19 +198,33 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("transport");
         QTest::addColumn<int>("size");
-        Rows({"1000 bytes", "two buffers"}, [](QTestData &row, int i) { row << (i == 0 ? 1000 : 100000); });
+        QTest::addColumn<bool>("cutOff");
+        QTest::addColumn<int>("expected");
+        Rows({"1000 bytes", "two buffers", "cut off"}, [](QTestData &row, int i) {
+            switch (i) {
+            case 0: row << 1000 << false << 1000; break;
+            case 1: row << 100000 << false << 100000; break;
+            // The unit stops sending: only the buffer it filled arrives.
+            default: row << 100000 << true << 63360; break;
+            }
+        });
     }
     void fileIn()
     {
         QFETCH(int, size);
+        QFETCH(bool, cutOff);
+        QFETCH(int, expected);
         RIG(rig, SimModel::ZK4500s);
         QByteArray data(size, '\0');
         for (int i = 0; i < size; ++i)
             data[i] = static_cast<char>(i * 7 + i / 251);
-        rig->WithUnit([data](SimUnit &unit) {
-            unit.AddCommand("C:97", [data](const QByteArray &, SimResponder &out) {
+        rig->WithUnit([data, cutOff](SimUnit &unit) {
+            unit.AddCommand("C:97", [data, cutOff](const QByteArray &, SimResponder &out) {
                 out.Reply();
-                out.FileIn(data);
+                if (cutOff)
+                    out.FileInPart(data);
+                else
+                    out.FileIn(data);
             });
         });
         DeviceLink &link = rig->link();
@@ -218,14 +232,16 @@ private Q_SLOTS:
         connect(&link, &DeviceLink::FileDataReceived, this, [&](const QByteArray &part) { received += part; });
         link.FileRxPending = true;
         QCOMPARE(link.DownLoadCommand("C:97"), QString());
-        QVERIFY(EventWait::Until([&] { return received.size() >= size; }, 3000));
-        QCOMPARE(received, data);
+        QVERIFY(EventWait::Until([&] { return received.size() >= expected; }, 3000));
+        EventWait::Pause(100);
+        QCOMPARE(received, data.left(expected));
         // The receive file always holds the whole buffer, the last part first.
         QFile f(link.ReceiveFilePath);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray written = f.readAll();
         QCOMPARE(written.size(), 70001);
-        const int last = size % link.FileInBufSize;
+        const int last = expected % link.FileInBufSize ? expected % link.FileInBufSize : link.FileInBufSize;
+        data = data.left(expected);
         QCOMPARE(link.FileRxCount, last);
         QCOMPARE(written.left(last), data.right(last));
         if (size < link.FileInBufSize)
