@@ -1,5 +1,7 @@
 #include "PictureRig.h"
 
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
 Q_DECLARE_METATYPE(SimModel)
@@ -163,6 +165,28 @@ private Q_SLOTS:
         QCOMPARE(rig.list.RowCount(), model == SimModel::ZK4500s ? 500 : 56);
         QVERIFY(!rig.directory.Status.isEmpty());
         QVERIFY(rig.list.ListReady());
+    }
+
+    void storeSurvivesInTheStateFileWithoutPictureBytes()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("unit.json");
+        QByteArray bytes;
+        {
+            SimUnit unit(MakeSimOptions(SimModel::QV3, {"--sim-pictures", "50", "--sim-state", file, "--sim-seed", "9"}));
+            auto &store = *unit.Module<SimPictures>();
+            store.pictures[3].trigger = 200;
+            store.pictures[3].size = 70002;
+            bytes = store.Bytes(store.pictures[3]);
+            QVERIFY(unit.SaveState());
+        }
+        // Far less than even the one 70002-byte picture.
+        QVERIFY(QFileInfo(file).size() < 50 * 1000);
+        SimUnit again(MakeSimOptions(SimModel::QV3, {"--sim-pictures", "5", "--sim-state", file, "--sim-seed", "1"}));
+        const auto &store = *again.Module<SimPictures>();
+        QCOMPARE(store.pictures.size(), size_t(50));
+        QCOMPARE(store.pictures[3].trigger, 200);
+        QCOMPARE(store.Bytes(store.pictures[3]), bytes);
     }
 
     void readClearsThePicturePanel()
