@@ -132,7 +132,7 @@ void LiveView::RunLiveLoop()
                 break;
             }
             LastPicture = m_link.FileRxBuffer.left(LivePicture::Bytes);
-            // The first picture after a start may be stale: it is not drawn.
+            // The first picture after a start is kept (and saved) but not drawn.
             if (first)
                 first = false;
             else
