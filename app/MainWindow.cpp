@@ -9,6 +9,7 @@
 #include "device/Prompt.h"
 #include "firmware/ui/UpdateTab.h"
 #include "info/ui/InfoTab.h"
+#include "live/LiveView.h"
 #include "live/ui/LiveTab.h"
 #include "pictures/ui/DiskTab.h"
 #include "pictures/ui/UnitTab.h"
@@ -144,8 +145,7 @@ bool MainWindow::Load()
     diskTab->SetFilePath(m_folder);
     diskTab->SetFilePattern(QStringLiteral("*.jpg"));
     configTab->SetFileFolder(m_folder);
-    liveTab->LiveRunning = false;
-    liveTab->LiveLoopBusy = false;
+    liveTab->view().ResetForLoad();
     SetTestMode(false);
     setWindowTitle(QStringLiteral("QV3 / ZK4500S Full ") + QString::fromLatin1(DeviceLink::ProgramVersion));
     m_link->ReceiveFilePath = m_folder + QStringLiteral("/readfile.jpg");
@@ -153,7 +153,6 @@ bool MainWindow::Load()
     unitTab->TxtFileNumFiles->setText(QStringLiteral("0"));
     Q_EMIT Calling(QStringLiteral("FillFirmwareList"));
     updateTab->FillFirmwareList();
-    liveTab->LiveChecked = false;
     CurrentTab = 1;
     m_link->WantWriteStatus = true;
     m_link->WriteTag = 0;

@@ -5,6 +5,7 @@
 #include "device/DeviceLink.h"
 #include "firmware/ui/UpdateTab.h"
 #include "info/ui/InfoTab.h"
+#include "live/LiveView.h"
 #include "live/ui/LiveTab.h"
 #include "pictures/ui/DiskTab.h"
 #include "pictures/ui/UnitTab.h"
@@ -35,10 +36,7 @@ void MainWindow::TabClick(int n)
         TabStrip1->setCurrentIndex(n - 1);
 
     // Live pictures stop when their tab is left.
-    if (liveTab->LiveRunning) {
-        m_link->DownLoadCommand(QStringLiteral("C:571"));
-        liveTab->LiveRunning = false;
-    }
+    liveTab->view().LeaveTab();
     unitTab->CmdPrint->setEnabled(true);
     if (n == 5) {
         Q_EMIT Calling(QStringLiteral("ReadUnitConfig"));

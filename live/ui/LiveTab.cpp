@@ -1,5 +1,7 @@
 #include "live/ui/LiveTab.h"
 
+#include "live/LiveView.h"
+#include "live/VideoRegisterPanel.h"
 #include "resources/FormKit.h"
 
 #include <QCheckBox>
@@ -55,16 +57,26 @@ const QStringList &LiveTab::EngineeringNames()
 LiveTab::LiveTab(DeviceLink &link, QWidget *parent)
     : QWidget(parent)
     , m_link(link)
+    , m_panel(new VideoRegisterPanel(link, this))
+    , m_view(new LiveView(link, *m_panel, this))
+{
+    BuildForm();
+    Bind();
+}
+
+void LiveTab::BuildForm()
 {
     // 353 x 273 and 265 x 105 pixels: the live picture drawn at double width, and the histogram.
     Picture1 = Make<QLabel>(this, QStringLiteral("Picture1"), 120, 240, 353 * 15, 273 * 15);
-    Picture1->setFrameShape(QFrame::Box);
+    // No frame: the whole 352 x 272 picture fits the box from its corner.
+    Picture1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     CmdGetPic = Make<QPushButton>(this, QStringLiteral("CmdGetPic"), 120, 4440, 1215, 495);
     CmdGetPic->setText(QStringLiteral("Live"));
     TxtInfo1 = Make<QLabel>(this, QStringLiteral("TxtInfo1"), 1440, 4500, 3900, 375);
 
     PicHistogram = Make<QLabel>(this, QStringLiteral("PicHistogram"), 5520, 3900, 265 * 15, 105 * 15);
     PicHistogram->setFrameShape(QFrame::Box);
+    PicHistogram->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Make<QLabel>(this, QStringLiteral("Label5"), 5520, 5560, 900, 255)->setText(QStringLiteral("Black"));
     Make<QLabel>(this, QStringLiteral("Label6"), 9000, 5560, 900, 255)->setText(QStringLiteral("White"));
 
@@ -76,9 +88,11 @@ LiveTab::LiveTab(DeviceLink &link, QWidget *parent)
         for (int k = 7; k >= 0; --k) {
             auto *tic = Make<QCheckBox>(this, ArrayName(QString::fromLatin1(bank.box), k), left, 480 + (7 - k) * 255, 1200, 255);
             tic->setText(QString::fromLatin1(bank.bits[7 - k]));
+            m_ticks[static_cast<size_t>(b)][static_cast<size_t>(k)] = tic;
         }
         auto *value = Make<QLineEdit>(this, QString::fromLatin1(bank.value), left, 2550, 900, 315);
         value->setText(QStringLiteral("0"));
+        m_portBox[static_cast<size_t>(b)] = value;
     }
 
     Make<QLabel>(this, QStringLiteral("Label7"), 5520, 2970, 1100, 255)->setText(QStringLiteral("Brightness"));
@@ -92,6 +106,10 @@ LiveTab::LiveTab(DeviceLink &link, QWidget *parent)
         s->setPageStep(5);
         Make<QLineEdit>(this, QString::fromLatin1(box), 9480, top, 900, 315)->setText(QStringLiteral("Text4"));
     }
+    m_bright = findChild<QSlider *>(QStringLiteral("sldrADCbright"));
+    m_contrast = findChild<QSlider *>(QStringLiteral("sldrADCcont"));
+    m_brightBox = findChild<QLineEdit *>(QStringLiteral("TxtADCbright"));
+    m_contrastBox = findChild<QLineEdit *>(QStringLiteral("TxtADCCont"));
     Make<QPushButton>(this, QStringLiteral("cmdLoadDefault"), 1440, 4980, 1215, 375)->setText(QStringLiteral("Load Defaults"));
     Make<QPushButton>(this, QStringLiteral("cmdLoadTest"), 2760, 4980, 1215, 375)->setText(QStringLiteral("Load Test"));
 }

@@ -8,6 +8,7 @@
 #include "device/sim/SimBackend.h"
 #include "device/sim/SimUnit.h"
 #include "info/ui/InfoTab.h"
+#include "live/LiveView.h"
 #include "live/ui/LiveTab.h"
 #include "pictures/ui/DiskTab.h"
 #include "pictures/ui/UnitTab.h"
@@ -231,12 +232,12 @@ void TestAppShell::leavingLiveStopsItOnce()
     QVERIFY(f.Start());
     ClickTab(*f.w, 4);
     QVERIFY(f.w->unitTab->StopRequest);
-    f.w->liveTab->LiveRunning = true;
+    f.w->liveTab->view().LiveRunning = true;
     f.unit().ClearReceived();
     ClickTab(*f.w, 1);
     ClickTab(*f.w, 3);
     QCOMPARE(f.CommandCount(QStringLiteral("C:571")), 1);
-    QVERIFY(!f.w->liveTab->LiveRunning);
+    QVERIFY(!f.w->liveTab->view().LiveRunning);
 }
 
 void TestAppShell::leavingConfigurationOffersOnce()
