@@ -3,7 +3,9 @@
 #include "app/Captions.h"
 #include "app/Outputwindow.h"
 #include "app/PrinterDisplay.h"
+#include "config/ConfigCore.h"
 #include "config/ui/ConfigTab.h"
+#include "config/ui/TestTabHousekeeping.h"
 #include "device/DebugLog.h"
 #include "device/DeviceLink.h"
 #include "device/Prompt.h"
@@ -139,7 +141,12 @@ bool MainWindow::Load()
         w->setWindowIcon(icon);
     unitTab->AnimateDownload = true;
     Captions::ApplyCaptions(this, TabStrip1);
-    configTab->CfgLoading = false;
+    m_config = std::make_unique<ConfigCore>(*m_link, m_prompt, m_folder);
+    configTab->Attach(*m_config);
+    BindTestTabHousekeeping(m_config->housekeeping(), testTab);
+    // Reading the configuration asks the unit's firmware version as well.
+    connect(&m_config->records(), &ConfigRecords::FirmwareVersionRead, infoTab->Box(QStringLiteral("TxtSoftVer")),
+            &QLineEdit::setText);
     diskTab->SetDirPath(m_folder);
     diskTab->SetDrive(m_folder);
     diskTab->SetFilePath(m_folder);

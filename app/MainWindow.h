@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <memory>
 
+class ConfigCore;
 class ConfigTab;
 class DebugLog;
 class DeviceLink;
@@ -58,6 +59,8 @@ public:
     void ResizeTwips(double width, double height);
 
     DeviceLink &link() const { return *m_link; }
+    // The configuration records, editor, files and housekeeping (created at load).
+    ConfigCore *configCore() const { return m_config.get(); }
     DebugLog &debug() const { return *m_debug; }
     QString programFolder() const { return m_folder; }
     Outputwindow *outputWindow() const { return m_output; }
@@ -111,6 +114,7 @@ private:
     QString m_folder;
     std::unique_ptr<DebugLog> m_debug;
     std::unique_ptr<DeviceLink> m_link;
+    std::unique_ptr<ConfigCore> m_config;
     Outputwindow *m_output = nullptr;
     PrinterDisplay *m_printer = nullptr;
     bool m_loaded = false;
