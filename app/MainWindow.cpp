@@ -3,6 +3,7 @@
 #include "app/Captions.h"
 #include "app/Outputwindow.h"
 #include "app/PrinterDisplay.h"
+#include "app/SystemDialogs.h"
 #include "config/ConfigCore.h"
 #include "config/ui/ConfigTab.h"
 #include "config/ui/TestTabHousekeeping.h"
@@ -15,6 +16,7 @@
 #include "live/ui/LiveTab.h"
 #include "pictures/ui/DiskTab.h"
 #include "pictures/ui/UnitTab.h"
+#include "print/PagePrinter.h"
 #include "resources/BrandArt.h"
 #include "resources/FormKit.h"
 #include "resources/StringTable.h"
@@ -48,6 +50,7 @@ MainWindow::MainWindow(UsbBackend &backend, Prompt &prompt, const QString &progr
     m_link->setProgramFolder(m_folder);
     BuildForm();
     ConnectLink();
+    BindUnitPages();
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &MainWindow::FocusChanged);
 }
 
@@ -71,9 +74,10 @@ void MainWindow::BuildForm()
         Frame1[i]->setTitle(QString::fromLatin1(designCaptions[i]));
         Frame1[i]->setVisible(i == 0);
     }
-    unitTab = new UnitTab(*m_link, Frame1[0]);
-    diskTab = new DiskTab(*m_link, Frame1[1]);
+    // The Information tab holds the unit's readout that the Unit tab uses.
     infoTab = new InfoTab(*m_link, Frame1[2]);
+    unitTab = new UnitTab(*m_link, infoTab->unitInfo(), Frame1[0]);
+    diskTab = new DiskTab(*m_link, Frame1[1]);
     liveTab = new LiveTab(*m_link, Frame1[3]);
     configTab = new ConfigTab(*m_link, Frame1[4]);
     updateTab = new UpdateTab(*m_link, Frame1[5]);
@@ -147,6 +151,8 @@ bool MainWindow::Load()
     // Reading the configuration asks the unit's firmware version as well.
     connect(&m_config->records(), &ConfigRecords::FirmwareVersionRead, infoTab->Box(QStringLiteral("TxtSoftVer")),
             &QLineEdit::setText);
+    // The Information and Update readouts' version sets the editor's rows.
+    connect(&infoTab->unitInfo(), &UnitInfo::FirmwareVersionRead, &m_config->records(), &ConfigRecords::SetSoftVer);
     diskTab->SetDirPath(m_folder);
     diskTab->SetDrive(m_folder);
     diskTab->SetFilePath(m_folder);

@@ -14,6 +14,7 @@ class DiskTab;
 class InfoTab;
 class LiveTab;
 class Outputwindow;
+class PagePrinter;
 class PrinterDisplay;
 class Prompt;
 class QGroupBox;
@@ -21,6 +22,7 @@ class QLineEdit;
 class QPushButton;
 class QTabWidget;
 class QWindow;
+class SystemDialogs;
 class TestTab;
 class UnitTab;
 class UpdateTab;
@@ -65,6 +67,8 @@ public:
     QString programFolder() const { return m_folder; }
     Outputwindow *outputWindow() const { return m_output; }
     PrinterDisplay *printerDisplay() const { return m_printer; }
+    // The print dialog and folder chooser the pages use.
+    SystemDialogs &dialogs() const { return *m_dialogs; }
     QTabWidget *TabStrip1 = nullptr;
     QLineEdit *TxtUSB = nullptr;
     QPushButton *CmdOFF = nullptr;
@@ -106,6 +110,7 @@ private:
     void ShowConnection();
     void ResetUnitFields();
     void PointDiskBrowser();
+    void BindUnitPages();
     void ApplyLayout(const TwipsLayout::Size &window);
     void FocusChanged(QWindow *window);
 
@@ -117,6 +122,8 @@ private:
     std::unique_ptr<ConfigCore> m_config;
     Outputwindow *m_output = nullptr;
     PrinterDisplay *m_printer = nullptr;
+    std::unique_ptr<SystemDialogs> m_dialogs;
+    std::unique_ptr<PagePrinter> m_pagePrinter;
     bool m_loaded = false;
     QPointer<QWindow> m_lastFocus;
 };

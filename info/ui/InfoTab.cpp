@@ -49,6 +49,8 @@ const QStringList &InfoTab::BoxNames()
 InfoTab::InfoTab(DeviceLink &link, QWidget *parent)
     : QWidget(parent)
     , m_link(link)
+    , m_info(link)
+    , m_update(link, m_info)
 {
     QFont bold = font();
     bold.setBold(true);
@@ -72,8 +74,45 @@ InfoTab::InfoTab(DeviceLink &link, QWidget *parent)
         auto *box = Make<QLineEdit>(this, QString::fromLatin1(r.box), 3200, top, 4200, 315);
         box->setEnabled(false);
         box->setFont(bold);
+        // Other tabs write some boxes themselves (the update's serial
+        // check, tests of a unit): the readout follows what the box shows.
+        const QString name = box->objectName();
+        connect(box, &QLineEdit::textChanged, this, [this, name](const QString &text) { TakeBoxText(name, text); });
         top += 330;
     }
+    connect(&m_info, &UnitInfo::Changed, this, &InfoTab::ShowInfo);
+}
+
+void InfoTab::ReadUnitInfo()
+{
+    m_info.ReadUnitInfo();
+}
+
+void InfoTab::ReadUpdateInfo()
+{
+    m_update.ReadUpdateInfo();
+}
+
+void InfoTab::ShowInfo()
+{
+    m_showing = true;
+    for (const UnitInfo::Box &b : m_info.Boxes())
+        if (QLineEdit *box = Box(QString::fromLatin1(b.name)))
+            if (box->text() != b.value)
+                box->setText(b.value);
+    m_showing = false;
+}
+
+void InfoTab::TakeBoxText(const QString &name, const QString &text)
+{
+    if (m_showing)
+        return;
+    QString *fields[] = {&m_info.TxtCPU_ID, &m_info.TxtCPU_VER, &m_info.TxtADC_VER, &m_info.TxtFWFL_ID,
+                         &m_info.TxtSTFL_ID, &m_info.TxtPCB_VER, &m_info.TxtSerNO, &m_info.TxtSoftVer,
+                         &m_info.TxtTimeDate, &m_info.TxtTAXI_NO, &m_info.TxtTAXI_STR};
+    const int i = BoxNames().indexOf(name);
+    if (i >= 0 && i < static_cast<int>(std::size(fields)))
+        *fields[i] = text;
 }
 
 QLineEdit *InfoTab::Box(const QString &name) const
@@ -83,7 +122,5 @@ QLineEdit *InfoTab::Box(const QString &name) const
 
 void InfoTab::ClearBoxes()
 {
-    for (const QString &name : BoxNames())
-        if (QLineEdit *box = Box(name))
-            box->clear();
+    m_info.Clear();
 }

@@ -1,12 +1,17 @@
 #pragma once
 
+#include "info/UnitInfo.h"
+#include "info/UpdateInfo.h"
+
 #include <QWidget>
 
 class DeviceLink;
 class QLineEdit;
 
 // The Information tab: what the unit reports about itself, in eleven
-// read-only boxes under three headings.
+// read-only boxes under three headings. It keeps the unit's readout, which
+// the other tabs read (serial number, taxi number, user text, firmware
+// version), and the unit's side of the Update tab.
 class InfoTab : public QWidget
 {
     Q_OBJECT
@@ -14,8 +19,11 @@ public:
     explicit InfoTab(DeviceLink &link, QWidget *parent = nullptr);
 
     DeviceLink &link() const { return m_link; }
+    UnitInfo &unitInfo() { return m_info; }
+    UpdateInfo &updateInfo() { return m_update; }
 
-    void ReadUnitInfo() {}  // filled by the information subsystem
+    void ReadUnitInfo();
+    void ReadUpdateInfo();
 
     // The boxes emptied on every arrival and removal of a unit.
     void ClearBoxes();
@@ -24,5 +32,11 @@ public:
     static const QStringList &BoxNames();
 
 private:
+    void ShowInfo();
+    void TakeBoxText(const QString &name, const QString &text);
+
     DeviceLink &m_link;
+    UnitInfo m_info;
+    UpdateInfo m_update;
+    bool m_showing = false;
 };

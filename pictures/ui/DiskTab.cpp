@@ -1,5 +1,9 @@
 #include "pictures/ui/DiskTab.h"
 
+#include "device/DeviceLink.h"
+#include "pictures/disk/FolderCopy.h"
+#include "pictures/ui/CopySelectDialog.h"
+#include "pictures/ui/ImageFit.h"
 #include "resources/FormKit.h"
 
 #include <QComboBox>
@@ -7,11 +11,24 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
-#include <QPixmap>
 #include <QPushButton>
-#include <QStorageInfo>
 
 using FormKit::Make;
+
+namespace {
+
+struct Field
+{
+    const char *name;
+    double left, top;
+};
+const Field Fields[] = {
+    {"TxtBrDate", 3570, 360}, {"TxtBrTime", 5070, 360}, {"TxtBrNumber", 6570, 360},
+    {"txtBrTrigType", 3570, 4800}, {"txtBRTaxiNumber", 3570, 5040},
+    {"txtBRUserString", 6570, 5040}, {"txtBRSerialNumber", 3570, 5280},
+};
+
+}
 
 DiskTab::DiskTab(DeviceLink &link, QWidget *parent)
     : QWidget(parent)
@@ -23,88 +40,139 @@ DiskTab::DiskTab(DeviceLink &link, QWidget *parent)
     CmdBrPrint = Make<QPushButton>(this, QStringLiteral("CmdBrPrint"), 120, 5400, 1000, 375);
     CmdBrPrint->setText(QStringLiteral("&Print"));
     CmdBrPrint->setEnabled(false);
-    Make<QPushButton>(this, QStringLiteral("CmdBrCopy"), 1200, 5400, 1050, 375)->setText(QStringLiteral("Copy ALL"));
-    Make<QPushButton>(this, QStringLiteral("CmdBrCopySpecial"), 2325, 5400, 1050, 375)->setText(QStringLiteral("Copy Select"));
+    CmdBrCopy = Make<QPushButton>(this, QStringLiteral("CmdBrCopy"), 1200, 5400, 1050, 375);
+    CmdBrCopy->setText(QStringLiteral("Copy ALL"));
+    CmdBrCopySpecial = Make<QPushButton>(this, QStringLiteral("CmdBrCopySpecial"), 2325, 5400, 1050, 375);
+    CmdBrCopySpecial->setText(QStringLiteral("Copy Select"));
 
     Image2 = Make<QLabel>(this, QStringLiteral("Image2"), 3450, 240, 7170, 5535);
-    Image2->setScaledContents(true);
+    m_image2 = new ImageFit(Image2);
 
-    struct Field { const char *name; double left, top; };
-    const Field fields[] = {
-        {"TxtBrDate", 3570, 360}, {"TxtBrTime", 5070, 360}, {"TxtBrNumber", 6570, 360},
-        {"txtBrTrigType", 3570, 4800}, {"txtBRTaxiNumber", 3570, 5040},
-        {"txtBRUserString", 6570, 5040}, {"txtBRSerialNumber", 3570, 5280},
-    };
-    for (const Field &f : fields) {
+    for (const Field &f : Fields) {
         auto *label = Make<QLabel>(this, QString::fromLatin1(f.name), f.left, f.top, 2900, 240);
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
 
+    connect(&m_browser, &DiskBrowser::drivesChanged, this, &DiskTab::ShowDrives);
+    connect(&m_browser, &DiskBrowser::folderChanged, this, &DiskTab::ShowFolder);
+    connect(&m_browser, &DiskBrowser::filesChanged, this, &DiskTab::ShowFiles);
+    connect(&m_browser, &DiskBrowser::shown, this, &DiskTab::ShowChosen);
+    connect(&m_browser, &DiskBrowser::printEnabledChanged, CmdBrPrint, &QWidget::setEnabled);
+
+    connect(Drive1, &QComboBox::activated, this, [this](int index) {
+        const QString root = Drive1->itemText(index);
+        if (!m_browser.SetDrive(root))
+            ShowDrives();  // a drive without a medium: the list shows the drive kept
+    });
     connect(Dir1, &QListWidget::itemActivated, this, [this](QListWidgetItem *item) {
         const QString path = item->data(Qt::UserRole).toString();
-        if (SetDirPath(path))
-            SetFilePath(path);
+        if (m_browser.SetDirPath(path))
+            m_filePath = m_browser.DirPath();
     });
     connect(File1, &QListWidget::itemClicked, this, [this] { FileClick(); });
+    connect(File1, &QListWidget::itemActivated, this, [this] { FileClick(); });
+    connect(CmdBrCopy, &QPushButton::clicked, this, &DiskTab::CopyAll);
+    connect(CmdBrCopySpecial, &QPushButton::clicked, this, &DiskTab::CopySelect);
+    ShowDrives();
 }
 
 void DiskTab::ShowSplash(const QImage &splash)
 {
-    Image2->setPixmap(QPixmap::fromImage(splash));
+    m_splash = splash;
+    ShowChosen();
 }
 
 bool DiskTab::SetDirPath(const QString &folder)
 {
-    const QFileInfo info(folder);
-    if (folder.isEmpty() || !info.isDir())
-        return false;
-    m_dirPath = QDir::cleanPath(info.absoluteFilePath());
-    Dir1->clear();
-    QDir dir(m_dirPath);
-    auto add = [this](const QString &text, const QString &path) {
-        auto *item = new QListWidgetItem(text, Dir1);
-        item->setData(Qt::UserRole, path);
-    };
-    add(m_dirPath, m_dirPath);
-    if (!dir.isRoot())
-        add(QStringLiteral(".."), QDir::cleanPath(m_dirPath + QStringLiteral("/..")));
-    for (const QString &sub : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
-        add(sub, dir.filePath(sub));
-    Dir1->setCurrentRow(0);
-    return true;
+    return m_browser.SetDirPath(folder);
 }
 
 bool DiskTab::SetDrive(const QString &folder)
 {
-    if (!QFileInfo(folder).isDir())
-        return false;
-    const QString root = QStorageInfo(folder).rootPath();
-    if (Drive1->findText(root) < 0)
-        Drive1->addItem(root);
-    Drive1->setCurrentText(root);
-    return true;
+    return m_browser.SelectDriveOf(folder);
 }
 
 bool DiskTab::SetFilePath(const QString &folder)
 {
-    if (!QFileInfo(folder).isDir())
+    if (!m_browser.SetFilePath(folder))
         return false;
     m_filePath = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
-    RefreshFiles();
+    m_browser.ShowFile();
     return true;
 }
 
 void DiskTab::SetFilePattern(const QString &pattern)
 {
     m_pattern = pattern;
-    RefreshFiles();
+    ShowFiles();
 }
 
-void DiskTab::RefreshFiles()
+void DiskTab::FileClick()
+{
+    QListWidgetItem *item = File1->currentItem();
+    m_browser.ChooseFile(item ? item->text() : QString());
+}
+
+void DiskTab::ShowDrives()
+{
+    m_mirroring = true;
+    Drive1->clear();
+    Drive1->addItems(m_browser.Drives());
+    Drive1->setCurrentIndex(m_browser.Drives().indexOf(m_browser.Drive()));
+    m_mirroring = false;
+}
+
+void DiskTab::ShowFolder()
+{
+    const QString folder = m_browser.DirPath();
+    Dir1->clear();
+    auto add = [this](const QString &text, const QString &path) {
+        auto *item = new QListWidgetItem(text, Dir1);
+        item->setData(Qt::UserRole, path);
+    };
+    const QDir dir(folder);
+    add(folder, folder);
+    if (!dir.isRoot())
+        add(QStringLiteral(".."), QDir::cleanPath(folder + QStringLiteral("/..")));
+    for (const QString &sub : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+        add(sub, dir.filePath(sub));
+    Dir1->setCurrentRow(0);
+}
+
+void DiskTab::ShowFiles()
 {
     File1->clear();
-    if (m_filePath.isEmpty())
+    for (const QString &name : m_browser.Files())
+        if (QDir::match(m_pattern, name))
+            File1->addItem(name);
+}
+
+void DiskTab::ShowChosen()
+{
+    const QString *texts[] = {&m_browser.TxtBrDate, &m_browser.TxtBrTime, &m_browser.TxtBrNumber,
+                              &m_browser.txtBrTrigType, &m_browser.txtBRTaxiNumber, &m_browser.txtBRUserString,
+                              &m_browser.txtBRSerialNumber};
+    for (int i = 0; i < static_cast<int>(std::size(Fields)); ++i)
+        if (auto *label = findChild<QLabel *>(QString::fromLatin1(Fields[i].name)))
+            label->setText(*texts[i]);
+    m_image2->Show(m_browser.PictureShown() || m_splash.isNull() ? m_browser.Image2() : m_splash);
+    CmdBrPrint->setEnabled(m_browser.PrintEnabled());
+}
+
+void DiskTab::CopyAll()
+{
+    if (!m_chooser)
         return;
-    const QDir dir(m_filePath);
-    File1->addItems(dir.entryList({m_pattern}, QDir::Files, QDir::Name));
+    FolderCopy::CopyAll(m_browser.DirPath(), *m_chooser, m_link.prompt());
+}
+
+void DiskTab::CopySelect()
+{
+    if (!m_chooser)
+        return;
+    if (!m_copyDialog)
+        m_copyDialog = new CopySelectDialog(m_link.prompt(), *m_chooser, [this] { return m_browser.DirPath(); }, this);
+    m_copyDialog->show();
+    m_copyDialog->raise();
+    m_copyDialog->activateWindow();
 }

@@ -1,9 +1,14 @@
 #pragma once
 
+#include "pictures/disk/DiskBrowser.h"
+
 #include <QString>
 #include <QWidget>
 
+class CopySelectDialog;
 class DeviceLink;
+class FolderChooser;
+class ImageFit;
 class QComboBox;
 class QImage;
 class QLabel;
@@ -11,7 +16,9 @@ class QListWidget;
 class QPushButton;
 
 // The Disk tab: drive, folder and file lists over the saved pictures, the
-// chosen picture with the data read back from its name.
+// chosen picture with the data read back from its name, and copying the
+// folder's pictures elsewhere. The disk browser core holds the state; the
+// widgets mirror it.
 class DiskTab : public QWidget
 {
     Q_OBJECT
@@ -19,6 +26,9 @@ public:
     explicit DiskTab(DeviceLink &link, QWidget *parent = nullptr);
 
     DeviceLink &link() const { return m_link; }
+    DiskBrowser &browser() { return m_browser; }
+    // Where "Copy ALL" and "Select Dir" ask for the destination folder.
+    void SetFolderChooser(FolderChooser *chooser) { m_chooser = chooser; }
 
     void ShowSplash(const QImage &splash);
 
@@ -28,23 +38,38 @@ public:
     bool SetDrive(const QString &folder);
     bool SetFilePath(const QString &folder);
     void SetFilePattern(const QString &pattern);
-    QString DirPath() const { return m_dirPath; }
+    QString DirPath() const { return m_browser.DirPath(); }
     QString FilePath() const { return m_filePath; }
     QString FilePattern() const { return m_pattern; }
 
-    void FileClick() {}  // filled by the pictures subsystem (show the chosen file)
+    // A file chosen in File1: its picture and data are shown.
+    void FileClick();
+    // "Copy ALL" and "Copy Select".
+    void CopyAll();
+    void CopySelect();
+    CopySelectDialog *copyDialog() const { return m_copyDialog; }
 
     QComboBox *Drive1 = nullptr;
     QListWidget *Dir1 = nullptr;
     QListWidget *File1 = nullptr;
     QLabel *Image2 = nullptr;
     QPushButton *CmdBrPrint = nullptr;
+    QPushButton *CmdBrCopy = nullptr;
+    QPushButton *CmdBrCopySpecial = nullptr;
 
 private:
-    void RefreshFiles();
+    void ShowDrives();
+    void ShowFolder();
+    void ShowFiles();
+    void ShowChosen();
 
     DeviceLink &m_link;
-    QString m_dirPath;
+    DiskBrowser m_browser;
+    FolderChooser *m_chooser = nullptr;
+    CopySelectDialog *m_copyDialog = nullptr;
+    ImageFit *m_image2 = nullptr;
+    QImage m_splash;
     QString m_filePath;
     QString m_pattern = QStringLiteral("*.jpg");
+    bool m_mirroring = false;
 };

@@ -1,20 +1,51 @@
 #include "pictures/ui/UnitTab.h"
 
+#include "device/DeviceLink.h"
+#include "device/Prompt.h"
+#include "info/UnitInfo.h"
+#include "pictures/ui/ImageFit.h"
 #include "resources/FormKit.h"
 
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTreeWidget>
 
 using FormKit::Make;
 
-UnitTab::UnitTab(DeviceLink &link, QWidget *parent)
+namespace {
+
+// The picture's data is written over the picture's edges.
+struct Field
+{
+    const char *name;
+    double left, top;
+};
+const Field Fields[] = {
+    {"TxtCopyDate", 3570, 360}, {"TxtCopyTime", 5070, 360}, {"TxtCopyName", 6570, 360},
+    {"TxtCopyTrigType", 3570, 4800}, {"TxtCopyTaxiNumber", 3570, 5040},
+    {"TxtCopyTaxiString", 6570, 5040}, {"TxtCopySerial", 3570, 5280},
+};
+
+}
+
+UnitTab::UnitTab(DeviceLink &link, UnitInfo &info, QWidget *parent)
     : QWidget(parent)
     , m_link(link)
+    , m_fetch(link, info, m_display)
+    , m_directory(link, info, m_list, m_display)
+    , m_download(link, info, m_list, m_display, m_fetch)
+    , AnimateDownload(m_fetch.AnimateDownload)
+    , StopRequest(m_download.StopRequest)
+    , PictureBusy(m_fetch.PictureBusy)
+{
+    BuildForm();
+    Bind();
+}
+
+void UnitTab::BuildForm()
 {
     auto *numLabel = Make<QLabel>(this, QStringLiteral("LblNumFiles"), 120, 300, 1500, 255);
     numLabel->setText(QStringLiteral("Number of Files"));
@@ -30,8 +61,10 @@ UnitTab::UnitTab(DeviceLink &link, QWidget *parent)
     ListView1 = Make<QTreeWidget>(this, QStringLiteral("ListView1"), 120, 1080, 3255, 3540);
     ListView1->setRootIsDecorated(false);
     ListView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    ListView1->setFrameShape(QFrame::NoFrame);
-    ListView1->setSortingEnabled(true);
+    // The list orders its rows itself (the core's sort), so that positions
+    // in the widget and in the core stay the same.
+    ListView1->setSortingEnabled(false);
+    ListView1->header()->setSectionsClickable(true);
 
     const QStringList selNames = {QStringLiteral("CmdFileSelAll"), QStringLiteral("CmdFileSelProt"),
                                   QStringLiteral("CmdFileSelDoorO"), QStringLiteral("CmdFileSelDoorC"),
@@ -43,6 +76,8 @@ UnitTab::UnitTab(DeviceLink &link, QWidget *parent)
 
     CmdPrint = Make<QPushButton>(this, QStringLiteral("CmdPrint"), 120, 5160, 1000, 375);
     CmdPrint->setText(QStringLiteral("&Print"));
+    // Nothing to print until a picture has been shown or a tab chosen.
+    CmdPrint->setEnabled(false);
     CmdCopy = Make<QPushButton>(this, QStringLiteral("CmdCopy"), 1200, 5160, 1100, 375);
     CmdCopy->setText(QStringLiteral("&Copy Sel."));
     CmdGetPicStop = Make<QPushButton>(this, QStringLiteral("CmdGetPicStop"), 2380, 5160, 995, 375);
@@ -53,24 +88,173 @@ UnitTab::UnitTab(DeviceLink &link, QWidget *parent)
     CmdAnimate->setVisible(false);
     ProgPicDwnld = Make<QProgressBar>(this, QStringLiteral("ProgPicDwnld"), 120, 5520, 3255, 255);
     ProgPicDwnld->setTextVisible(false);
+    ProgPicDwnld->setRange(0, 100);
+    ProgPicDwnld->setValue(0);
 
     Image1 = Make<QLabel>(this, QStringLiteral("Image1"), 3450, 240, 7183, 5545);
-    Image1->setScaledContents(true);
+    m_image1 = new ImageFit(Image1);
 
-    // The picture's data is written over the picture's edges.
-    struct Field { const char *name; double left, top; };
-    const Field fields[] = {
-        {"TxtCopyDate", 3570, 360}, {"TxtCopyTime", 5070, 360}, {"TxtCopyName", 6570, 360},
-        {"TxtCopyTrigType", 3570, 4800}, {"TxtCopyTaxiNumber", 3570, 5040},
-        {"TxtCopyTaxiString", 6570, 5040}, {"TxtCopySerial", 3570, 5280},
-    };
-    for (const Field &f : fields) {
+    for (const Field &f : Fields) {
         auto *label = Make<QLabel>(this, QString::fromLatin1(f.name), f.left, f.top, 2900, 240);
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
 }
 
+void UnitTab::Bind()
+{
+    connect(&m_list, &PictureList::RowsReset, this, &UnitTab::ShowRows);
+    connect(&m_list, &PictureList::RowsAppended, this, &UnitTab::AppendRows);
+    connect(&m_list, &PictureList::SelectionChanged, this, &UnitTab::ShowSelection);
+    connect(&m_list, &PictureList::CountersChanged, this, &UnitTab::ShowCounters);
+    connect(&m_list, &PictureList::FocusWanted, ListView1, [this] { ListView1->setFocus(); });
+    connect(ListView1, &QTreeWidget::itemSelectionChanged, this, &UnitTab::TakeSelection);
+    connect(ListView1, &QTreeWidget::itemClicked, this, &UnitTab::ListClicked);
+    connect(ListView1->header(), &QHeaderView::sectionClicked, &m_list, &PictureList::ColumnClick);
+
+    connect(&m_display, &PictureDisplay::LabelsChanged, this, &UnitTab::ShowLabels);
+    connect(&m_display, &PictureDisplay::ImageChanged, this, &UnitTab::ShowPicture);
+
+    connect(&m_download, &PictureDownload::RunningChanged, this, &UnitTab::RunningChanged);
+    connect(&m_download, &PictureDownload::ProgressChanged, this, [this](int value, int maximum) {
+        ProgPicDwnld->setRange(0, qMax(1, maximum));
+        ProgPicDwnld->setValue(qBound(0, value, qMax(1, maximum)));
+    });
+
+    const struct { const char *name; void (PictureList::*select)(); } buttons[] = {
+        {"CmdFileSelAll", &PictureList::CmdFileSelAll}, {"CmdFileSelProt", &PictureList::CmdFileSelProt},
+        {"CmdFileSelDoorO", &PictureList::CmdFileSelDoorO}, {"CmdFileSelDoorC", &PictureList::CmdFileSelDoorC},
+        {"CmdFileSelTopLight", &PictureList::CmdFileSelTopLight},
+    };
+    for (const auto &b : buttons)
+        connect(findChild<QPushButton *>(QString::fromLatin1(b.name)), &QPushButton::clicked, &m_list, b.select);
+    connect(CmdCopy, &QPushButton::clicked, &m_download, &PictureDownload::CmdCopy);
+    connect(CmdGetPicStop, &QPushButton::clicked, &m_download, &PictureDownload::CmdGetPicStop);
+    connect(CmdAnimate, &QPushButton::clicked, this, [this] {
+        m_download.CmdAnimate();
+        CmdAnimate->setText(m_download.CmdAnimateCaption());
+    });
+}
+
+void UnitTab::InitListView()
+{
+    ListView1->setColumnCount(4);
+    QStringList headers;
+    for (int c = 0; c < 4; ++c)
+        headers << PictureList::ColumnHeader(c);
+    ListView1->setHeaderLabels(headers);
+    const int width = ListView1->width();
+    for (int c = 0; c < 4; ++c)
+        ListView1->setColumnWidth(c, PictureList::ColumnWidth32[c] * width / 32);
+    ListView1->setFrameShape(QFrame::NoFrame);
+}
+
+void UnitTab::ReadPictureDirectory()
+{
+    m_directory.ReadPictureDirectory();
+}
+
 void UnitTab::ShowSplash(const QImage &splash)
 {
-    Image1->setPixmap(QPixmap::fromImage(splash));
+    m_splash = splash;
+    ShowPicture();
+}
+
+QImage UnitTab::ShownImage() const
+{
+    return m_display.ShowsDefault() ? m_splash : m_display.Image();
+}
+
+void UnitTab::ShowPicture()
+{
+    m_image1->Show(ShownImage());
+}
+
+void UnitTab::ShowLabels()
+{
+    const QString *texts[] = {&m_display.TxtCopyDate, &m_display.TxtCopyTime, &m_display.TxtCopyName,
+                              &m_display.TxtCopyTrigType, &m_display.TxtCopyTaxiNumber,
+                              &m_display.TxtCopyTaxiString, &m_display.TxtCopySerial};
+    for (int i = 0; i < static_cast<int>(std::size(Fields)); ++i)
+        if (auto *label = findChild<QLabel *>(QString::fromLatin1(Fields[i].name)))
+            label->setText(*texts[i]);
+}
+
+void UnitTab::ShowRows()
+{
+    m_mirroring = true;
+    ListView1->clear();
+    m_mirroring = false;
+    AppendRows(0, m_list.RowCount());
+    ListView1->header()->setSortIndicatorShown(m_list.Sorted());
+    if (m_list.Sorted())
+        ListView1->header()->setSortIndicator(
+            m_list.SortKey(), m_list.Order() == PictureList::Ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+}
+
+void UnitTab::AppendRows(int first, int count)
+{
+    QList<QTreeWidgetItem *> items;
+    for (int i = first; i < first + count && i < m_list.RowCount(); ++i) {
+        QStringList texts;
+        for (int c = 0; c < 4; ++c)
+            texts << PictureList::ColumnText(m_list.Entry(i), c);
+        items << new QTreeWidgetItem(texts);
+    }
+    m_mirroring = true;
+    ListView1->addTopLevelItems(items);
+    for (int i = first; i < first + items.size(); ++i)
+        ListView1->topLevelItem(i)->setSelected(m_list.IsSelected(i));
+    m_mirroring = false;
+}
+
+void UnitTab::ShowSelection()
+{
+    if (m_mirroring)
+        return;
+    m_mirroring = true;
+    const int n = qMin(ListView1->topLevelItemCount(), m_list.RowCount());
+    for (int i = 0; i < n; ++i) {
+        QTreeWidgetItem *item = ListView1->topLevelItem(i);
+        if (item->isSelected() != m_list.IsSelected(i))
+            item->setSelected(m_list.IsSelected(i));
+    }
+    m_mirroring = false;
+}
+
+void UnitTab::TakeSelection()
+{
+    if (m_mirroring)
+        return;
+    m_mirroring = true;
+    const int n = qMin(ListView1->topLevelItemCount(), m_list.RowCount());
+    for (int i = 0; i < n; ++i)
+        m_list.SetSelected(i, ListView1->topLevelItem(i)->isSelected());
+    m_mirroring = false;
+}
+
+void UnitTab::ShowCounters()
+{
+    TxtFileNumFiles->setText(m_list.TxtFileNumFiles);
+    TxtFileNumProtFiles->setText(m_list.TxtFileNumProtFiles);
+    if (m_list.ProtHighlighted)
+        FormKit::SetBackColor(TxtFileNumProtFiles, QColor(255, 0, 0));
+    else
+        FormKit::ResetBackColor(TxtFileNumProtFiles);
+}
+
+void UnitTab::ListClicked()
+{
+    const int row = ListView1->indexOfTopLevelItem(ListView1->currentItem());
+    // A click on an empty place of the list has no row to show.
+    if (row < 0 || !ListView1->currentItem()->isSelected())
+        return;
+    m_download.ListClick(row);
+    CmdPrint->setEnabled(true);
+}
+
+void UnitTab::RunningChanged(bool running)
+{
+    CmdCopy->setVisible(!running);
+    if (!running && m_download.FailedCount > 0)
+        m_link.prompt().Message(m_download.Status);
 }

@@ -1,37 +1,63 @@
 #pragma once
 
+#include "pictures/PictureDirectory.h"
+#include "pictures/PictureDisplay.h"
+#include "pictures/PictureDownload.h"
+#include "pictures/PictureFetch.h"
+#include "pictures/PictureList.h"
+
+#include <QImage>
 #include <QWidget>
 
 class DeviceLink;
-class QImage;
+class ImageFit;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QTreeWidget;
+class UnitInfo;
 
 // The Unit tab: the unit's picture list with its selection buttons, the
-// download progress and the picture shown with its data.
+// download progress and the picture shown with its data. The list, the
+// download and the panel live in the pictures core; the widgets mirror it.
 class UnitTab : public QWidget
 {
     Q_OBJECT
+    // The core comes first: the shared flags below refer into it.
+    DeviceLink &m_link;
+    PictureList m_list;
+    PictureDisplay m_display;
+    PictureFetch m_fetch;
+    PictureDirectory m_directory;
+    PictureDownload m_download;
+
 public:
-    explicit UnitTab(DeviceLink &link, QWidget *parent = nullptr);
+    UnitTab(DeviceLink &link, UnitInfo &info, QWidget *parent = nullptr);
 
     DeviceLink &link() const { return m_link; }
+    PictureList &list() { return m_list; }
+    PictureDisplay &display() { return m_display; }
+    PictureFetch &fetch() { return m_fetch; }
+    PictureDownload &download() { return m_download; }
+    PictureDirectory &directory() { return m_directory; }
 
     // Operations the main window calls at its load and on a tab change.
-    void InitListView() {}          // filled by the pictures subsystem
-    void ReadPictureDirectory() {}  // filled by the pictures subsystem
+    void InitListView();
+    void ReadPictureDirectory();
+    // A running Copy Sel. ends before its next picture.
+    void RequestStop() { m_download.RequestStop(); }
 
     // Shown in every picture area before a picture is chosen.
     void ShowSplash(const QImage &splash);
+    // What Image1 shows now (the picture or the default one).
+    QImage ShownImage() const;
+    bool ListReady() const { return m_list.ListReady(); }
 
-    // State shared with the main window.
-    bool AnimateDownload = true;
-    bool StopRequest = false;
-    bool ListReady = false;
-    bool PictureBusy = false;
+    // State shared with the main window, kept by the pictures core.
+    bool &AnimateDownload;
+    bool &StopRequest;
+    bool &PictureBusy;
 
     QTreeWidget *ListView1 = nullptr;
     QLabel *Image1 = nullptr;
@@ -44,5 +70,19 @@ public:
     QProgressBar *ProgPicDwnld = nullptr;
 
 private:
-    DeviceLink &m_link;
+    void BuildForm();
+    void Bind();
+    void ShowRows();
+    void AppendRows(int first, int count);
+    void ShowSelection();
+    void TakeSelection();
+    void ShowCounters();
+    void ShowLabels();
+    void ShowPicture();
+    void ListClicked();
+    void RunningChanged(bool running);
+
+    ImageFit *m_image1 = nullptr;
+    QImage m_splash;
+    bool m_mirroring = false;
 };

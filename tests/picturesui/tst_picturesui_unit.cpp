@@ -1,0 +1,273 @@
+#include "tests/picturesui/UnitPagesRig.h"
+
+#include "app/MainWindow.h"
+#include "config/ConfigCore.h"
+#include "device/DeviceLink.h"
+#include "info/ui/InfoTab.h"
+#include "pictures/PictureNames.h"
+#include "pictures/ui/UnitTab.h"
+#include "resources/FormKit.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace {
+
+const QColor Red(255, 0, 0);
+
+void AddModels()
+{
+    QTest::addColumn<SimModel>("model");
+    QTest::newRow("ZK4500s") << SimModel::ZK4500s;
+    QTest::newRow("QV3") << SimModel::QV3;
+}
+
+QString Digits(int value, int width)
+{
+    return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
+}
+
+}
+
+class TestPicturesUiUnit : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void unitTabFillsList_data() { AddModels(); }
+    void unitTabFillsList()
+    {
+        QFETCH(SimModel, model);
+        UnitPagesRig f(model, {1, 2, 6, 12, 8, 2, 9});
+        QVERIFY(f.Start());
+        QTreeWidget *list = f.w->unitTab->ListView1;
+        QCOMPARE(list->headerItem()->text(0), QStringLiteral("FileName"));
+        QCOMPARE(list->headerItem()->text(3), QStringLiteral("Trig"));
+        QVERIFY(FormKit::BackColor(f.w->unitTab->TxtFileNumProtFiles) != Red);
+
+        f.w->TabClick(1);
+        QCOMPARE(list->topLevelItemCount(), 7);
+        QCOMPARE(f.w->unitTab->TxtFileNumFiles->text(), QStringLiteral("7"));
+        QCOMPARE(f.w->unitTab->TxtFileNumProtFiles->text(), QStringLiteral("2"));
+        QCOMPARE(FormKit::BackColor(f.w->unitTab->TxtFileNumProtFiles), Red);
+        for (int i = 0; i < 7; ++i) {
+            const SimPictures::Picture &p = f.Stored(i + 1);
+            QCOMPARE(f.Row(i)->text(0), Digits(p.fileNumber, 8));
+            QCOMPARE(f.Row(i)->text(1), p.taken.date().toString(QStringLiteral("yyyyMMdd")));
+            QCOMPARE(f.Row(i)->text(2).left(6), p.taken.time().toString(QStringLiteral("HHmmss")));
+            QCOMPARE(f.Row(i)->text(3), QString::number(p.trigger));
+        }
+        // The list read the unit's serial number first.
+        QCOMPARE(f.w->infoTab->Box(QStringLiteral("TxtSerNO"))->text(), QStringLiteral("35012345"));
+    }
+
+    void headerClickSortsAsText()
+    {
+        UnitPagesRig f(SimModel::QV3, {2, 12, 1, 9});
+        QVERIFY(f.Start());
+        f.w->TabClick(1);
+        QHeaderView *header = f.w->unitTab->ListView1->header();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(header->sectionViewportPosition(3) + 5, header->height() / 2));
+        QCOMPARE(f.SelectedTriggers(), QStringList());
+        QStringList order;
+        for (int i = 0; i < 4; ++i)
+            order << f.Row(i)->text(3);
+        // The first click turns the list's ascending order to descending.
+        QCOMPARE(order, (QStringList{"9", "2", "12", "1"}));
+        // Rows keep their position in the core: a selection button picks the
+        // rows where the widget shows them.
+        f.Click(QStringLiteral("CmdFileSelDoorO"));
+        QCOMPARE(f.SelectedTriggers(), (QStringList{"12", "1"}));
+    }
+
+    void selectionButtons_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QStringList>("selected");
+        QTest::newRow("&Prot") << "CmdFileSelProt" << QStringList{"2", "20", "2"};
+        QTest::newRow("&Open") << "CmdFileSelDoorO" << QStringList{"1", "12"};
+        QTest::newRow("&Close") << "CmdFileSelDoorC" << QStringList{"6"};
+        QTest::newRow("&Taxi") << "CmdFileSelTopLight" << QStringList{"8"};
+        QTest::newRow("&All") << "CmdFileSelAll" << QStringList{"1", "2", "6", "20", "12", "8", "2", "9"};
+    }
+    void selectionButtons()
+    {
+        QFETCH(QString, button);
+        QFETCH(QStringList, selected);
+        UnitPagesRig f(SimModel::QV3, {1, 2, 6, 20, 12, 8, 2, 9});
+        QVERIFY(f.Start());
+        f.w->TabClick(1);
+        // An earlier selection does not add to the button's.
+        f.Click(QStringLiteral("CmdFileSelAll"));
+        f.Click(button);
+        QCOMPARE(f.SelectedTriggers(), selected);
+        QCOMPARE(f.w->unitTab->list().SelectedRows().size(), selected.size());
+        QVERIFY(f.w->unitTab->ListView1->hasFocus() || !QApplication::focusWindow());
+    }
+
+    void copySelSaves_data() { AddModels(); }
+    void copySelSaves()
+    {
+        QFETCH(SimModel, model);
+        UnitPagesRig f(model, {1, 2, 6, 2, 8});
+        QVERIFY(f.Start());
+        f.w->TabClick(1);
+        f.Click(QStringLiteral("CmdFileSelProt"));
+        QSignalSpy progress(&f.w->unitTab->download(), &PictureDownload::ProgressChanged);
+        f.Click(QStringLiteral("CmdCopy"));
+        QVERIFY(f.w->unitTab->CmdCopy->isVisible());
+        QCOMPARE(f.SavedFiles().size(), 2);
+        for (int fileNumber : {2, 4}) {
+            const SimPictures::Picture &p = f.Stored(fileNumber);
+            const QString name = PictureNames::PictureFileName(QStringLiteral("35012345"),
+                f.w->unitTab->list().Entry(fileNumber - 1).PictureRequest(),
+                f.w->infoTab->Box(QStringLiteral("TxtTAXI_NO"))->text(),
+                f.w->infoTab->Box(QStringLiteral("TxtTAXI_STR"))->text());
+            QCOMPARE(UnitPagesRig::Read(f.PictureFolder() + QLatin1Char('/') + name), f.store().Bytes(p));
+        }
+        // The bar moved to each fetched row's position, out of all rows.
+        QCOMPARE(f.w->unitTab->ProgPicDwnld->maximum(), 5);
+        QCOMPARE(f.w->unitTab->ProgPicDwnld->value(), 4);
+        QVERIFY(progress.size() >= 2);
+        QCOMPARE(f.SelectedTriggers(), QStringList());
+        // The last picture is shown with its data; the run ended without STOP.
+        QCOMPARE(f.Label(QStringLiteral("TxtCopyName")), QStringLiteral("00000004"));
+        QCOMPARE(f.Label(QStringLiteral("TxtCopyTrigType")), QStringLiteral("Emergency Button"));
+        QVERIFY(!f.w->unitTab->Image1->pixmap().isNull());
+        QVERIFY(FormKit::BackColor(f.w->unitTab->TxtFileNumProtFiles) != Red);
+        QVERIFY(f.prompt.messages.isEmpty());
+    }
+
+    void stopLeavesRowsSelected()
+    {
+        UnitPagesRig f(SimModel::QV3, {1, 2, 6, 2, 8});
+        QVERIFY(f.Start());
+        f.w->TabClick(1);
+        f.Click(QStringLiteral("CmdFileSelAll"));
+        int saved = 0;
+        connect(&f.w->unitTab->download(), &PictureDownload::PictureSaved, this, [&] {
+            if (++saved == 3)
+                QTest::mouseClick(f.w->unitTab->CmdGetPicStop, Qt::LeftButton);
+        });
+        f.Click(QStringLiteral("CmdCopy"));
+        QCOMPARE(saved, 3);
+        QCOMPARE(f.SavedFiles().size(), 3);
+        QCOMPARE(f.SelectedTriggers(), (QStringList{"2", "8"}));
+        QCOMPARE(f.w->unitTab->ProgPicDwnld->value(), 3);
+        // Stopped: the protected-files counter keeps its colour.
+        QCOMPARE(FormKit::BackColor(f.w->unitTab->TxtFileNumProtFiles), Red);
+        // Copy Sel. again goes on with the rows left.
+        f.Click(QStringLiteral("CmdCopy"));
+        QCOMPARE(f.SavedFiles().size(), 5);
+    }
+
+    void listClickShowsPicture_data() { AddModels(); }
+    void listClickShowsPicture()
+    {
+        QFETCH(SimModel, model);
+        UnitPagesRig f(model, {1, 2, 6}, {"--sim-taxi", "TX-42"});
+        QVERIFY(f.Start());
+        f.w->TabClick(1);
+        QVERIFY(f.w->unitTab->ListReady());
+        QVERIFY(f.w->unitTab->Image1->pixmap().isNull() == false);  // the default picture
+        const QImage splash = f.w->unitTab->Image1->pixmap().toImage();
+        f.ClickRow(1);
+        QCOMPARE(f.SavedFiles().size(), 1);
+        const SimPictures::Picture &p = f.Stored(2);
+        QCOMPARE(f.Label(QStringLiteral("TxtCopyDate")), p.taken.date().toString(QStringLiteral("yyyy/MM/dd")));
+        QCOMPARE(f.Label(QStringLiteral("TxtCopyTime")), p.taken.time().toString(QStringLiteral("HH:mm:ss")));
+        QCOMPARE(f.Label(QStringLiteral("TxtCopyName")), QStringLiteral("00000002"));
+        QCOMPARE(f.Label(QStringLiteral("TxtCopyTrigType")), QStringLiteral("Emergency Button"));
+        QCOMPARE(f.Label(QStringLiteral("TxtCopySerial")), QStringLiteral("35012345"));
+        QCOMPARE(f.Label(QStringLiteral("TxtCopyTaxiNumber")).trimmed(), QStringLiteral("TX-42"));
+        // The picture fits the area without being distorted.
+        const QPixmap shown = f.w->unitTab->Image1->pixmap();
+        QVERIFY(!shown.isNull());
+        QVERIFY(shown.toImage() != splash);
+        QImage original;
+        QVERIFY(original.loadFromData(f.store().Bytes(p)));
+        QVERIFY(qAbs(double(shown.width()) / shown.height() - double(original.width()) / original.height()) < 0.02);
+        QVERIFY(shown.width() <= f.w->unitTab->Image1->width() && shown.height() <= f.w->unitTab->Image1->height());
+        QVERIFY(f.w->unitTab->CmdPrint->isEnabled());
+    }
+
+    void listClickIgnoredWhileReading()
+    {
+        UnitPagesRig f(SimModel::QV3, {1, 2});
+        QVERIFY(f.Start());
+        f.w->TabClick(1);
+        f.w->unitTab->list().SetListReady(false);
+        f.ClickRow(0);
+        QVERIFY(f.SavedFiles().isEmpty());
+        QVERIFY(f.Label(QStringLiteral("TxtCopyName")).isEmpty());
+    }
+
+    void informationTab_data()
+    {
+        QTest::addColumn<SimModel>("model");
+        QTest::addColumn<QString>("serial");
+        QTest::addColumn<bool>("flashAsked");
+        QTest::newRow("ZK4500s board 35") << SimModel::ZK4500s << "35012345" << true;
+        QTest::newRow("ZK4500s board 36") << SimModel::ZK4500s << "36012345" << false;
+        QTest::newRow("QV3 board 35") << SimModel::QV3 << "35000001" << true;
+        QTest::newRow("QV3 board 36") << SimModel::QV3 << "36000001" << false;
+    }
+    void informationTab()
+    {
+        QFETCH(SimModel, model);
+        QFETCH(QString, serial);
+        QFETCH(bool, flashAsked);
+        UnitPagesRig f(model, {}, {"--sim-serial", serial, "--sim-firmware", "0231", "--sim-taxi", "TX-42"});
+        QVERIFY(f.Start());
+        f.unit().ClearReceived();
+        f.w->TabClick(3);
+        auto box = [&](const char *name) { return f.w->infoTab->Box(QString::fromLatin1(name))->text(); };
+        QCOMPARE(box("TxtSerNO"), serial);
+        QCOMPARE(box("TxtPCB_VER"), serial.left(2));
+        QCOMPARE(box("TxtSoftVer"), QStringLiteral("0231"));
+        QCOMPARE(box("TxtTAXI_NO"), QStringLiteral("TX-42").leftJustified(20));
+        QCOMPARE(f.CommandCount(QStringLiteral("C:29")), flashAsked ? 1 : 0);
+        QCOMPARE(box("TxtFWFL_ID") == QLatin1String("------------N-A-"), !flashAsked);
+        QCOMPARE(f.CommandCount(QStringLiteral("C:27")), model == SimModel::ZK4500s ? 1 : 0);
+        QCOMPARE(box("TxtADC_VER") == QLatin1String("----N-A-"), model == SimModel::QV3);
+        for (const QString &name : InfoTab::BoxNames())
+            QVERIFY2(!box(qPrintable(name)).isEmpty(), qPrintable(name));
+        // The configuration editor learnt the firmware version.
+        QCOMPARE(f.w->configCore()->records().SoftVer(), QStringLiteral("0231"));
+        // A unit that leaves empties the boxes and what the pictures read.
+        f.bus().Unplug();
+        QTRY_VERIFY(box("TxtSerNO").isEmpty());
+        QVERIFY(f.w->infoTab->unitInfo().TxtSerNO.isEmpty());
+    }
+
+    void updateTabUnitSide_data() { AddModels(); }
+    void updateTabUnitSide()
+    {
+        QFETCH(SimModel, model);
+        UnitPagesRig f(model, {});
+        QVERIFY(f.Start());
+        f.w->TabClick(6);
+        const bool qv3 = model == SimModel::QV3;
+        auto box = [&](const char *name) { return f.w->findChild<QLineEdit *>(QString::fromLatin1(name)); };
+        QCOMPARE(box("TxtFwCur")->text(), f.w->infoTab->Box(QStringLiteral("TxtSoftVer"))->text());
+        QCOMPARE(box("txtVERQV3")->text(), box("TxtFwCur")->text());
+        QVERIFY(!box("TxtFwCur")->text().isEmpty());
+        QCOMPARE(box("txtVERQV3")->isVisibleTo(box("txtVERQV3")->parentWidget()), qv3);
+        QCOMPARE(box("TxtFwCur")->isVisibleTo(box("TxtFwCur")->parentWidget()), !qv3);
+        const QString sums = f.w->link().DownLoadCommand(QStringLiteral("C:50"));
+        QCOMPARE(box("txtUnitCsum3")->text(), sums.right(4));
+        QCOMPARE(box("txtUnitCsum4")->text(), sums.mid(4, 4));
+        // Choosing the Update tab stops a picture download.
+        QVERIFY(f.w->unitTab->StopRequest);
+    }
+};
+
+QTEST_MAIN(TestPicturesUiUnit)
+#include "tst_picturesui_unit.moc"
