@@ -51,6 +51,8 @@ MainWindow::MainWindow(UsbBackend &backend, Prompt &prompt, const QString &progr
     BuildForm();
     ConnectLink();
     BindUnitPages();
+    updateTab->Attach(infoTab->unitInfo(), infoTab->updateInfo());
+    updateTab->BindTestTab(testTab);
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &MainWindow::FocusChanged);
 }
 
@@ -148,6 +150,7 @@ bool MainWindow::Load()
     m_config = std::make_unique<ConfigCore>(*m_link, m_prompt, m_folder);
     configTab->Attach(*m_config);
     BindTestTabHousekeeping(m_config->housekeeping(), testTab);
+    BindTestPage();
     // Reading the configuration asks the unit's firmware version as well.
     connect(&m_config->records(), &ConfigRecords::FirmwareVersionRead, infoTab->Box(QStringLiteral("TxtSoftVer")),
             &QLineEdit::setText);

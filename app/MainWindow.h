@@ -111,6 +111,7 @@ private:
     void ResetUnitFields();
     void PointDiskBrowser();
     void BindUnitPages();
+    void BindTestPage();
     void ApplyLayout(const TwipsLayout::Size &window);
     void FocusChanged(QWindow *window);
 

@@ -122,6 +122,8 @@ TestTab::TestTab(DeviceLink &link, QWidget *parent)
     });
 }
 
+TestTab::~TestTab() = default;
+
 void TestTab::RefreshBootFiles()
 {
     const QString current = fllstusbboot->currentItem() ? fllstusbboot->currentItem()->text() : QString();
@@ -154,6 +156,12 @@ void TestTab::SelectBootFileClick()
 
 void TestTab::ResetTestColours()
 {
+    if (m_core) {
+        FactoryTests &t = m_core->tests;
+        for (TestIndicator *indicator : t.TestButtons() + QList<TestIndicator *>{&t.CmdTstALL, &t.LEDGreen, &t.LEDRed,
+                                                                                 &t.TrigDoor, &t.TrigDriver, &t.TrigMeter})
+            indicator->SetColour(TestColours::Busy());
+    }
     for (const QString &name : TestButtonNames())
         if (auto *button = findChild<QPushButton *>(name))
             FormKit::SetBackColor(button, Neutral);

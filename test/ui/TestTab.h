@@ -1,8 +1,13 @@
 #pragma once
 
+#include "test/TestTabCore.h"
+#include "test/UnitSerialFields.h"
+
 #include <QWidget>
+#include <memory>
 
 class DeviceLink;
+class Prompt;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -15,7 +20,16 @@ class TestTab : public QWidget
 public:
     explicit TestTab(DeviceLink &link, QWidget *parent = nullptr);
 
+    ~TestTab() override;
+
     DeviceLink &link() const { return m_link; }
+
+    // Gives the tab its tests, serial programming, commissioning and command
+    // line, and binds the controls to them both ways. serialFields is where
+    // the tests read the board version (the Information tab's readout).
+    void Attach(Prompt &prompt, std::unique_ptr<UnitSerialFields> serialFields);
+    // Null until attached.
+    TestTabCore *core() const { return m_core.get(); }
 
     // The boot files of the program folder ("usb_boot_*.bin").
     void RefreshBootFiles();
@@ -35,8 +49,14 @@ public:
     QLineEdit *tstCardFormat = nullptr;
 
 private:
+    void BindIndicator(TestIndicator &indicator);
+    void BindTextBox(TestTextBox &box);
+    void BindEngineering();
     void ShowBootChoiceColour();
     void SelectBootFileClick();
 
     DeviceLink &m_link;
+    // The core refers to the serial fields: it goes first.
+    std::unique_ptr<UnitSerialFields> m_serialFields;
+    std::unique_ptr<TestTabCore> m_core;
 };

@@ -1,0 +1,18 @@
+// The main window's binding of the Test tab: its tests read the board
+// version from the Information tab, the command line switches test mode,
+// and commissioning runs the Configuration tab's operations.
+#include "app/MainWindow.h"
+
+#include "config/ConfigCore.h"
+#include "info/ui/InfoTab.h"
+#include "test/CommissionBindings.h"
+#include "test/InfoSerialFields.h"
+#include "test/ui/TestTab.h"
+
+void MainWindow::BindTestPage()
+{
+    testTab->Attach(m_prompt, std::make_unique<InfoSerialFields>(infoTab->unitInfo()));
+    TestTabCore &core = *testTab->core();
+    connect(&core.commandLine, &CommandLine::SetTestModeRequested, this, &MainWindow::SetTestMode);
+    BindConfigSteps(core.steps, *m_config);
+}

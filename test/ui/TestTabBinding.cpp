@@ -1,0 +1,107 @@
+// The Test tab's controls bound to its tests, commissioning and command line.
+#include "test/ui/TestTab.h"
+
+#include "device/DebugLog.h"
+#include "device/DeviceLink.h"
+#include "resources/FormKit.h"
+#include "test/SettingsDelete.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+
+// The LED shapes are round: their colour goes into the style sheet that
+// draws the circle rather than into a square background.
+void ShowLamp(QLabel *lamp, const QColor &colour)
+{
+    lamp->setStyleSheet(QStringLiteral("border: 1px solid black; border-radius: 12px; background-color: %1;")
+                            .arg(colour.name()));
+    lamp->setProperty("BackColor", colour);
+}
+
+}
+
+void TestTab::Attach(Prompt &prompt, std::unique_ptr<UnitSerialFields> serialFields)
+{
+    if (m_core)
+        return;
+    m_serialFields = std::move(serialFields);
+    m_core = std::make_unique<TestTabCore>(m_link, prompt, *m_serialFields);
+    FactoryTests &t = m_core->tests;
+    for (TestIndicator *indicator : t.TestButtons() + QList<TestIndicator *>{&t.CmdTstALL, &t.LEDGreen, &t.LEDRed,
+                                                                             &t.TrigDoor, &t.TrigDriver, &t.TrigMeter})
+        BindIndicator(*indicator);
+    for (TestTextBox *box : {&t.TxtDEBUG, &t.txtCamVolts, &t.txtBatVolts, &m_core->serial.TxtSerialEntry,
+                             &m_core->commandLine.CmdCommandLine})
+        BindTextBox(*box);
+    BindEngineering();
+}
+
+void TestTab::BindIndicator(TestIndicator &indicator)
+{
+    QWidget *w = findChild<QWidget *>(indicator.objectName());
+    if (!w)
+        return;
+    auto show = [&indicator, w] {
+        if (auto *lamp = qobject_cast<QLabel *>(w)) {
+            ShowLamp(lamp, indicator.colour());
+            return;
+        }
+        if (auto *button = qobject_cast<QPushButton *>(w))
+            button->setText(indicator.caption());
+        else if (auto *box = qobject_cast<QLineEdit *>(w))
+            box->setText(indicator.caption());
+        FormKit::SetBackColor(w, indicator.colour());
+    };
+    show();
+    connect(&indicator, &TestIndicator::Changed, w, show);
+    if (auto *button = qobject_cast<QPushButton *>(w))
+        connect(button, &QPushButton::clicked, this, [this, &indicator] { m_core->tests.Run(&indicator); });
+}
+
+void TestTab::BindTextBox(TestTextBox &box)
+{
+    QWidget *w = findChild<QWidget *>(box.objectName());
+    if (auto *line = qobject_cast<QLineEdit *>(w)) {
+        line->setText(box.text());
+        connect(&box, &TestTextBox::textChanged, line, [line](const QString &text) {
+            if (line->text() != text)
+                line->setText(text);
+        });
+        // What the box really holds (cut to its length) is what the core gets.
+        connect(line, &QLineEdit::textChanged, &box, [&box, line] { box.setText(line->text()); });
+    } else if (auto *edit = qobject_cast<QPlainTextEdit *>(w)) {
+        edit->setPlainText(box.text());
+        connect(&box, &TestTextBox::textChanged, edit, [edit](const QString &text) {
+            if (edit->toPlainText() != text)
+                edit->setPlainText(text);
+        });
+        connect(edit, &QPlainTextEdit::textChanged, &box, [&box, edit] { box.setText(edit->toPlainText()); });
+    }
+}
+
+void TestTab::BindEngineering()
+{
+    TestTabCore &core = *m_core;
+    if (auto *commandLine = findChild<QLineEdit *>(QStringLiteral("CmdCommandLine")))
+        connect(commandLine, &QLineEdit::returnPressed, &core.commandLine, [&core] { core.commandLine.Enter(); });
+    if (auto *commission = findChild<QPushButton *>(QStringLiteral("CmdCommision")))
+        connect(commission, &QPushButton::clicked, &core.commissioning,
+                [&core] { core.commissioning.CmdCommision_Click(); });
+    if (auto *deleteSettings = findChild<QPushButton *>(QStringLiteral("CmdDelSet")))
+        connect(deleteSettings, &QPushButton::clicked, this, [] { DeleteAllSettings(); });
+
+    // Each step's verdict goes to the debug window, so that a step that did
+    // nothing (no firmware or configuration file chosen) is not missed.
+    connect(&core.commissioning, &Commissioning::StepFinished, this,
+            [this](int index, const QString &name, bool ok, const QString &detail) {
+                QString line = QStringLiteral("Commissioning step %1 (%2): %3").arg(index + 1).arg(name,
+                    ok ? QStringLiteral("done") : QStringLiteral("FAILED"));
+                if (!detail.isEmpty())
+                    line += QStringLiteral(" - ") + detail;
+                m_link.debug().append(line + QStringLiteral("\r\n"));
+            });
+}

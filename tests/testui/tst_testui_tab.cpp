@@ -1,0 +1,251 @@
+#include "app/MainWindow.h"
+#include "device/DebugLog.h"
+#include "device/DeviceLink.h"
+#include "device/sim/SimBackend.h"
+#include "device/sim/SimIdentity.h"
+#include "device/sim/SimUnit.h"
+#include "resources/FormKit.h"
+#include "resources/SettingsStore.h"
+#include "test/ui/TestTab.h"
+#include "tests/app/ShellFixture.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QtTest>
+
+namespace {
+
+const QColor Green(0, 255, 0);
+const QColor Red(255, 0, 0);
+const QColor Grey(128, 128, 128);
+const QColor Neutral(255, 255, 192);
+
+// The tests "Test ALL" runs, by button.
+const QStringList AutomaticTests = {"CmdTstADC", "CmdTstRTC", "CmdTstPSU", "CmdTstBAT",
+                                    "CmdTstROM", "CmdTstStore", "CmdTstCAM"};
+
+// The window on a simulated unit with the Test tab shown.
+struct TestShell
+{
+    explicit TestShell(const QStringList &sim = {}, SimModel model = SimModel::ZK4500s)
+        : f(model, sim)
+    {
+    }
+    bool Open()
+    {
+        if (!f.Start())
+            return false;
+        QTabBar *bar = f.w->TabStrip1->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(6).center());
+        return f.w->CurrentTab == 7 && tab()->isVisible();
+    }
+    TestTab *tab() const { return f.w->testTab; }
+    template<typename W = QWidget>
+    W *control(const QString &name) const { return tab()->findChild<W *>(name); }
+    QColor colour(const QString &name) const { return FormKit::BackColor(control(name)); }
+    void Click(const QString &name)
+    {
+        auto *button = control<QPushButton>(name);
+        QVERIFY2(button && button->isVisible(), qPrintable(name));
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    // Types a line into the command line and presses Enter.
+    void Command(const QString &text)
+    {
+        auto *line = control<QLineEdit>("CmdCommandLine");
+        line->setFocus(Qt::OtherFocusReason);
+        line->selectAll();
+        QTest::keyClick(line, Qt::Key_Backspace);
+        QTest::keyClicks(line, text);
+        QTest::keyClick(line, Qt::Key_Return);
+    }
+    QString debugText() const { return control<QPlainTextEdit>("TxtDEBUG")->toPlainText(); }
+
+    ShellFixture f;
+};
+
+}
+
+class TestTestTab : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void testAllColoursTheAutomaticTests_data()
+    {
+        QTest::addColumn<QStringList>("sim");
+        QTest::addColumn<QString>("failing");  // the button expected red, or none
+        QTest::newRow("sound unit") << QStringList{} << QString();
+        QTest::newRow("no converter") << QStringList{"--sim-bad-part", "adc"} << "CmdTstADC";
+        QTest::newRow("bad camera") << QStringList{"--sim-bad-part", "cam"} << "CmdTstCAM";
+        QTest::newRow("bad picture memory") << QStringList{"--sim-bad-part", "store"} << "CmdTstStore";
+        QTest::newRow("bad flash") << QStringList{"--sim-bad-part", "rom"} << "CmdTstROM";
+    }
+    void testAllColoursTheAutomaticTests()
+    {
+        QFETCH(QStringList, sim);
+        QFETCH(QString, failing);
+        TestShell s(sim);
+        QVERIFY(s.Open());
+        for (const QString &name : TestTab::TestButtonNames())
+            QCOMPARE(s.colour(name), Neutral);
+
+        s.Click("CmdTstALL");
+        for (const QString &name : AutomaticTests)
+            QVERIFY2(s.colour(name) == (name == failing ? Red : Green), qPrintable(name));
+        QCOMPARE(s.colour("CmdTstRam"), Grey);
+        // Tests the operator takes part in are left alone.
+        for (const char *name : {"CmdTstLED", "CmdTstTrig", "CmdTstLoop"})
+            QCOMPARE(s.colour(name), Neutral);
+        QVERIFY(s.control<QPushButton>("CmdTstStore")->text().startsWith("STORE "));
+        QVERIFY(!s.control<QLineEdit>("txtCamVolts")->text().isEmpty());
+        QVERIFY(!s.control<QLineEdit>("txtBatVolts")->text().isEmpty());
+        // CAM runs last: only its failure is still in the debug box.
+        QCOMPARE(s.debugText().isEmpty(), failing != "CmdTstCAM");
+    }
+
+    void singleTestShowsTheFailingReply()
+    {
+        TestShell s({"--sim-bad-part", "adc"});
+        QVERIFY(s.Open());
+        s.Click("CmdTstADC");
+        QCOMPARE(s.colour("CmdTstADC"), Red);
+        QVERIFY(!s.debugText().isEmpty());
+        QVERIFY(!s.debugText().startsWith("0021"));
+        s.Click("CmdTstCAM");
+        QCOMPARE(s.colour("CmdTstCAM"), Green);
+        QVERIFY(s.debugText().isEmpty());
+    }
+
+    void ledAndTriggerBoxesShowTheAnswers()
+    {
+        TestShell s;
+        QVERIFY(s.Open());
+        s.f.prompt.answers = {true, false};
+        s.Click("CmdTstLED");
+        QCOMPARE(s.colour("LEDGreen"), QColor(192, 255, 192));
+        QCOMPARE(s.colour("LEDRed"), Red);
+        QCOMPARE(s.colour("CmdTstLED"), Red);
+        // The simulated unit's trigger inputs are all at rest: the door is not pressed.
+        s.Click("CmdTstTrig");
+        QCOMPARE(s.colour("TrigDoor"), Red);
+        QCOMPARE(s.colour("CmdTstTrig"), Red);
+        QCOMPARE(s.control<QLineEdit>("TrigDoor")->text(), QString("DOOR"));
+    }
+
+    void commandLinePhrasesSwitchTestMode_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("testMode");
+        QTest::newRow("on") << "Rig Setup Go" << true;
+        QTest::newRow("other case") << "rig setup go" << false;
+        QTest::newRow("trailing blank") << "Rig Setup Go " << false;
+    }
+    void commandLinePhrasesSwitchTestMode()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, testMode);
+        TestShell s;
+        QVERIFY(s.Open());
+        QVERIFY(!s.control("CmdCommision")->isVisible());
+        const int sent = s.f.Commands().size();
+        s.Command(text);
+        QCOMPARE(s.f.w->TestMode, testMode);
+        for (const QString &name : TestTab::EngineeringNames())
+            QVERIFY2(s.control(name)->isVisible() == testMode, qPrintable(name));
+        QCOMPARE(s.f.Commands().size(), sent);
+        s.Command("Rig Setup End");
+        QVERIFY(!s.f.w->TestMode);
+        for (const QString &name : TestTab::EngineeringNames())
+            QVERIFY2(!s.control(name)->isVisible(), qPrintable(name));
+        // The command line itself stays.
+        QVERIFY(s.control("CmdCommandLine")->isVisible());
+    }
+
+    void commandLineSendsUnitCommands_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("C:40") << "C:40" << true;
+        QTest::newRow("lower case") << "c:40" << false;
+        QTest::newRow("not a command") << "hello" << false;
+    }
+    void commandLineSendsUnitCommands()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, sent);
+        TestShell s;
+        QVERIFY(s.Open());
+        s.f.unit().ClearReceived();
+        s.Command(text);
+        QCOMPARE(s.f.Commands(), sent ? QStringList{"C:40"} : QStringList{});
+        QVERIFY(s.f.prompt.messages.isEmpty());
+    }
+
+    void commandWithoutUnitIsRefused()
+    {
+        TestShell s;
+        s.f.Unplugged();
+        QVERIFY(s.Open());
+        s.Command("C:40");
+        QCOMPARE(s.f.prompt.messages.size(), 1);
+    }
+
+    void commissioningGivesTheEntrysSerialNumber_data()
+    {
+        QTest::addColumn<QStringList>("sim");
+        QTest::addColumn<QString>("serial");  // the unit's afterwards
+        QTest::addColumn<QString>("entry");   // the box's afterwards
+        QTest::newRow("new unit") << QStringList{"--sim-new-unit"} << "31000042" << "31000043";
+        QTest::newRow("unit with a number") << QStringList{} << "35012345" << "31000042";
+    }
+    void commissioningGivesTheEntrysSerialNumber()
+    {
+        QFETCH(QStringList, sim);
+        QFETCH(QString, serial);
+        QFETCH(QString, entry);
+        TestShell s(sim);
+        QVERIFY(s.Open());
+        s.Command("Rig Setup Go");
+        auto *box = s.control<QLineEdit>("TxtSerialEntry");
+        QCOMPARE(box->text(), QString("31000000"));
+        box->setFocus(Qt::OtherFocusReason);
+        box->selectAll();
+        QTest::keyClicks(box, "31000042");
+        QCOMPARE(s.tab()->core()->serial.TxtSerialEntry.text(), QString("31000042"));
+
+        s.Click("CmdCommision");
+        QCOMPARE(s.f.unit().Module<SimIdentity>()->serial, serial);
+        QCOMPARE(box->text(), entry);
+        // Every step reports in the debug window, also the ones that could not run.
+        QCOMPARE(s.f.w->debug().text().count("Commissioning step"), 7);
+        QVERIFY(s.f.w->debug().text().contains("(firmware): FAILED"));
+    }
+
+    void settingDeleteEmptiesTheStore()
+    {
+        TestShell s;
+        QVERIFY(s.Open());
+        s.Command("Rig Setup Go");
+        OpenSettings()->setValue("Usb/Ids", "1234:5678");
+        s.Click("CmdDelSet");
+        QVERIFY(OpenSettings()->allKeys().isEmpty());
+    }
+
+    void unitRemovalResetsTheColours()
+    {
+        TestShell s;
+        QVERIFY(s.Open());
+        s.Click("CmdTstADC");
+        QCOMPARE(s.colour("CmdTstADC"), Green);
+        s.f.bus().Unplug();
+        QTRY_COMPARE(s.colour("CmdTstADC"), Neutral);
+    }
+};
+
+QTEST_MAIN(TestTestTab)
+#include "tst_testui_tab.moc"
