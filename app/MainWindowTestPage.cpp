@@ -1,9 +1,11 @@
 // The main window's binding of the Test tab: its tests read the board
 // version from the Information tab, the command line switches test mode,
-// and commissioning runs the Configuration tab's operations.
+// and commissioning runs the Update and Configuration tabs' operations.
 #include "app/MainWindow.h"
 
 #include "config/ConfigCore.h"
+#include "firmware/ui/UpdateTab.h"
+#include "firmware/ui/UpdateTab.h"
 #include "info/ui/InfoTab.h"
 #include "test/CommissionBindings.h"
 #include "test/InfoSerialFields.h"
@@ -14,5 +16,8 @@ void MainWindow::BindTestPage()
     testTab->Attach(m_prompt, std::make_unique<InfoSerialFields>(infoTab->unitInfo()));
     TestTabCore &core = *testTab->core();
     connect(&core.commandLine, &CommandLine::SetTestModeRequested, this, &MainWindow::SetTestMode);
+    BindFirmwareStep(core.steps, updateTab->update());
     BindConfigSteps(core.steps, *m_config);
+    // Commissioning loads firmware as "Load Selected" does, with the file the Update tab selected.
+    BindFirmwareStep(core.steps, updateTab->update());
 }

@@ -223,7 +223,9 @@ private Q_SLOTS:
         QCOMPARE(box->text(), entry);
         // Every step reports in the debug window, also the ones that could not run.
         QCOMPARE(s.f.w->debug().text().count("Commissioning step"), 7);
-        QVERIFY(s.f.w->debug().text().contains("(firmware): FAILED"));
+        // The firmware and configuration steps are those of their tabs, where nothing is chosen.
+        QVERIFY(s.f.w->debug().text().contains("(firmware): FAILED - no firmware file selected"));
+        QVERIFY(s.f.w->debug().text().contains("(config-read): FAILED - no configuration file selected"));
     }
 
     void settingDeleteEmptiesTheStore()
