@@ -7,6 +7,7 @@
 #include "firmware/ui/UpdateTab.h"
 #include "info/ui/InfoTab.h"
 #include "resources/FormKit.h"
+#include "test/TestTabCore.h"
 #include "test/ui/TestTab.h"
 #include "tests/app/ShellFixture.h"
 #include "tests/firmware/FirmwareFixture.h"
@@ -253,6 +254,20 @@ private Q_SLOTS:
         QCOMPARE(s.testState()->text(), QString("Programming Passed"));
         QCOMPARE(s.tab()->txtProgState->text(), QString("Programming Passed"));
         QVERIFY(s.f.unit().Module<SimFirmwareCard>()->cardFirmware.startsWith(firmware));
+    }
+
+    // Commissioning's firmware step is the Update tab's Load Selected.
+    void commissioningLoadsTheSelectedFile()
+    {
+        UpdateShell s(SimModel::ZK4500s);
+        const QByteArray image = FirmwareFixture::ImageWithFullSums(60000, 9, "0210");
+        s.Put("ZK4500_2_10.bin", image);
+        QVERIFY(s.Open());
+        const StepOutcome outcome = s.f.w->testTab->core()->steps.LoadFirmware();
+        QVERIFY2(outcome.ok, qPrintable(outcome.detail));
+        QCOMPARE(outcome.detail, QString("ZK4500_2_10.bin"));
+        QCOMPARE(s.tab()->txtProgState->text(), QString("Programming complete"));
+        QVERIFY(s.f.unit().Module<SimFirmware>()->flash == image);
     }
 };
 
