@@ -115,11 +115,9 @@ void DiskTab::FileClick()
 
 void DiskTab::ShowDrives()
 {
-    m_mirroring = true;
     Drive1->clear();
     Drive1->addItems(m_browser.Drives());
     Drive1->setCurrentIndex(m_browser.Drives().indexOf(m_browser.Drive()));
-    m_mirroring = false;
 }
 
 void DiskTab::ShowFolder()

@@ -71,5 +71,4 @@ private:
     QImage m_splash;
     QString m_filePath;
     QString m_pattern = QStringLiteral("*.jpg");
-    bool m_mirroring = false;
 };

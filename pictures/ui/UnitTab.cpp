@@ -127,7 +127,10 @@ void UnitTab::Bind()
     };
     for (const auto &b : buttons)
         connect(findChild<QPushButton *>(QString::fromLatin1(b.name)), &QPushButton::clicked, &m_list, b.select);
-    connect(CmdCopy, &QPushButton::clicked, &m_download, &PictureDownload::CmdCopy);
+    connect(CmdCopy, &QPushButton::clicked, this, [this] {
+        if (!m_download.CmdCopy())
+            m_link.prompt().Message(m_download.Status);
+    });
     connect(CmdGetPicStop, &QPushButton::clicked, &m_download, &PictureDownload::CmdGetPicStop);
     connect(CmdAnimate, &QPushButton::clicked, this, [this] {
         m_download.CmdAnimate();
@@ -225,6 +228,12 @@ void UnitTab::TakeSelection()
 {
     if (m_mirroring)
         return;
+    // A click during Copy Sel. would otherwise drop the rows still to come
+    // from the run: the run's selection stays as it is.
+    if (m_list.Copying()) {
+        ShowSelection();
+        return;
+    }
     m_mirroring = true;
     const int n = qMin(ListView1->topLevelItemCount(), m_list.RowCount());
     for (int i = 0; i < n; ++i)

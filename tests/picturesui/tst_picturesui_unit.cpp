@@ -168,6 +168,22 @@ private Q_SLOTS:
         QCOMPARE(f.SavedFiles().size(), 5);
     }
 
+    void clickDuringCopyKeepsTheRun()
+    {
+        UnitPagesRig f(SimModel::QV3, {1, 2, 6, 2, 8});
+        QVERIFY(f.Start());
+        f.w->TabClick(1);
+        f.Click(QStringLiteral("CmdFileSelAll"));
+        int saved = 0;
+        connect(&f.w->unitTab->download(), &PictureDownload::PictureSaved, this, [&] {
+            if (++saved == 1)
+                f.ClickRow(4);
+        });
+        f.Click(QStringLiteral("CmdCopy"));
+        QCOMPARE(f.SavedFiles().size(), 5);
+        QCOMPARE(f.SelectedTriggers(), QStringList());
+    }
+
     void listClickShowsPicture_data() { AddModels(); }
     void listClickShowsPicture()
     {
