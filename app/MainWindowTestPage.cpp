@@ -18,6 +18,4 @@ void MainWindow::BindTestPage()
     connect(&core.commandLine, &CommandLine::SetTestModeRequested, this, &MainWindow::SetTestMode);
     BindFirmwareStep(core.steps, updateTab->update());
     BindConfigSteps(core.steps, *m_config);
-    // Commissioning loads firmware as "Load Selected" does, with the file the Update tab selected.
-    BindFirmwareStep(core.steps, updateTab->update());
 }
