@@ -5,7 +5,6 @@
 
 #include "config/ConfigCore.h"
 #include "firmware/ui/UpdateTab.h"
-#include "firmware/ui/UpdateTab.h"
 #include "info/ui/InfoTab.h"
 #include "test/CommissionBindings.h"
 #include "test/InfoSerialFields.h"
