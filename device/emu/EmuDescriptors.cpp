@@ -71,7 +71,7 @@ QByteArray Record(const EmuIdentity &identity, const QByteArray &sysPath, int bu
     r += "E: TYPE=0/0/0\n";
     r += "A: busnum=" + QByteArray::number(busnum) + "\\n\n";
     r += "A: devnum=" + QByteArray::number(devnum) + "\\n\n";
-    r += "A: speed=480\\n\n";
+    r += "A: speed=12\\n\n";
     r += "A: idVendor=" + vendor + "\\n\n";
     r += "A: idProduct=" + product + "\\n\n";
     r += "A: bNumConfigurations=1\\n\n";

@@ -19,7 +19,10 @@ struct EmuIdentity
 };
 
 namespace EmuDescriptors {
-constexpr int kMaxPacket = 512;
+// The unit is a full-speed device: its 64-byte bulk packets divide the
+// program's 63360-byte read buffers, so a transfer that fills its last
+// buffer exactly is closed by a zero-length packet.
+constexpr int kMaxPacket = 64;
 // Device descriptor followed by the one configuration with interface 0 and its endpoints.
 QByteArray Descriptors(const EmuIdentity &identity);
 // String descriptor: index 0 the language list, 1 manufacturer, 2 product, 3 serial.
