@@ -14,11 +14,22 @@ const QByteArray kTaxi = QByteArrayLiteral("Taxi Number:");
 const QByteArray kUser = QByteArrayLiteral("User String:");
 const QByteArray kBaud = QByteArrayLiteral("BaudRate:");
 
-// The characters after the first occurrence of a keyword. A missing keyword
-// reads as if it stood at the start of the text.
+// Where a keyword stands: the first time it opens a line, else the first
+// time it occurs at all. A taxi number or user text may itself hold a
+// keyword ("Taxi Number:User String:x"); the line of that name wins.
+int Find(const QByteArray &text, const QByteArray &keyword)
+{
+    for (int at = int(text.indexOf(keyword)); at >= 0; at = int(text.indexOf(keyword, at + 1)))
+        if (at == 0 || text.at(at - 1) == '\n')
+            return at;
+    return int(text.indexOf(keyword));
+}
+
+// The characters after a keyword. A missing keyword reads as if it stood
+// at the start of the text.
 QString After(const QByteArray &text, const QByteArray &keyword, int count)
 {
-    const int at = qMax(0, int(text.indexOf(keyword)));
+    const int at = qMax(0, Find(text, keyword));
     return QString::fromLatin1(text.mid(at + keyword.size(), count));
 }
 
@@ -37,7 +48,7 @@ QByteArray ConfigFile::Encode(const UnitConfig &cfg)
 bool ConfigFile::Decode(const QByteArray &text, const QString &softVer, UnitConfig *cfg, QString *why)
 {
     // Without its trigger string a file would load as all zeros.
-    const int at = int(text.indexOf(kConfig));
+    const int at = Find(text, kConfig);
     if (at < 0) {
         *why = QStringLiteral("it holds no \"Config:\" line");
         return false;

@@ -3,6 +3,7 @@
 #include "device/DebugLog.h"
 #include "device/EventWait.h"
 #include "device/Prompt.h"
+#include "device/ReplyText.h"
 #include "device/UsbBackend.h"
 #include "device/UsbDevice.h"
 #include "device/UsbPipe.h"
@@ -247,11 +248,7 @@ QString DeviceLink::DownLoadCommand(const QString &cmdStr)
         }
         if (sent) {
             EventWait::Until([this] { return ReplyReceived; }, CommandTimeoutMs);
-            const bool ok = RxBuffer.size() >= 4 && RxBuffer.startsWith("OK :");
-            result = ok ? QString() : QStringLiteral("FAIL");
-            const int end = qMin(RxCount, static_cast<int>(RxBuffer.size()));
-            if (end > 4)
-                result += QString::fromLatin1(RxBuffer.constData() + 4, end - 4);
+            result = ReplyText::FromReply(RxBuffer, RxCount);
         } else {
             OutActive = false;
             result = QStringLiteral("No USB");

@@ -46,6 +46,16 @@ QString DataBlock(const QByteArray &file, int offset)
     return QStringLiteral("C:531") + NumToHex(sum & 0xFF) + digits;
 }
 
+bool CopyPassed(const QString &verdict)
+{
+    return verdict.startsWith(QLatin1Char('4'));
+}
+
+CardValues ParseCardValues(const QString &reply)
+{
+    return {reply.left(4), reply.mid(4, 4), reply.right(4)};
+}
+
 }
 
 QString NumToHex(int value)

@@ -30,6 +30,20 @@ QString DataBlock(const QByteArray &file, int offset);
 
 inline int BlockCount(int length) { return (length + BlockSize - 1) / BlockSize; }
 
+// The unit's verdict on "C:532": a copy that reached the card whole
+// answers with a text beginning "4".
+bool CopyPassed(const QString &verdict);
+
+// The card's contents as "C:46" reports them: the boot loader's checksum,
+// the firmware's checksum, and the firmware version in the last four.
+struct CardValues
+{
+    QString bootSum;
+    QString firmwareSum;
+    QString version;
+};
+CardValues ParseCardValues(const QString &reply);
+
 }
 
 // A byte as two upper-case hexadecimal digits, high digit first.

@@ -64,7 +64,7 @@ CardUpdate::CopyResult CardUpdate::Copy(bool firmware)
     }
 
     const QString verdict = m_link.DownLoadCommand(QStringLiteral("C:532"));
-    if (verdict.startsWith(QLatin1Char('4'))) {
+    if (CardProtocol::CopyPassed(verdict)) {
         m_display.SetProgState(UpdateDisplay::ProgrammingPassed(), UpdateDisplay::PassedColour());
         return CopyResult::Passed;
     }
@@ -81,8 +81,8 @@ void CardUpdate::ProgramUnitFromCard()
 
 void CardUpdate::ReadCardValues()
 {
-    const QString reply = m_link.DownLoadCommand(QStringLiteral("C:46"));
-    m_display.SetText(QStringLiteral("txtCSUMQV3BOOTSD"), reply.left(4));
-    m_display.SetText(QStringLiteral("txtCSUMQV3FWSD"), reply.mid(4, 4));
-    m_display.SetText(QStringLiteral("txtVERQV3SD"), reply.right(4));
+    const CardProtocol::CardValues card = CardProtocol::ParseCardValues(m_link.DownLoadCommand(QStringLiteral("C:46")));
+    m_display.SetText(QStringLiteral("txtCSUMQV3BOOTSD"), card.bootSum);
+    m_display.SetText(QStringLiteral("txtCSUMQV3FWSD"), card.firmwareSum);
+    m_display.SetText(QStringLiteral("txtVERQV3SD"), card.version);
 }

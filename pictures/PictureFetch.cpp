@@ -4,26 +4,14 @@
 #include "device/DeviceLink.h"
 #include "device/EventWait.h"
 #include "info/UnitInfo.h"
+#include "pictures/PictureBlocks.h"
 #include "pictures/PictureDisplay.h"
 #include "pictures/PictureNames.h"
 
 #include <QDir>
-#include <QRegularExpression>
 #include <QSaveFile>
 
-namespace {
-
-// The QV3 hands a picture out in blocks of this many bytes; a block's data
-// starts at byte 9 of the reply.
-constexpr int BlockSize = 512;
-constexpr int BlockDataAt = 9;
-
-bool Failed(const QString &reply)
-{
-    return reply.startsWith(QLatin1String("FAIL")) || reply.startsWith(QLatin1String("No USB"));
-}
-
-}
+using PictureBlocks::BlockSize;
 
 PictureFetch::PictureFetch(DeviceLink &link, UnitInfo &info, PictureDisplay &display, QObject *parent)
     : QObject(parent)
@@ -93,10 +81,9 @@ bool PictureFetch::FetchPictureByReply(const QString &request)
     if (!Prepare(request, &path))
         return false;
     const QString answer = m_link.DownLoadCommand(QStringLiteral("C:54") + PictureNames::N8(request));
-    static const QRegularExpression sixHex(QStringLiteral("^[0-9A-Fa-f]{6}"));
-    if (!sixHex.match(answer).hasMatch())
+    const qint64 size = PictureBlocks::SizeFromAnswer(answer);
+    if (size < 0)
         return Fail(request, QStringLiteral("the unit answered \"%1\" instead of its size").arg(answer.left(40)));
-    const qint64 size = answer.left(6).toLongLong(nullptr, 16);
     if (size > MaxPictureBytes)
         return Fail(request, QStringLiteral("%1 bytes is larger than a picture can be").arg(size));
     PictureBusy = true;
@@ -108,9 +95,8 @@ bool PictureFetch::FetchPictureByReply(const QString &request)
     for (qint64 offset = 0; offset <= size; offset += BlockSize) {
         const QString reply = m_link.DownLoadCommand(QStringLiteral("C:54#"));
         const int n = static_cast<int>(qMin<qint64>(BlockSize, size - offset));
-        if (Failed(reply) || m_link.RxCount < BlockDataAt + n)
+        if (!PictureBlocks::TakeBlock(reply, m_link.RxBuffer, m_link.RxCount, n, &bytes))
             return Fail(request, QStringLiteral("the unit stopped sending it after %1 of %2 bytes").arg(offset).arg(size));
-        bytes.append(m_link.RxBuffer.constData() + BlockDataAt, n);
     }
     if (!Save(path, bytes, request))
         return false;

@@ -1,0 +1,13 @@
+#include "device/ReplyText.h"
+
+#include <QtGlobal>
+
+QString ReplyText::FromReply(const QByteArray &rxBuffer, int rxCount)
+{
+    const bool ok = rxBuffer.size() >= 4 && rxBuffer.startsWith("OK :");
+    QString result = ok ? QString() : QStringLiteral("FAIL");
+    const int end = qMin(rxCount, static_cast<int>(rxBuffer.size()));
+    if (end > 4)
+        result += QString::fromLatin1(rxBuffer.constData() + 4, end - 4);
+    return result;
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// What DownLoadCommand hands its caller for the reply buffer: the bytes
+// after the unit's "OK :" header, or "FAIL" followed by whatever came after
+// the first four bytes of any other answer. rxCount is how many bytes the
+// last read delivered; bytes beyond the buffer are never read.
+namespace ReplyText {
+
+QString FromReply(const QByteArray &rxBuffer, int rxCount);
+
+}

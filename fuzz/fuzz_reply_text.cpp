@@ -1,0 +1,21 @@
+// The reply buffer as DownLoadCommand turns it into its result text. The
+// first two bytes give the count the last read reported, which need not
+// match the buffer (a count left from an earlier reply).
+#include "FuzzInput.h"
+#include "device/ReplyText.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    FuzzInput in(data, size);
+    const int rxCount = in.Word() - 0x100;
+    const QByteArray rx = in.Rest();
+
+    const QString text = ReplyText::FromReply(rx, rxCount);
+    if (rx.startsWith("OK :")) {
+        FUZZ_CHECK(text.size() == qMax(0, qMin(rxCount, int(rx.size())) - 4));
+    } else {
+        FUZZ_CHECK(text.startsWith(QLatin1String("FAIL")));
+        FUZZ_CHECK(text.size() <= 4 + qMax(0, int(rx.size()) - 4));
+    }
+    return 0;
+}
