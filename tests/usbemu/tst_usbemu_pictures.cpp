@@ -100,9 +100,10 @@ QByteArray Read(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// Pictures in a folder, and anything left beside one while it was written.
 QStringList FilesIn(const QString &folder)
 {
-    return QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    return QDir(folder).entryList({QStringLiteral("*.jpg*")}, QDir::Files | QDir::Hidden);
 }
 
 QString FileNumber(const SimPictures::Picture &p)
@@ -278,6 +279,7 @@ private Q_SLOTS:
         if (unitLeaves)
             args << "--sim-fault" << "remove,C:5501,1";
         TAB(tab, args);
+        tab->link().CommandTimeoutMs = 1000;
         QSignalSpy removed(&tab->link(), &DeviceLink::UnitRemoved);
         if (!unitLeaves) {
             // The cable is pulled as soon as the first page is in the list.
@@ -322,7 +324,9 @@ private Q_SLOTS:
     {
         QFETCH(SimModel, model);
         QFETCH(bool, unitLeaves);
-        QStringList args{"--sim-pictures", "5", "--sim-picture-size", "150000"};
+        // Each picture takes more than one file-in buffer or 157 blocks.
+        const QString size = model == SimModel::ZK4500s ? "150000" : "80000";
+        QStringList args{"--sim-pictures", "5", "--sim-picture-size", size};
         if (unitLeaves)
             args << "--sim-remove-in-picture" << "3";
         TAB(tab, args);
