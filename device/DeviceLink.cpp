@@ -175,6 +175,7 @@ void DeviceLink::OnPnPAdd()
 
 void DeviceLink::OnPnPRemove()
 {
+    ++m_removals;
     if (m_bootFileAwaited) {
         m_bootFileAwaited = false;
         Q_EMIT BootFileWaitEnded();
@@ -247,7 +248,9 @@ QString DeviceLink::DownLoadCommand(const QString &cmdStr)
             }
         }
         if (sent) {
-            EventWait::Until([this] { return ReplyReceived; }, CommandTimeoutMs);
+            // A unit that leaves will not answer: stop waiting at once.
+            const int removals = m_removals;
+            EventWait::Until([this, removals] { return ReplyReceived || m_removals != removals; }, CommandTimeoutMs);
             result = ReplyText::FromReply(RxBuffer, RxCount);
         } else {
             OutActive = false;

@@ -145,6 +145,7 @@ private:
     DebugLog &m_debug;
     QString m_programFolder;
     bool m_bootFileAwaited = false;
+    int m_removals = 0;
 
     std::unique_ptr<UsbDevice> m_device;
     std::unique_ptr<UsbPipe> m_pipeDwnld;

@@ -185,9 +185,13 @@ private Q_SLOTS:
     void removalMidExchange()
     {
         SimHarness h(SimModel::ZK4500s, {"--sim-fault", "remove,C:25"});
-        h.link->CommandTimeoutMs = 500;
+        h.link->CommandTimeoutMs = 60000;
         QSignalSpy removed(h.link.get(), &DeviceLink::UnitRemoved);
+        QElapsedTimer t;
+        t.start();
         const QString r = h.link->DownLoadCommand("C:25");
+        // The wait ends with the removal, not with the time limit.
+        QVERIFY(t.elapsed() < 30000);
         QVERIFY(r.startsWith("FAIL"));
         QCOMPARE(removed.count(), 1);
         QCOMPARE(h.link->DownLoadCommand("C:25"), QString("No USB"));
