@@ -4,6 +4,7 @@
 #include "app/Outputwindow.h"
 #include "app/PrinterDisplay.h"
 #include "app/SystemDialogs.h"
+#include "device/AuditLog.h"
 #include "config/ConfigCore.h"
 #include "config/ui/ConfigTab.h"
 #include "config/ui/TestTabHousekeeping.h"

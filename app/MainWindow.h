@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <memory>
 
+class AuditLog;
 class ConfigCore;
 class ConfigTab;
 class DebugLog;
@@ -125,6 +126,7 @@ private:
     PrinterDisplay *m_printer = nullptr;
     std::unique_ptr<SystemDialogs> m_dialogs;
     std::unique_ptr<PagePrinter> m_pagePrinter;
+    std::unique_ptr<AuditLog> m_audit;
     bool m_loaded = false;
     QPointer<QWindow> m_lastFocus;
 };

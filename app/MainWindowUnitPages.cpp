@@ -4,12 +4,15 @@
 
 #include "app/PrinterDisplay.h"
 #include "app/SystemDialogs.h"
+#include "device/AuditLog.h"
+#include "device/DeviceLink.h"
 #include "info/ui/InfoTab.h"
 #include "live/ui/LiveTab.h"
 #include "pictures/ui/DiskTab.h"
 #include "pictures/ui/UnitTab.h"
 #include "print/PagePrinter.h"
 
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -26,7 +29,17 @@ void MainWindow::BindUnitPages()
     // The Update tab's readout stops a running picture download.
     connect(&infoTab->updateInfo(), &UpdateInfo::StopRequested, unitTab, &UnitTab::RequestStop);
 
+    // Everything done with a unit's pictures and settings is logged with
+    // the unit as the Information tab shows it.
+    m_audit = std::make_unique<AuditLog>(m_folder, &m_prompt);
+    m_audit->UnitShown = [this] {
+        const UnitInfo &unit = infoTab->unitInfo();
+        return AuditStamp{unit.TxtSerNO, unit.TxtTimeDate};
+    };
+    m_link->Audit = m_audit.get();
+
     m_pagePrinter = std::make_unique<PagePrinter>(m_prompt, *m_dialogs);
+    m_pagePrinter->Audit = m_audit.get();
     m_pagePrinter->SerialText = [this] { return infoTab->Box(QStringLiteral("TxtSerNO"))->text(); };
     m_pagePrinter->ReadUnitInfo = [this] { infoTab->ReadUnitInfo(); };
     m_pagePrinter->UnitSource = [this] {
@@ -42,10 +55,14 @@ void MainWindow::BindUnitPages()
         page.TxtTAXI_NO = unit.TxtTAXI_NO;
         page.TxtTAXI_STR = unit.TxtTAXI_STR;
         page.Image1 = unitTab->ShownImage();
+        if (!shown.ShowsDefault()) {
+            page.FileName = QFileInfo(unitTab->fetch().SavedPath).fileName();
+            page.Sha256 = unitTab->fetch().SavedSha256;
+        }
         return page;
     };
     m_pagePrinter->DiskSource = [this] {
-        return DiskPageSource{diskTab->browser().FileName(), diskTab->browser().Image2()};
+        return DiskPageSource{diskTab->browser().FileName(), diskTab->browser().Image2(), diskTab->browser().Sha256};
     };
     connect(m_pagePrinter.get(), &PagePrinter::previewChanged, this,
             [this] { m_printer->SetPage(m_pagePrinter->PrinterDisplay()); });

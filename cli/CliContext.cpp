@@ -1,5 +1,6 @@
 #include "cli/CliContext.h"
 
+#include "device/AuditLog.h"
 #include "device/DeviceLink.h"
 #include "device/EventWait.h"
 #include "device/ProgramFolder.h"
@@ -74,6 +75,8 @@ bool CliContext::Connect(QString *error)
     m_backend = CreateBackend(m_choice);
     m_link = std::make_unique<DeviceLink>(*m_backend, m_prompt, m_debug);
     m_link->setProgramFolder(m_folder);
+    m_audit = std::make_unique<AuditLog>(m_folder, &m_prompt);
+    m_link->Audit = m_audit.get();
     m_link->ReceiveFilePath = m_folder + QStringLiteral("/readfile.jpg");
     if (!m_link->CreateInstances()) {
         *error = QStringLiteral("The USB layer could not be created.");

@@ -8,6 +8,7 @@
 #include <QTextStream>
 #include <memory>
 
+class AuditLog;
 class DeviceLink;
 class UsbBackend;
 
@@ -44,6 +45,8 @@ public:
     const QString &folder() const { return m_folder; }
     UsbBackend *backend() { return m_backend.get(); }
     const BackendChoice &choice() const { return m_choice; }
+    // "audit.log" of the program folder; the link records into it.
+    AuditLog &audit() { return *m_audit; }
 
 private:
     QTextStream m_out;
@@ -55,6 +58,7 @@ private:
     QString m_folder;
     std::unique_ptr<UsbBackend> m_backend;
     std::unique_ptr<DeviceLink> m_link;
+    std::unique_ptr<AuditLog> m_audit;
 };
 
 // One command of vimbrola-cli: runs with the arguments after its name and

@@ -6,8 +6,12 @@
 #include "pictures/PictureDisplay.h"
 #include "pictures/PictureDownload.h"
 #include "pictures/PictureFetch.h"
+#include "pictures/Manifest.h"
 #include "pictures/PictureList.h"
+#include "pictures/PictureNames.h"
 #include "resources/StringTable.h"
+
+#include <QDir>
 
 namespace {
 
@@ -65,11 +69,13 @@ int List(CliContext &c, QStringList args)
 int Download(CliContext &c, QStringList args)
 {
     QString select = QStringLiteral("all");
+    const bool skip = args.removeAll(QStringLiteral("--skip-existing")) > 0;
     if (args.size() == 2 && args.at(0) == QLatin1String("--select"))
         select = args.at(1);
     else if (!args.isEmpty())
         return 2;
     UnitPictures u(c.link());
+    u.download.SkipExisting = skip;
     using Button = void (PictureList::*)();
     const QList<QPair<QString, Button>> buttons = {
         {QStringLiteral("all"), &PictureList::CmdFileSelAll},       {QStringLiteral("prot"), &PictureList::CmdFileSelProt},
@@ -96,6 +102,41 @@ int Download(CliContext &c, QStringList args)
     return u.download.FailedCount == 0 && u.directory.Status.isEmpty() ? 0 : 1;
 }
 
+// Checks a picture folder against its manifest, as `sha256sum -c` would.
+int Verify(CliContext &c, QStringList args)
+{
+    if (args.size() > 1)
+        return 2;
+    UnitInfo info(c.link());
+    if (args.isEmpty() && c.link().UsbConnected)
+        info.ReadUnitInfo();
+    const QString folder = !args.isEmpty() ? args.at(0)
+        : info.SerialMissing() ? c.folder() : PictureNames::PictureFolder(c.folder(), info.TxtSerNO);
+    bool exists = false;
+    const QList<QPair<QString, QString>> entries = Manifest::Entries(folder, &exists);
+    if (!exists) {
+        c.err() << "No " << Manifest::FileName << " in " << folder << Qt::endl;
+        return 1;
+    }
+    int bad = 0;
+    for (const auto &e : entries) {
+        const Manifest::State state = Manifest::Check(folder, e.first);
+        const bool ok = state == Manifest::State::Verified;
+        bad += ok ? 0 : 1;
+        c.out() << e.first << ": "
+                << (ok ? "OK" : state == Manifest::State::Missing ? "MISSING" : "MODIFIED") << '\n';
+    }
+    // Pictures the manifest does not know are named, but are no mismatch.
+    const QMap<QString, QString> recorded = Manifest::Read(folder);
+    for (const QString &name : QDir(folder).entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name))
+        if (!recorded.contains(name))
+            c.out() << name << ": NOT RECORDED\n";
+    c.out().flush();
+    c.err() << entries.size() - bad << " of " << entries.size() << " recorded pictures verified in " << folder
+            << Qt::endl;
+    return bad == 0 ? 0 : 1;
+}
+
 }
 
 const QList<CliCommand> &PicturesCliCommands()
@@ -103,7 +144,8 @@ const QList<CliCommand> &PicturesCliCommands()
     static const QList<CliCommand> commands = {
         {"info", "info                  the unit's Information tab, one \"caption: value\" line per box", Info},
         {"list", "list                  the unit's pictures: number, date, time, trigger (tab separated), then the counters", List},
-        {"download", "download [--select all|prot|open|close|taxi]  save the selected pictures, print each file's path", Download},
+        {"download", "download [--select all|prot|open|close|taxi] [--skip-existing]  save the selected pictures, print each file's path", Download},
+        {"verify", "verify [FOLDER]       check a picture folder (default: the unit's) against its SHA256SUMS: OK, MODIFIED or MISSING per file", Verify},
     };
     return commands;
 }

@@ -1,6 +1,7 @@
 #include "config/ConfigExchange.h"
 
 #include "config/ConfigRecords.h"
+#include "device/AuditLog.h"
 #include "device/DeviceLink.h"
 #include "device/EventWait.h"
 
@@ -39,6 +40,10 @@ void ConfigExchange::WriteUnitConfig()
         EventWait::Pause(PauseMs);
         m_link.DownLoadCommand(QStringLiteral("C:44") + cfg.BaudRate.left(1));
     }
+    if (m_link.Audit)
+        m_link.Audit->Record(QString::fromLatin1(AuditLog::ConfigWritten), QString(), QString(),
+                             QStringLiteral("taxi number \"%1\", user text \"%2\", configuration %3")
+                                 .arg(cfg.TaxiNumber.trimmed(), cfg.UserString.trimmed(), cfg.Config.trimmed()));
     Q_EMIT UnitConfigWritten();
 }
 

@@ -1,5 +1,6 @@
 #include "config/UnitHousekeeping.h"
 
+#include "device/AuditLog.h"
 #include "device/DeviceLink.h"
 #include "device/Prompt.h"
 #include "resources/StringTable.h"
@@ -32,6 +33,7 @@ bool UnitHousekeeping::CmdFormatClick()
         return false;
     const QString reply = m_link.DownLoadCommand(QStringLiteral("C:59"));
     const bool pass = reply.isEmpty() || reply == QLatin1String(" ");
+    RecordErase(pass, reply);
     SetFormatCaption(pass ? QStringLiteral("Pass") : QStringLiteral("Fail"));
     SetCardFormat(pass ? QColor(0, 255, 0) : QColor(255, 0, 0));
     return pass;
@@ -40,9 +42,21 @@ bool UnitHousekeeping::CmdFormatClick()
 bool UnitHousekeeping::CommissionFormat()
 {
     SetCardFormat(Busy());
-    const bool pass = m_link.DownLoadCommand(QStringLiteral("C:59")).isEmpty();
+    const QString reply = m_link.DownLoadCommand(QStringLiteral("C:59"));
+    const bool pass = reply.isEmpty();
+    RecordErase(pass, reply);
     SetCardFormat(pass ? QColor(0, 255, 0) : QColor(255, 0, 0));
     return pass;
+}
+
+void UnitHousekeeping::RecordErase(bool pass, const QString &reply)
+{
+    // An erase the unit did not confirm may still have removed pictures:
+    // it is logged with the unit's answer.
+    if (m_link.Audit)
+        m_link.Audit->Record(QString::fromLatin1(AuditLog::Erased), QString(), QString(),
+                             pass ? QStringLiteral("unit reported success")
+                                  : QStringLiteral("unit answered \"%1\"").arg(reply.left(40)));
 }
 
 void UnitHousekeeping::CmdUSBStoreClick()

@@ -48,6 +48,7 @@ Q_SIGNALS:
 private:
     void SetFormatCaption(const QString &caption);
     void SetCardFormat(const QColor &color);
+    void RecordErase(bool pass, const QString &reply);
 
     DeviceLink &m_link;
     Prompt &m_prompt;

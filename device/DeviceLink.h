@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+class AuditLog;
 class DebugLog;
 class Prompt;
 class UsbBackend;
@@ -58,6 +59,9 @@ public:
 
     QString programFolder() const { return m_programFolder; }
     void setProgramFolder(const QString &folder) { m_programFolder = folder; }
+    // Where what is done with the unit's pictures and settings is recorded;
+    // none when the owner keeps no audit log.
+    AuditLog *Audit = nullptr;
 
     // Time limits (milliseconds); tests shorten them.
     int CommandTimeoutMs = 30000;

@@ -1,10 +1,13 @@
 #include "firmware/FirmwareUpdate.h"
 
+#include "device/AuditLog.h"
 #include "device/DeviceLink.h"
 #include "device/Prompt.h"
 #include "firmware/FirmwareNames.h"
 #include "firmware/FlashProtocol.h"
 #include "resources/StringTable.h"
+
+#include <QFileInfo>
 
 FirmwareUpdate::FirmwareUpdate(DeviceLink &link, QObject *parent)
     : QObject(parent)
@@ -80,9 +83,18 @@ FirmwareUpdate::LoadResult FirmwareUpdate::LoadSelected()
     const QString selected = m_display.SelectedEntry();
     m_link.SendFilePath = m_catalogue.PathOf(selected);
     m_display.SetProgState(UpdateDisplay::Programming(), UpdateDisplay::BusyColour());
+    LoadResult result;
     if (m_link.UnitMode == 1)
-        return m_flash.DownLoadFirmware() ? LoadResult::Complete : LoadResult::Failed;
-    return LoadThroughCard(selected);
+        result = m_flash.DownLoadFirmware() ? LoadResult::Complete : LoadResult::Failed;
+    else
+        result = LoadThroughCard(selected);
+    if (m_link.Audit) {
+        const QString file = m_catalogue.PathOf(selected);
+        m_link.Audit->Record(QString::fromLatin1(AuditLog::FirmwareLoaded), QFileInfo(file).fileName(),
+                             AuditLog::FileSha256(file),
+                             result == LoadResult::Failed ? QStringLiteral("failed") : QStringLiteral("complete"));
+    }
+    return result;
 }
 
 FirmwareUpdate::LoadResult FirmwareUpdate::LoadThroughCard(const QString &selected)

@@ -5,6 +5,7 @@
 #include "info/UnitInfo.h"
 #include "pictures/PictureDisplay.h"
 #include "pictures/PictureFetch.h"
+#include "pictures/PictureEvidence.h"
 #include "pictures/PictureList.h"
 #include "pictures/TextValue.h"
 #include "resources/StringTable.h"
@@ -49,6 +50,7 @@ bool PictureDownload::CmdCopy()
     m_list.SetListReady(false);
     SavedCount = 0;
     FailedCount = 0;
+    SkippedCount = 0;
     if (m_list.RowCount() > 0) {
         ProgressMaximum = m_list.RowCount();
         Q_EMIT ProgressChanged(ProgressValue, ProgressMaximum);
@@ -62,7 +64,9 @@ bool PictureDownload::CmdCopy()
             continue;
         m_list.SetSelected(i, false);
         const PictureEntry entry = m_list.Entry(i);
-        if (m_fetch.Fetch(entry.PictureRequest()))
+        if (SkipOnDisk(entry.PictureRequest()))
+            ++SkippedCount;
+        else if (m_fetch.Fetch(entry.PictureRequest()))
             ++SavedCount;
         else
             ++FailedCount;
@@ -82,13 +86,31 @@ bool PictureDownload::CmdCopy()
     m_list.SetListReady(true);
     CmdCopyVisible = true;
     if (m_link.UsbConnected) {
+        const QString skipped = SkippedCount > 0
+            ? QStringLiteral(" %1 already on disk, skipped.").arg(SkippedCount) : QString();
         if (FailedCount > 0)
             SetStatus(QStringLiteral("%1 pictures saved, %2 could not be fetched (see the debug window).")
-                          .arg(SavedCount).arg(FailedCount));
+                          .arg(SavedCount).arg(FailedCount) + skipped);
         else
-            SetStatus(QStringLiteral("%1 pictures saved.").arg(SavedCount));
+            SetStatus(QStringLiteral("%1 pictures saved.").arg(SavedCount) + skipped);
     }
     Q_EMIT RunningChanged(false);
+    return true;
+}
+
+bool PictureDownload::SkipOnDisk(const QString &request)
+{
+    // Without a serial number the folder is not known yet: fetch.
+    if (!SkipExisting || m_info.SerialMissing())
+        return false;
+    const QString path = PictureEvidence::PicturePath(m_link.programFolder(), m_info, request);
+    QString sha;
+    if (!PictureEvidence::AlreadyOnDisk(path, &sha))
+        return false;
+    m_fetch.SavedPath = path;
+    m_fetch.SavedSha256 = sha;
+    if (m_fetch.AnimateDownload)
+        m_display.ShowPictureFile(path, true);
     return true;
 }
 

@@ -36,9 +36,14 @@ public:
     bool CmdCopyVisible = true;
     int ProgressMaximum = 0;
     int ProgressValue = 0;
-    // Of the last run: pictures saved and pictures that could not be.
+    // Of the last run: pictures saved, pictures that could not be, and
+    // pictures found on disk already (with SkipExisting).
     int SavedCount = 0;
     int FailedCount = 0;
+    int SkippedCount = 0;
+    // Copy Sel. passes over a row whose picture is on disk with a matching
+    // manifest line, counting it as done. Off: every row is fetched again.
+    bool SkipExisting = false;
     // The status line: the last problem or the end of a run.
     QString Status;
 
@@ -50,6 +55,7 @@ Q_SIGNALS:
 
 private:
     void SetStatus(const QString &text);
+    bool SkipOnDisk(const QString &request);
 
     DeviceLink &m_link;
     UnitInfo &m_info;

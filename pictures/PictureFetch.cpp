@@ -6,6 +6,7 @@
 #include "info/UnitInfo.h"
 #include "pictures/PictureBlocks.h"
 #include "pictures/PictureDisplay.h"
+#include "pictures/PictureEvidence.h"
 #include "pictures/PictureNames.h"
 
 #include <QDir>
@@ -37,6 +38,7 @@ bool PictureFetch::Fail(const QString &request, const QString &why)
 bool PictureFetch::Prepare(const QString &request, QString *path)
 {
     Status.clear();
+    SavedSha256.clear();
     if (m_info.SerialMissing())
         m_info.ReadUnitInfo();
     const QString folder = PictureFolder();
@@ -56,6 +58,12 @@ bool PictureFetch::Save(const QString &path, const QByteArray &bytes, const QStr
     if (file.write(bytes) != bytes.size() || !file.commit())
         return Fail(request, QStringLiteral("%1: %2").arg(path, file.errorString()));
     SavedPath = path;
+    QString unrecorded;
+    SavedSha256 = PictureEvidence::RecordSaved(m_link, m_info, path, bytes, &unrecorded);
+    if (!unrecorded.isEmpty()) {
+        m_link.debug().append(unrecorded + QStringLiteral("\r\n"));
+        Q_EMIT Problem(unrecorded);
+    }
     Q_EMIT PictureSaved(path);
     return true;
 }

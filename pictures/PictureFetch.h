@@ -36,6 +36,9 @@ public:
 
     // Full path of the last picture saved.
     QString SavedPath;
+    // SHA-256 of the last picture saved, as its folder's manifest records it;
+    // empty once a fetch has begun until it has saved.
+    QString SavedSha256;
     // What went wrong with the last fetch; empty after a success.
     QString Status;
 

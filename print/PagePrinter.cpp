@@ -1,5 +1,6 @@
 #include "print/PagePrinter.h"
 
+#include "device/AuditLog.h"
 #include "device/Prompt.h"
 #include "print/PicturePage.h"
 #include "print/PrintDialog.h"
@@ -28,16 +29,28 @@ bool PagePrinter::PrintPicturePage(bool FromDisk)
         ReadUnitInfo();
 
     const QDateTime now = Clock();
+    QString file;
+    QString sha;
     if (FromDisk) {
         const DiskPageSource disk = DiskSource ? DiskSource() : DiskPageSource();
         m_values = PageValues::FromDisk(disk.File1, disk.Image2, now);
+        m_values.HashText = PageValues::HashTextOf(disk.Sha256);
+        file = disk.File1;
+        sha = disk.Sha256;
     } else {
-        m_values = PageValues::FromUnit(UnitSource ? UnitSource() : UnitPageSource(), now);
+        const UnitPageSource unit = UnitSource ? UnitSource() : UnitPageSource();
+        m_values = PageValues::FromUnit(unit, now);
+        file = unit.FileName;
+        sha = unit.Sha256;
     }
     PicturePage::Compose(*display, m_values);
     emit previewChanged();
 
-    return PrintOnPaper();
+    const bool printed = PrintOnPaper();
+    if (printed && Audit)
+        Audit->Record(QString::fromLatin1(AuditLog::Printed), file, sha,
+                      FromDisk ? QStringLiteral("from disk") : QStringLiteral("from unit tab"));
+    return printed;
 }
 
 bool PagePrinter::PrintOnPaper()

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <functional>
 
+class AuditLog;
 class PrintDialog;
 class Prompt;
 class QPaintDevice;
@@ -16,6 +17,8 @@ struct DiskPageSource
 {
     QString File1;
     QImage Image2;
+    // The file's SHA-256 as it is now.
+    QString Sha256{};
 };
 
 // "Print" of the Unit and Disk tabs: composes the page on the preview
@@ -34,6 +37,8 @@ public:
     std::function<UnitPageSource()> UnitSource;
     std::function<DiskPageSource()> DiskSource;
     std::function<QDateTime()> Clock = [] { return QDateTime::currentDateTime(); };
+    // Where a printed page is recorded; none when no audit log is kept.
+    AuditLog *Audit = nullptr;
 
     // The preview surface: the window may hand its own; by default an image
     // of the preview window's size that previewChanged() announces.

@@ -17,6 +17,11 @@ QString PageValues::PcTimeText(const QDateTime &now)
     return QLocale::system().toString(now.time(), format.trimmed());
 }
 
+QString PageValues::HashTextOf(const QString &sha256)
+{
+    return sha256.isEmpty() ? QString() : QStringLiteral("SHA-256 ") + sha256.left(16);
+}
+
 PageValues PageValues::FromDisk(const QString &fileName, const QImage &picture, const QDateTime &now)
 {
     const DiskPictureName name(fileName);
@@ -51,5 +56,6 @@ PageValues PageValues::FromUnit(const UnitPageSource &unit, const QDateTime &now
     v.PcTime = PcTimeText(now);
     v.TaxiNumber = unit.TxtTAXI_NO;
     v.InfoString = unit.TxtTAXI_STR;
+    v.HashText = HashTextOf(unit.Sha256);
     return v;
 }

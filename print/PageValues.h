@@ -16,6 +16,9 @@ struct UnitPageSource
     QString TxtTAXI_NO;
     QString TxtTAXI_STR;
     QImage Image1;
+    // The picture's saved file and its SHA-256, where there is one.
+    QString FileName{};
+    QString Sha256{};
 };
 
 // The picture and the eleven values of one printed page, taken once so that
@@ -34,6 +37,9 @@ struct PageValues
     QString PcTime;
     QString TaxiNumber;
     QString InfoString;
+    // Under the data table: the first 16 hexadecimal digits of the
+    // picture's SHA-256; empty when it has none.
+    QString HashText;
 
     // The Disk tab: everything but the PC clock read from the file's name
     // (no folder); the image date day first, no unit clock.
@@ -43,6 +49,7 @@ struct PageValues
     // The workstation's date and time as the user's locale writes them.
     static QString PcDateText(const QDateTime &now);
     static QString PcTimeText(const QDateTime &now);
+    static QString HashTextOf(const QString &sha256);
 
     // Text printed in the unit clock rows of a page from disk.
     static constexpr const char *NoUnitClock = "- - - - - - - -";

@@ -105,6 +105,11 @@ void PicturePage::Draw(QPainter &painter, const PageValues &values)
         Write(painter, 5, row.y, Txt(row.label), LabelWidthCm);
         Write(painter, 8, row.y, values.*row.value);
     }
+    // Under the frames, so the page names the very file it was printed from.
+    if (!values.HashText.isEmpty()) {
+        SetFontSize(painter, 10);
+        Write(painter, 5, 25.85, values.HashText);
+    }
 }
 
 bool PicturePage::Compose(QPaintDevice &device, const PageValues &values)

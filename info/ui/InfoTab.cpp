@@ -1,5 +1,6 @@
 #include "info/ui/InfoTab.h"
 
+#include "info/ClockDrift.h"
 #include "resources/FormKit.h"
 
 #include <QLabel>
@@ -81,6 +82,15 @@ InfoTab::InfoTab(DeviceLink &link, QWidget *parent)
         top += 330;
     }
     connect(&m_info, &UnitInfo::Changed, this, &InfoTab::ShowInfo);
+
+    // Beside "Time and Date": how far the unit's clock is from ours, taken
+    // when the box receives the unit's clock.
+    QLineEdit *clock = Box(QStringLiteral("TxtTimeDate"));
+    LblClockDrift = Make<QLabel>(this, QStringLiteral("LblClockDrift"), 7500, 0, 3200, 255);
+    LblClockDrift->move(LblClockDrift->x(), clock->y() + (clock->height() - LblClockDrift->height()) / 2);
+    connect(clock, &QLineEdit::textChanged, this, [this](const QString &text) {
+        LblClockDrift->setText(ClockDrift::Describe(text, Clock()));
+    });
 }
 
 void InfoTab::ReadUnitInfo()

@@ -3,9 +3,12 @@
 #include "info/UnitInfo.h"
 #include "info/UpdateInfo.h"
 
+#include <QDateTime>
 #include <QWidget>
+#include <functional>
 
 class DeviceLink;
+class QLabel;
 class QLineEdit;
 
 // The Information tab: what the unit reports about itself, in eleven
@@ -30,6 +33,10 @@ public:
     QLineEdit *Box(const QString &name) const;
 
     static const QStringList &BoxNames();
+
+    // The difference between the unit's clock and the workstation's.
+    QLabel *LblClockDrift = nullptr;
+    std::function<QDateTime()> Clock = [] { return QDateTime::currentDateTime(); };
 
 private:
     void ShowInfo();

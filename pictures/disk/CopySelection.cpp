@@ -104,5 +104,5 @@ CopyOutcome CopySelection::CopyFiles()
                              .arg(QDir::toNativeSeparators(txtTargetDir)));
         return outcome;
     }
-    return FolderCopy::CopyFiles(m_folder, comStart.mid(m_start, m_end - m_start + 1), txtTargetDir, m_prompt);
+    return FolderCopy::CopyFiles(m_folder, comStart.mid(m_start, m_end - m_start + 1), txtTargetDir, m_prompt, Audit);
 }

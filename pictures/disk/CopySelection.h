@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+class AuditLog;
 class FolderChooser;
 class Prompt;
 
@@ -41,6 +42,8 @@ public:
     CopyOutcome CopyFiles();
 
     QString SourceFolder() const { return m_folder; }
+    // Where each copy is recorded; none when no audit log is kept.
+    AuditLog *Audit = nullptr;
 
     QString txtSerial;
     QStringList comStart;

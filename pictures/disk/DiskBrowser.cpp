@@ -1,5 +1,6 @@
 #include "pictures/disk/DiskBrowser.h"
 
+#include "pictures/Manifest.h"
 #include "pictures/PictureNames.h"
 #include "pictures/disk/DiskPictureName.h"
 #include "pictures/disk/DriveList.h"
@@ -89,6 +90,8 @@ void DiskBrowser::ShowFile()
         TxtBrDate.clear();
         txtBrTrigType.clear();
         txtBRSerialNumber.clear();
+        LblHashState.clear();
+        Sha256.clear();
         m_image = BrandArt::Splash();
         m_pictureShown = false;
     } else {
@@ -105,6 +108,9 @@ void DiskBrowser::ShowFile()
         const bool plain = !F.contains(QLatin1Char('/')) && F != QLatin1String("..");
         m_pictureShown = plain && !m_dirPath.isEmpty() && picture.load(m_dirPath + QLatin1Char('/') + F);
         m_image = m_pictureShown ? picture : BrandArt::Splash();
+        Sha256.clear();
+        LblHashState = plain && !m_dirPath.isEmpty()
+            ? Manifest::StateText(Manifest::Check(m_dirPath, F, &Sha256)) : QString();
     }
     SetPrintEnabled(m_pictureShown);
     emit shown();

@@ -57,6 +57,10 @@ public:
     QString txtBRSerialNumber;
     QString txtBRTaxiNumber;
     QString txtBRUserString;
+    // Whether the chosen file still has the hash its folder's manifest
+    // records ("verified", "modified", "not recorded"), and its hash now.
+    QString LblHashState;
+    QString Sha256;
 
 Q_SIGNALS:
     void drivesChanged();

@@ -1,9 +1,12 @@
 #include "pictures/disk/FolderCopy.h"
 
+#include "device/AuditLog.h"
 #include "device/Prompt.h"
+#include "pictures/Manifest.h"
 #include "pictures/disk/DestinationFolder.h"
 #include "pictures/disk/PictureFiles.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,7 +18,7 @@ bool FolderCopy::SameFolder(const QString &a, const QString &b)
     return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
 }
 
-bool FolderCopy::CopyOne(const QString &from, const QString &to, QString *error)
+bool FolderCopy::CopyOne(const QString &from, const QString &to, QString *error, QString *sha256)
 {
     QFile source(from);
     if (!source.open(QIODevice::ReadOnly)) {
@@ -27,6 +30,7 @@ bool FolderCopy::CopyOne(const QString &from, const QString &to, QString *error)
         *error = target.errorString();
         return false;
     }
+    QCryptographicHash hash(QCryptographicHash::Sha256);
     while (!source.atEnd()) {
         const QByteArray block = source.read(1 << 20);
         if (block.isEmpty() && source.error() != QFileDevice::NoError) {
@@ -39,16 +43,19 @@ bool FolderCopy::CopyOne(const QString &from, const QString &to, QString *error)
             target.cancelWriting();
             return false;
         }
+        hash.addData(block);
     }
     if (!target.commit()) {
         *error = target.errorString();
         return false;
     }
+    if (sha256)
+        *sha256 = QString::fromLatin1(hash.result().toHex());
     return true;
 }
 
 CopyOutcome FolderCopy::CopyFiles(const QString &sourceFolder, const QStringList &names,
-                                  const QString &destination, Prompt &prompt)
+                                  const QString &destination, Prompt &prompt, AuditLog *audit)
 {
     CopyOutcome outcome;
     if (SameFolder(sourceFolder, destination)) {
@@ -57,28 +64,55 @@ CopyOutcome FolderCopy::CopyFiles(const QString &sourceFolder, const QStringList
         return outcome;
     }
     const QString to = destination.endsWith(QLatin1Char('/')) ? destination : destination + QLatin1Char('/');
+    const QMap<QString, QString> recorded = Manifest::Read(sourceFolder);
+    QList<QPair<QString, QString>> lines;
     for (const QString &name : names) {
         QString error;
+        QString written;
         // Names come from the folder listing; anything with a path in it
         // is refused rather than followed.
         if (name.isEmpty() || name.contains(QLatin1Char('/')) || name == QLatin1String("..")
             || name == QLatin1String("."))
             error = QStringLiteral("not a file name");
-        else if (CopyOne(sourceFolder + QLatin1Char('/') + name, to + name, &error))
+        else if (CopyOne(sourceFolder + QLatin1Char('/') + name, to + name, &error, &written)
+                 && Manifest::FileSha256(to + name, &error) != written && error.isEmpty())
+            error = QStringLiteral("the copy reads back different from what was written");
+        if (error.isEmpty()) {
             ++outcome.copied;
-        if (!error.isEmpty()) {
-            outcome.failedFile = name;
-            outcome.error = error;
-            prompt.Message(QStringLiteral("\"%1\" could not be copied to %2: %3.\nThe copy has stopped; %4 file(s) were copied before it.")
-                               .arg(name, QDir::toNativeSeparators(to), error)
-                               .arg(outcome.copied));
-            break;
+            // The destination keeps the hash taken at download: a picture
+            // changed since then stays marked as changed in its new place.
+            const QString expected = recorded.value(name, written);
+            lines.append({name, expected});
+            if (audit)
+                audit->Record(QString::fromLatin1(AuditLog::Copied), name, written,
+                              QStringLiteral("to %1").arg(QDir::toNativeSeparators(to)));
+            if (expected != written) {
+                outcome.mismatched << name;
+                if (audit)
+                    audit->Record(QString::fromLatin1(AuditLog::CopyMismatch), name, written,
+                                  QStringLiteral("recorded %1").arg(expected));
+            }
+            continue;
         }
+        outcome.failedFile = name;
+        outcome.error = error;
+        prompt.Message(QStringLiteral("\"%1\" could not be copied to %2: %3.\nThe copy has stopped; %4 file(s) were copied before it.")
+                           .arg(name, QDir::toNativeSeparators(to), error)
+                           .arg(outcome.copied));
+        break;
     }
+    if (!lines.isEmpty() && !Manifest::Record(to, lines, &outcome.manifestError))
+        prompt.Message(QStringLiteral("The pictures were copied, but their hashes could not be recorded at the destination: %1.")
+                           .arg(outcome.manifestError));
+    if (!outcome.mismatched.isEmpty())
+        prompt.Message(QStringLiteral("%1 copied picture(s) differ from the hash recorded when they were downloaded; "
+                                      "they were changed after the download:\n%2")
+                           .arg(outcome.mismatched.size())
+                           .arg(outcome.mismatched.join(QLatin1Char('\n'))));
     return outcome;
 }
 
-CopyOutcome FolderCopy::CopyAll(const QString &sourceFolder, FolderChooser &chooser, Prompt &prompt)
+CopyOutcome FolderCopy::CopyAll(const QString &sourceFolder, FolderChooser &chooser, Prompt &prompt, AuditLog *audit)
 {
     const std::optional<QString> destination = DestinationFolder::PickDestinationFolder(chooser);
     if (!destination) {
@@ -87,5 +121,5 @@ CopyOutcome FolderCopy::CopyAll(const QString &sourceFolder, FolderChooser &choo
         outcome.cancelled = true;
         return outcome;
     }
-    return CopyFiles(sourceFolder, PictureFiles(sourceFolder), *destination, prompt);
+    return CopyFiles(sourceFolder, PictureFiles(sourceFolder), *destination, prompt, audit);
 }

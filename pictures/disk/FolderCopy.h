@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+class AuditLog;
 class FolderChooser;
 class Prompt;
 
@@ -15,22 +16,34 @@ struct CopyOutcome
     bool sameFolder = false;
     QString failedFile;
     QString error;
-    bool ok() const { return !cancelled && failedFile.isEmpty(); }
+    // Copies whose bytes differ from the hash the source folder records.
+    QStringList mismatched;
+    // The destination's manifest could not be written.
+    QString manifestError;
+    bool ok() const
+    {
+        return !cancelled && failedFile.isEmpty() && mismatched.isEmpty() && manifestError.isEmpty();
+    }
 };
 
 // Copies saved pictures from the Disk tab's folder into another folder,
 // replacing files of the same names there. Each file is written under a
 // temporary name and renamed when complete, so a full medium or a pulled
-// stick never leaves a cut picture behind.
+// stick never leaves a cut picture behind. Every copy is read back and
+// checked against the hash the source folder's manifest records (or, where
+// none is recorded, against the bytes written); the destination's manifest
+// gets the recorded hashes, and each copy goes into the audit log.
 class FolderCopy
 {
 public:
     static CopyOutcome CopyFiles(const QString &sourceFolder, const QStringList &names,
-                                 const QString &destination, Prompt &prompt);
+                                 const QString &destination, Prompt &prompt, AuditLog *audit = nullptr);
     // "Copy ALL": every picture of sourceFolder, after the destination has
     // been chosen; a cancel says "Copy Canceled".
-    static CopyOutcome CopyAll(const QString &sourceFolder, FolderChooser &chooser, Prompt &prompt);
-    // One file, complete or not at all. False with *error.
-    static bool CopyOne(const QString &from, const QString &to, QString *error);
+    static CopyOutcome CopyAll(const QString &sourceFolder, FolderChooser &chooser, Prompt &prompt,
+                               AuditLog *audit = nullptr);
+    // One file, complete or not at all. False with *error. *sha256 is the
+    // hash of the bytes written.
+    static bool CopyOne(const QString &from, const QString &to, QString *error, QString *sha256 = nullptr);
     static bool SameFolder(const QString &a, const QString &b);
 };

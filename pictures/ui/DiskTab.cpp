@@ -52,6 +52,9 @@ DiskTab::DiskTab(DeviceLink &link, QWidget *parent)
         auto *label = Make<QLabel>(this, QString::fromLatin1(f.name), f.left, f.top, 2900, 240);
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
+    // Beside the serial number: whether the file is as it was downloaded.
+    LblHashState = Make<QLabel>(this, QStringLiteral("LblHashState"), 6570, 5280, 2900, 240);
+    LblHashState->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     connect(&m_browser, &DiskBrowser::drivesChanged, this, &DiskTab::ShowDrives);
     connect(&m_browser, &DiskBrowser::folderChanged, this, &DiskTab::ShowFolder);
@@ -153,6 +156,8 @@ void DiskTab::ShowChosen()
     for (int i = 0; i < static_cast<int>(std::size(Fields)); ++i)
         if (auto *label = findChild<QLabel *>(QString::fromLatin1(Fields[i].name)))
             label->setText(*texts[i]);
+    LblHashState->setText(m_browser.LblHashState.isEmpty() ? QString() : QStringLiteral("SHA-256: ") + m_browser.LblHashState);
+    LblHashState->setToolTip(m_browser.Sha256);
     m_image2->Show(m_browser.PictureShown() || m_splash.isNull() ? m_browser.Image2() : m_splash);
     CmdBrPrint->setEnabled(m_browser.PrintEnabled());
 }
@@ -161,7 +166,7 @@ void DiskTab::CopyAll()
 {
     if (!m_chooser)
         return;
-    FolderCopy::CopyAll(m_browser.DirPath(), *m_chooser, m_link.prompt());
+    FolderCopy::CopyAll(m_browser.DirPath(), *m_chooser, m_link.prompt(), m_link.Audit);
 }
 
 void DiskTab::CopySelect()
@@ -170,6 +175,7 @@ void DiskTab::CopySelect()
         return;
     if (!m_copyDialog)
         m_copyDialog = new CopySelectDialog(m_link.prompt(), *m_chooser, [this] { return m_browser.DirPath(); }, this);
+    m_copyDialog->selection().Audit = m_link.Audit;
     m_copyDialog->show();
     m_copyDialog->raise();
     m_copyDialog->activateWindow();

@@ -56,6 +56,7 @@ public:
     QPushButton *CmdBrPrint = nullptr;
     QPushButton *CmdBrCopy = nullptr;
     QPushButton *CmdBrCopySpecial = nullptr;
+    QLabel *LblHashState = nullptr;
 
 private:
     void ShowDrives();

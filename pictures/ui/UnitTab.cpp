@@ -6,6 +6,7 @@
 #include "pictures/ui/ImageFit.h"
 #include "resources/FormKit.h"
 
+#include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -90,6 +91,9 @@ void UnitTab::BuildForm()
     ProgPicDwnld->setTextVisible(false);
     ProgPicDwnld->setRange(0, 100);
     ProgPicDwnld->setValue(0);
+    ChkSkipExisting = Make<QCheckBox>(this, QStringLiteral("ChkSkipExisting"), 120, 5800, 3255, 255);
+    ChkSkipExisting->setText(QStringLiteral("Skip pictures already on disk"));
+    ChkSkipExisting->setChecked(false);
 
     Image1 = Make<QLabel>(this, QStringLiteral("Image1"), 3450, 240, 7183, 5545);
     m_image1 = new ImageFit(Image1);
@@ -131,6 +135,7 @@ void UnitTab::Bind()
         if (!m_download.CmdCopy())
             m_link.prompt().Message(m_download.Status);
     });
+    connect(ChkSkipExisting, &QCheckBox::toggled, this, [this](bool on) { m_download.SkipExisting = on; });
     connect(CmdGetPicStop, &QPushButton::clicked, &m_download, &PictureDownload::CmdGetPicStop);
     connect(CmdAnimate, &QPushButton::clicked, this, [this] {
         m_download.CmdAnimate();

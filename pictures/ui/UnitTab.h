@@ -11,6 +11,7 @@
 
 class DeviceLink;
 class ImageFit;
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -68,6 +69,7 @@ public:
     QPushButton *CmdAnimate = nullptr;
     QPushButton *CmdGetPicStop = nullptr;
     QProgressBar *ProgPicDwnld = nullptr;
+    QCheckBox *ChkSkipExisting = nullptr;
 
 private:
     void BuildForm();

@@ -19,7 +19,13 @@ class TestCopySelection : public QObject
     ScriptedPrompt m_prompt;
     ScriptedChooser m_chooser;
 
-    QStringList TargetFiles() const { return QDir(m_target).entryList(QDir::Files | QDir::Hidden | QDir::System); }
+    // Every file but the destination's hash manifest.
+    QStringList TargetFiles() const
+    {
+        QStringList files = QDir(m_target).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        files.removeAll(QStringLiteral("SHA256SUMS"));
+        return files;
+    }
     void VerifyCopied(const QStringList &names)
     {
         QCOMPARE(TargetFiles(), names);

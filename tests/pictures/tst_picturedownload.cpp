@@ -31,9 +31,12 @@ private:
         QTest::newRow("zk") << SimModel::ZK4500s;
         QTest::newRow("qv3") << SimModel::QV3;
     }
+    // Every file but the folder's hash manifest: no temporary file is left.
     static QStringList JpegFiles(const QString &folder)
     {
-        return QDir(folder).entryList({"*"}, QDir::Files | QDir::Hidden);
+        QStringList files = QDir(folder).entryList({"*"}, QDir::Files | QDir::Hidden);
+        files.removeAll(QStringLiteral("SHA256SUMS"));
+        return files;
     }
 
 private Q_SLOTS:

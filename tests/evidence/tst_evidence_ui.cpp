@@ -1,0 +1,122 @@
+#include "tests/picturesui/UnitPagesRig.h"
+
+#include "app/MainWindow.h"
+#include "info/ui/InfoTab.h"
+#include "pictures/ui/DiskTab.h"
+#include "pictures/ui/UnitTab.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+
+// The window's side of the evidence: the skip switch on the Unit tab, the
+// hash state on the Disk tab, the clock difference on the Information tab,
+// and the audit log of a whole session.
+class TestEvidenceUi : public QObject
+{
+    Q_OBJECT
+
+private:
+    static int CopySelCommands(UnitPagesRig &f)
+    {
+        int n = 0;
+        for (const QString &c : f.Commands())
+            if (c.startsWith("C:54") && !c.startsWith("C:54#") && c != "C:54")
+                ++n;
+        return n;
+    }
+
+private Q_SLOTS:
+    void skipSwitchOnUnitTab()
+    {
+        UnitPagesRig f(SimModel::ZK4500s, {1, 2, 6});
+        QVERIFY(f.Start());
+        QCheckBox *skip = f.w->unitTab->findChild<QCheckBox *>("ChkSkipExisting");
+        QVERIFY(skip);
+        QCOMPARE(skip->text(), QStringLiteral("Skip pictures already on disk"));
+        QVERIFY(!skip->isChecked());
+        f.w->TabClick(1);
+        f.Click("CmdFileSelAll");
+        f.Click("CmdCopy");
+        QCOMPARE(CopySelCommands(f), 3);
+        // Off: the same rows are fetched again.
+        f.Click("CmdFileSelAll");
+        f.Click("CmdCopy");
+        QCOMPARE(CopySelCommands(f), 6);
+        // On: nothing is fetched, and the tab says how many were skipped.
+        skip->click();
+        QVERIFY(f.w->unitTab->download().SkipExisting);
+        f.Click("CmdFileSelAll");
+        f.Click("CmdCopy");
+        QCOMPARE(CopySelCommands(f), 6);
+        QVERIFY2(f.w->unitTab->download().Status.contains("3 already on disk, skipped"),
+                 qPrintable(f.w->unitTab->download().Status));
+    }
+
+    void hashStateOnDiskTab()
+    {
+        UnitPagesRig f(SimModel::QV3, {1, 2});
+        QVERIFY(f.Start());
+        f.w->TabClick(1);
+        f.Click("CmdFileSelAll");
+        f.Click("CmdCopy");
+        f.w->TabClick(2);
+        DiskTab *disk = f.w->diskTab;
+        QCOMPARE(disk->File1->count(), 2);
+        disk->File1->setCurrentRow(0);
+        disk->FileClick();
+        QLabel *state = disk->findChild<QLabel *>("LblHashState");
+        QVERIFY(state);
+        QVERIFY2(state->text().contains("verified"), qPrintable(state->text()));
+        QFile file(disk->DirPath() + "/" + disk->File1->item(0)->text());
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        file.seek(10);
+        file.putChar('\x7f');
+        file.close();
+        disk->FileClick();
+        QVERIFY2(state->text().contains("modified"), qPrintable(state->text()));
+    }
+
+    void clockDriftOnInfoTab()
+    {
+        UnitPagesRig f(SimModel::ZK4500s, {1});
+        QVERIFY(f.Start());
+        InfoTab *info = f.w->infoTab;
+        info->Clock = [] { return QDateTime(QDate(2024, 3, 5), QTime(9, 7, 2)); };
+        QLabel *drift = info->findChild<QLabel *>("LblClockDrift");
+        QVERIFY(drift);
+        info->Box("TxtTimeDate")->setText("05/03/24 09:04:57");
+        QCOMPARE(drift->text(), QStringLiteral("unit is 2 min 5 s behind"));
+        // A form the program does not know shows nothing rather than a guess.
+        info->Box("TxtTimeDate")->setText("2024-03-05 09:04:57");
+        QCOMPARE(drift->text(), QString());
+        // The unit's own clock, read at the Information tab.
+        f.w->TabClick(3);
+        QVERIFY(!info->Box("TxtTimeDate")->text().isEmpty());
+    }
+
+    void sessionIsLogged()
+    {
+        UnitPagesRig f(SimModel::ZK4500s, {1, 2});
+        QVERIFY(f.Start());
+        f.w->TabClick(1);
+        f.Click("CmdFileSelAll");
+        f.Click("CmdCopy");
+        QFile log(f.folder() + "/audit.log");
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = log.readAll().split('\n');
+        int downloads = 0;
+        for (const QByteArray &line : lines)
+            if (line.contains("\tpicture downloaded\t")) {
+                ++downloads;
+                QVERIFY(line.contains("\t35012345\t"));
+            }
+        QCOMPARE(downloads, 2);
+    }
+};
+
+QTEST_MAIN(TestEvidenceUi)
+#include "tst_evidence_ui.moc"
