@@ -28,7 +28,8 @@ QList<Placement> Placements(Size window)
             list.append({QString::fromLatin1(name), property, value});
     };
     using P = Placement;
-    put({"ListView1"}, P::Height, D + 3540);
+    put({"ListView1"}, P::Height, D + 3240);
+    put({"ChkSkipExisting"}, P::Top, D + 4380);
     put({"CmdPrint", "CmdCopy", "CmdAnimate", "CmdGetPicStop"}, P::Top, D + 5160);
     put({"CmdFileSelAll", "CmdFileSelProt", "CmdFileSelDoorO", "CmdFileSelDoorC", "CmdFileSelTopLight"}, P::Top, D + 4680);
     put({"ProgPicDwnld"}, P::Top, D + 5520);
@@ -43,7 +44,7 @@ QList<Placement> Placements(Size window)
     put({"Image2"}, P::Width, image2Width);
     put({"TxtCopyDate", "TxtCopyTime", "TxtCopyName"}, P::Top, 360);
     put({"TxtCopyTaxiNumber", "TxtCopyTaxiString", "txtBRTaxiNumber", "txtBRUserString"}, P::Top, D + 5040);
-    put({"TxtCopySerial", "txtBRSerialNumber"}, P::Top, D + 5280);
+    put({"TxtCopySerial", "txtBRSerialNumber", "LblHashState"}, P::Top, D + 5280);
     put({"TxtCopyTrigType", "txtBrTrigType"}, P::Top, D + 4800);
     put({"TxtUSB"}, P::Left, W + 9240);
     put({"CmdOFF"}, P::Left, W + 10440);

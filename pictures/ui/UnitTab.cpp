@@ -59,7 +59,7 @@ void UnitTab::BuildForm()
     TxtFileNumProtFiles->setReadOnly(true);
     TxtFileNumProtFiles->setAlignment(Qt::AlignCenter);
 
-    ListView1 = Make<QTreeWidget>(this, QStringLiteral("ListView1"), 120, 1080, 3255, 3540);
+    ListView1 = Make<QTreeWidget>(this, QStringLiteral("ListView1"), 120, 1080, 3255, 3240);
     ListView1->setRootIsDecorated(false);
     ListView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     // The list orders its rows itself (the core's sort), so that positions
@@ -91,7 +91,8 @@ void UnitTab::BuildForm()
     ProgPicDwnld->setTextVisible(false);
     ProgPicDwnld->setRange(0, 100);
     ProgPicDwnld->setValue(0);
-    ChkSkipExisting = Make<QCheckBox>(this, QStringLiteral("ChkSkipExisting"), 120, 5800, 3255, 255);
+    // Under the list, above the selection buttons.
+    ChkSkipExisting = Make<QCheckBox>(this, QStringLiteral("ChkSkipExisting"), 120, 4380, 3255, 255);
     ChkSkipExisting->setText(QStringLiteral("Skip pictures already on disk"));
     ChkSkipExisting->setChecked(false);
 
@@ -269,6 +270,13 @@ void UnitTab::ListClicked()
 void UnitTab::RunningChanged(bool running)
 {
     CmdCopy->setVisible(!running);
+    // The switch tells how many rows the last run found on disk already.
+    if (!running) {
+        const int skipped = m_download.SkippedCount;
+        ChkSkipExisting->setText(skipped > 0 ? QStringLiteral("Skip pictures already on disk (%1 skipped)").arg(skipped)
+                                             : QStringLiteral("Skip pictures already on disk"));
+        ChkSkipExisting->setToolTip(m_download.Status);
+    }
     if (!running && m_download.FailedCount > 0)
         m_link.prompt().Message(m_download.Status);
 }

@@ -49,7 +49,8 @@ static double ValueOf(const QList<Placement> &list, const QString &name, Placeme
 void TestAppLayout::placementsAtMinimum()
 {
     const QList<Placement> list = Placements({11040, 7125});
-    QCOMPARE(ValueOf(list, QStringLiteral("ListView1"), Placement::Height), 3540.0);
+    QCOMPARE(ValueOf(list, QStringLiteral("ListView1"), Placement::Height), 3240.0);
+    QCOMPARE(ValueOf(list, QStringLiteral("ChkSkipExisting"), Placement::Top), 4380.0);
     QCOMPARE(ValueOf(list, QStringLiteral("CmdFileSelTopLight"), Placement::Top), 4680.0);
     QCOMPARE(ValueOf(list, QStringLiteral("TabStrip1"), Placement::Height), 6615.0);
     QCOMPARE(ValueOf(list, QStringLiteral("TxtUSB"), Placement::Left), 9240.0);
@@ -73,7 +74,7 @@ void TestAppLayout::placementsGrowWithWidth()
     QCOMPARE(ValueOf(list, QStringLiteral("txtBRSerialNumber"), Placement::Top), d + 5280);
     QCOMPARE(ValueOf(list, QStringLiteral("TxtUSB"), Placement::Left), 960.0 + 9240);
     // A window taller than its width allows counts the difference the same way.
-    QCOMPARE(ValueOf(Placements({11040, 7125 - 100}), QStringLiteral("ListView1"), Placement::Height), 3640.0);
+    QCOMPARE(ValueOf(Placements({11040, 7125 - 100}), QStringLiteral("ListView1"), Placement::Height), 3340.0);
 }
 
 QTEST_GUILESS_MAIN(TestAppLayout)

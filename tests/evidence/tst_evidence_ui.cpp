@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
+#include <QTreeWidget>
 
 // The window's side of the evidence: the skip switch on the Unit tab, the
 // hash state on the Disk tab, the clock difference on the Information tab,
@@ -38,6 +39,12 @@ private Q_SLOTS:
         QVERIFY(skip);
         QCOMPARE(skip->text(), QStringLiteral("Skip pictures already on disk"));
         QVERIFY(!skip->isChecked());
+        // Inside the tab, between the list and the selection buttons.
+        UnitTab *tab = f.w->unitTab;
+        QWidget *frame = tab->parentWidget();
+        QVERIFY(frame->rect().contains(QRect(skip->mapTo(frame, QPoint(0, 0)), skip->size())));
+        QVERIFY(!skip->geometry().intersects(tab->ListView1->geometry()));
+        QVERIFY(!skip->geometry().intersects(tab->findChild<QWidget *>("CmdFileSelAll")->geometry()));
         f.w->TabClick(1);
         f.Click("CmdFileSelAll");
         f.Click("CmdCopy");
@@ -54,6 +61,7 @@ private Q_SLOTS:
         QCOMPARE(CopySelCommands(f), 6);
         QVERIFY2(f.w->unitTab->download().Status.contains("3 already on disk, skipped"),
                  qPrintable(f.w->unitTab->download().Status));
+        QCOMPARE(skip->text(), QStringLiteral("Skip pictures already on disk (3 skipped)"));
     }
 
     void hashStateOnDiskTab()
