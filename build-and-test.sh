@@ -1,12 +1,28 @@
 #!/bin/sh
-# Installs what is missing, builds everything and runs every test headless.
+# Installs what is missing, builds everything and runs every test headless;
+# then the same suite built with the address and undefined-behaviour
+# sanitizers, and the fuzz targets on their seed corpora.
 set -eu
 cd "$(dirname "$0")"
 sh scripts/install-deps.sh
 # Let ccache share objects between checkouts in different folders.
 export CCACHE_BASEDIR="$(pwd)"
 export CCACHE_NOHASHDIR=true
+export QT_QPA_PLATFORM=offscreen
+
+# 1. The normal build and the whole suite.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build build
-cd build
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 600 -j2
+(cd build && ctest --output-on-failure --timeout 600 -j2)
+
+# 2. The whole suite again under AddressSanitizer and UBSan (benchmarks left
+# out: they are run by hand). Any sanitizer report fails its test.
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DWITH_ASAN=ON -DVIMBROLA_BENCH=OFF >/dev/null
+cmake --build build-asan
+(cd build-asan && ctest --output-on-failure --timeout 900 -j2)
+
+# 3. The libFuzzer targets (clang), each fuzzed for a short fixed time from
+# its seed corpus in fuzz/corpus; any crash or sanitizer report fails.
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DVIMBROLA_FUZZ=ON -DVIMBROLA_TESTS=OFF -DVIMBROLA_BENCH=OFF >/dev/null
+cmake --build build-fuzz --target fuzzers
+sh scripts/fuzz-run.sh build-fuzz "${FUZZ_SECONDS:-20}"

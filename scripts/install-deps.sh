@@ -6,7 +6,8 @@ packages="cmake ninja-build g++ pkg-config ccache
 qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-image-formats-plugins libgl1-mesa-dev
 libusb-1.0-0-dev
 umockdev libumockdev-dev libglib2.0-dev
-poppler-utils time"
+poppler-utils time
+clang libclang-rt-14-dev"
 missing=""
 for p in $packages; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -54,7 +54,7 @@ private Q_SLOTS:
     {
         QByteArray bytes(49152, '\0');
         for (int i = 0; i < bytes.size(); ++i)
-            bytes[i] = static_cast<char>((i * i + (i >> 9)) & 0xFF);
+            bytes[i] = static_cast<char>((uint(i) * uint(i) + uint(i >> 9)) & 0xFF);
         const FirmwareSums s = ComputeFirmwareSums(bytes);
         QCOMPARE(s.HighSum, quint16(0));
         QCOMPARE(s.LowSum, s.WordSum);
