@@ -77,6 +77,21 @@ bool CliContext::Connect(QString *error)
     m_link->setProgramFolder(m_folder);
     m_audit = std::make_unique<AuditLog>(m_folder, &m_prompt);
     m_link->Audit = m_audit.get();
+    // Without an Information tab, the unit is asked for its serial number
+    // and clock when an event is recorded; a unit that does not answer
+    // leaves both empty rather than a failure text.
+    m_audit->UnitShown = [this] {
+        AuditStamp stamp;
+        if (!m_link->USBState(0))
+            return stamp;
+        auto ask = [this](const char *command) {
+            const QString reply = m_link->DownLoadCommand(QString::fromLatin1(command));
+            return reply.startsWith(QLatin1String("FAIL")) || reply.startsWith(QLatin1String("No USB")) ? QString() : reply;
+        };
+        stamp.serial = ask("C:22");
+        stamp.unitClock = ask("C:25");
+        return stamp;
+    };
     m_link->ReceiveFilePath = m_folder + QStringLiteral("/readfile.jpg");
     if (!m_link->CreateInstances()) {
         *error = QStringLiteral("The USB layer could not be created.");
