@@ -1,19 +1,12 @@
 #include "config/ConfigLayout.h"
 
 #include "config/UnitConfig.h"
+#include "device/TextValue.h"
 
 int ConfigLayout::Value(const QString &text)
 {
-    qint64 value = 0;
-    for (const QChar c : text) {
-        if (c == QLatin1Char(' '))
-            continue;
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            break;
-        // Pasted text can be long; nothing in a configuration needs more.
-        value = qMin<qint64>(value * 10 + (c.unicode() - '0'), 999999999);
-    }
-    return static_cast<int>(value);
+    // Pasted text can be long; nothing in a configuration needs more.
+    return static_cast<int>(qMin<qint64>(TextValue(text), 999999999));
 }
 
 int ConfigLayout::ItemAt(const QString &config, int position, int width)

@@ -1,7 +1,7 @@
 #include "pictures/PictureDisplay.h"
 
 #include "info/UnitInfo.h"
-#include "pictures/TextValue.h"
+#include "device/TextValue.h"
 #include "pictures/TriggerType.h"
 
 #include <QImageReader>

@@ -7,7 +7,7 @@
 #include "pictures/PictureFetch.h"
 #include "pictures/PictureEvidence.h"
 #include "pictures/PictureList.h"
-#include "pictures/TextValue.h"
+#include "device/TextValue.h"
 #include "resources/StringTable.h"
 
 PictureDownload::PictureDownload(DeviceLink &link, UnitInfo &info, PictureList &list, PictureDisplay &display,

@@ -1,6 +1,6 @@
 #include "pictures/PictureEntry.h"
 
-#include "pictures/TextValue.h"
+#include "device/TextValue.h"
 
 namespace {
 

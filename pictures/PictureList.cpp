@@ -1,6 +1,6 @@
 #include "pictures/PictureList.h"
 
-#include "pictures/TextValue.h"
+#include "device/TextValue.h"
 
 #include <algorithm>
 

@@ -243,15 +243,7 @@ uint32_t SimPipe::WriteQueue(const QByteArray &data, int tag)
     if (m_queued.size() >= m_writeCount)
         return WRITE_QUEUE_FULL;
     m_queued.append(qMakePair(data.left(m_writeSize), tag));
-    if (!m_writeScheduled) {
-        m_writeScheduled = true;
-        const int stream = m_streamId;
-        QTimer::singleShot(0, this, [this, stream] {
-            m_writeScheduled = false;
-            if (stream == m_streamId)
-                WriteNext();
-        });
-    }
+    ScheduleWrite();
     return Success;
 }
 
@@ -270,14 +262,21 @@ void SimPipe::WriteNext()
         return;
     Q_EMIT WriteComplete();
     // The next buffer goes out only after both events were handled.
-    if (stream == m_streamId && m_writing && !m_queued.isEmpty() && !m_writeScheduled) {
-        m_writeScheduled = true;
-        QTimer::singleShot(0, this, [this, stream] {
-            m_writeScheduled = false;
-            if (stream == m_streamId)
-                WriteNext();
-        });
-    }
+    if (!m_queued.isEmpty())
+        ScheduleWrite();
+}
+
+void SimPipe::ScheduleWrite()
+{
+    if (m_writeScheduled)
+        return;
+    m_writeScheduled = true;
+    const int stream = m_streamId;
+    QTimer::singleShot(0, this, [this, stream] {
+        m_writeScheduled = false;
+        if (stream == m_streamId)
+            WriteNext();
+    });
 }
 
 uint32_t SimPipe::WriteResult(int &tag)

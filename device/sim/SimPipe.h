@@ -61,6 +61,7 @@ public:
 private:
     void Fill();
     void WriteNext();
+    void ScheduleWrite();
     bool usable() const;
 
     SimBus &m_bus;

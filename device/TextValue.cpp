@@ -1,4 +1,4 @@
-#include "pictures/TextValue.h"
+#include "device/TextValue.h"
 
 qint64 TextValue(const QString &text)
 {
