@@ -2,12 +2,15 @@
 #include "app/MainWindow.h"
 
 #include "config/ui/ConfigTab.h"
+#include "device/DebugLog.h"
 #include "pictures/ui/UnitTab.h"
 #include "resources/FormKit.h"
 #include "resources/SettingsStore.h"
 #include "resources/StringTable.h"
 
 #include <QPushButton>
+
+#include <cmath>
 
 namespace {
 
@@ -17,19 +20,44 @@ QString NumberText(double value)
     return QString::number(static_cast<float>(value));
 }
 
-double ReadNumber(QSettings &s, const char *key, double fallback)
+// Further out than any arrangement of screens reaches (16000 pixels): a
+// place or size the window can never have had.
+constexpr double MaxTwips = 240000;
+
+// What the store says about a value it holds but the window cannot use.
+QString Unusable(const char *key, const QString &text, const QString &fallback)
 {
+    return QStringLiteral("The setting Parameters/%1 holds \"%2\", which is not usable here; %3 is used instead.\r\n")
+        .arg(QLatin1String(key), text.left(40), fallback);
+}
+
+// A stored place or size that is not a number within [low, high] reads as
+// the default, and the debug window says so; the load asks nothing.
+double ReadNumber(QSettings &s, const char *key, double fallback, double low, double high, DebugLog &debug)
+{
+    if (!s.contains(QLatin1String(key)))
+        return fallback;
+    const QString text = s.value(QLatin1String(key)).toString();
     bool ok = false;
-    const float v = s.value(QLatin1String(key)).toString().toFloat(&ok);
-    return ok ? v : fallback;
+    const float v = text.toFloat(&ok);
+    if (ok && std::isfinite(v) && v >= low && v <= high)
+        return v;
+    debug.append(Unusable(key, text, NumberText(fallback)));
+    return fallback;
 }
 
 // A value that is not a 16-bit number reads as the default.
-qint16 ReadWord(QSettings &s, const char *key, qint16 fallback)
+qint16 ReadWord(QSettings &s, const char *key, qint16 fallback, DebugLog &debug)
 {
+    if (!s.contains(QLatin1String(key)))
+        return fallback;
+    const QString text = s.value(QLatin1String(key)).toString();
     bool ok = false;
-    const short v = s.value(QLatin1String(key)).toString().toShort(&ok);
-    return ok ? v : fallback;
+    const short v = text.toShort(&ok);
+    if (ok)
+        return v;
+    debug.append(Unusable(key, text, QString::number(fallback)));
+    return fallback;
 }
 
 }
@@ -38,17 +66,19 @@ void MainWindow::LoadSettings()
 {
     auto store = OpenSettings();
     store->beginGroup(QStringLiteral("Parameters"));
-    NumUserArr = ReadWord(*store, "NumUserArr", 0);
-    DefaultUserArr = ReadWord(*store, "DefaultUserArr", 1);
+    NumUserArr = ReadWord(*store, "NumUserArr", 0, debug());
+    DefaultUserArr = ReadWord(*store, "DefaultUserArr", 1, debug());
     unitTab->AnimateDownload = true;
     unitTab->CmdAnimate->setText(Txt(212));
     CurCfgFile = store->value(QStringLiteral("UnitCurCfgFile")).toString();
     if (!CurCfgFile.isEmpty())
         configTab->SelectConfigFile(CurCfgFile);
-    const double top = ReadNumber(*store, "WindowTop", 0);
-    const double left = ReadNumber(*store, "WindowLeft", 0);
-    const double width = ReadNumber(*store, "WindowWidth", TwipsLayout::MinWidth);
-    const double height = ReadNumber(*store, "WindowHeight", TwipsLayout::MinHeight);
+    // A window too small goes back to its design size in the resize layout;
+    // one of no size, or of an absurd size or place, is not restored at all.
+    const double top = ReadNumber(*store, "WindowTop", 0, -MaxTwips, MaxTwips, debug());
+    const double left = ReadNumber(*store, "WindowLeft", 0, -MaxTwips, MaxTwips, debug());
+    const double width = ReadNumber(*store, "WindowWidth", TwipsLayout::MinWidth, 1, MaxTwips, debug());
+    const double height = ReadNumber(*store, "WindowHeight", TwipsLayout::MinHeight, 1, MaxTwips, debug());
     move(Twips::ToPixels(left), Twips::ToPixels(top));
     ResizeTwips(width, OuterTwips().height);
     ResizeTwips(OuterTwips().width, height);

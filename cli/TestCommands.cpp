@@ -1,6 +1,7 @@
 #include "cli/CliContext.h"
 
 #include "config/ConfigCore.h"
+#include "device/CommitWhole.h"
 #include "device/DeviceLink.h"
 #include "firmware/FirmwareUpdate.h"
 #include "test/CommissionBindings.h"
@@ -69,7 +70,7 @@ bool WriteReport(CliContext &c, const QString &path, QJsonObject report)
     report.insert(QStringLiteral("time"), QDateTime::currentDateTime().toString(Qt::ISODate));
     report.insert(QStringLiteral("unit"), c.link().Caption);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(report).toJson()) < 0 || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(report).toJson()) < 0 || !CommitWhole(file)) {
         c.err() << "vimbrola-cli: cannot write the report " << path << ": " << file.errorString() << Qt::endl;
         return false;
     }

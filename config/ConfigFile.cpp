@@ -2,6 +2,7 @@
 
 #include "config/ConfigLayout.h"
 #include "config/VersionText.h"
+#include "device/CommitWhole.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -85,7 +86,7 @@ bool ConfigFile::SaveBytes(const QString &path, const QByteArray &bytes, QString
         file.cancelWriting();
         return false;
     }
-    if (!file.commit()) {
+    if (!CommitWhole(file)) {
         *error = file.errorString();
         return false;
     }

@@ -87,9 +87,13 @@ bool AuditLog::Record(const AuditStamp &unit, const QString &event, const QStrin
 
     // Append only: what is in the file already is never opened for writing.
     QFile log(m_path);
-    bool written = log.open(QIODevice::Append);
-    written = written && log.write(line) == line.size() && log.flush();
+    bool written = log.open(QIODevice::Append | QIODevice::Unbuffered);
+    const qint64 before = written ? log.size() : 0;
+    written = written && log.write(line) == line.size();
     m_lastError = written ? QString() : log.errorString();
+    // A line cut short by a full disk would run into the next one.
+    if (!written && log.isOpen())
+        log.resize(before);
     log.close();
     if (written) {
         m_failing = false;

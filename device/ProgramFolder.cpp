@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 QString ResolveProgramFolder(const QString &fromCommandLine, QString *error)
 {
@@ -14,6 +15,14 @@ QString ResolveProgramFolder(const QString &fromCommandLine, QString *error)
     if (!QDir().mkpath(path)) {
         if (error)
             *error = QStringLiteral("Cannot create the program folder %1").arg(path);
+        return QString();
+    }
+    // Pictures, the receive file and the logs all go here: a folder that
+    // only looks usable would fail at the first download instead.
+    QTemporaryFile probe(path + QStringLiteral("/.vimbrola-probe-XXXXXX"));
+    if (!probe.open()) {
+        if (error)
+            *error = QStringLiteral("Cannot write into the program folder %1: %2").arg(path, probe.errorString());
         return QString();
     }
     return path;

@@ -1,5 +1,7 @@
 #include "pictures/Manifest.h"
 
+#include "device/CommitWhole.h"
+
 #include <QCryptographicHash>
 #include <QFile>
 #include <QHash>
@@ -120,7 +122,7 @@ bool Manifest::Record(const QString &folder, const QList<QPair<QString, QString>
     for (const auto &e : entries)
         text += Line(e.first, e.second);
     QSaveFile file(PathIn(folder));
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !CommitWhole(file)) {
         *error = QStringLiteral("%1: %2").arg(PathIn(folder), file.errorString());
         return false;
     }

@@ -1,5 +1,6 @@
 #include "pictures/PictureFetch.h"
 
+#include "device/CommitWhole.h"
 #include "device/DebugLog.h"
 #include "device/DeviceLink.h"
 #include "device/EventWait.h"
@@ -55,7 +56,7 @@ bool PictureFetch::Save(const QString &path, const QByteArray &bytes, const QStr
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return Fail(request, QStringLiteral("%1: %2").arg(path, file.errorString()));
-    if (file.write(bytes) != bytes.size() || !file.commit())
+    if (file.write(bytes) != bytes.size() || !CommitWhole(file))
         return Fail(request, QStringLiteral("%1: %2").arg(path, file.errorString()));
     SavedPath = path;
     QString unrecorded;

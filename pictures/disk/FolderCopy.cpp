@@ -1,6 +1,7 @@
 #include "pictures/disk/FolderCopy.h"
 
 #include "device/AuditLog.h"
+#include "device/CommitWhole.h"
 #include "device/Prompt.h"
 #include "pictures/Manifest.h"
 #include "pictures/disk/DestinationFolder.h"
@@ -45,7 +46,7 @@ bool FolderCopy::CopyOne(const QString &from, const QString &to, QString *error,
         }
         hash.addData(block);
     }
-    if (!target.commit()) {
+    if (!CommitWhole(target)) {
         *error = target.errorString();
         return false;
     }
