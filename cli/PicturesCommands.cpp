@@ -1,5 +1,6 @@
 #include "cli/CliContext.h"
 
+#include "device/AuditLog.h"
 #include "device/DeviceLink.h"
 #include "info/UnitInfo.h"
 #include "pictures/PictureDirectory.h"
@@ -96,10 +97,16 @@ int Download(CliContext &c, QStringList args)
     QObject::connect(&u.download, &PictureDownload::PictureSaved, [&c](const QString &path) {
         c.out() << path << Qt::endl;
     });
-    QObject::connect(&u.fetch, &PictureFetch::Problem, [&c](const QString &text) { c.err() << text << Qt::endl; });
+    bool problem = false;
+    QObject::connect(&u.fetch, &PictureFetch::Problem, [&c, &problem](const QString &text) {
+        problem = true;
+        c.err() << text << Qt::endl;
+    });
     u.download.CmdCopy();
     c.err() << u.download.Status << Qt::endl;
-    return u.download.FailedCount == 0 && u.directory.Status.isEmpty() ? 0 : 1;
+    // A picture saved without its hash or its audit line is not evidence yet.
+    const bool recorded = !problem && c.audit().LastError().isEmpty();
+    return recorded && u.download.FailedCount == 0 && u.directory.Status.isEmpty() ? 0 : 1;
 }
 
 // Checks a picture folder against its manifest, as `sha256sum -c` would.

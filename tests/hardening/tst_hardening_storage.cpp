@@ -306,6 +306,29 @@ private Q_SLOTS:
         QCOMPARE(ReadAll(dir.filePath(AuditLog::FileName)), log);
     }
 
+    // The pictures fit, their audit lines do not: the pictures are kept,
+    // the log keeps whole lines, and the script learns of it.
+    void cliAuditOntoFullDisk()
+    {
+        const qint64 limit = 8000;
+        QTemporaryDir dir;
+        const QString log = dir.filePath(AuditLog::FileName);
+        QVERIFY(WriteAll(log, QByteArray(int(limit) - 60, 'x') + '\n'));
+        CliResult r;
+        {
+            FileSizeLimit full(limit);
+            r = RunCli(Sim(dir.path(), {"--sim-pictures", "2", "--sim-picture-size", "4000", "download"}));
+        }
+        QVERIFY(r.finished);
+        QCOMPARE(r.exitCode, 1);
+        const QStringList saved = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(saved.size(), 2);
+        for (const QString &path : saved)
+            QCOMPARE(QFileInfo(path).size(), 4000);
+        QVERIFY2(r.err.contains(log), qPrintable(r.err));
+        QCOMPARE(ReadAll(log), QByteArray(int(limit) - 60, 'x') + '\n');
+    }
+
     void copyPictures_data()
     {
         QTest::addColumn<bool>("readOnly");
