@@ -39,7 +39,7 @@ int Config(CliContext &c, QStringList args)
     ConfigCore core(c.link(), c.prompt(), c.folder());
     // Reading first gives the firmware version, which decides the layout.
     core.CmdReadUnitClick();
-    if (ReadFailed(core.records().UnitCfg)) {
+    if (ReadFailed(core.records().UnitCfg) || !core.exchange().Problem.isEmpty()) {
         c.err() << "vimbrola-cli: the unit's configuration could not be read: " << core.records().UnitCfg.Config.trimmed()
                 << Qt::endl;
         return 1;
@@ -55,7 +55,8 @@ int Config(CliContext &c, QStringList args)
     } else {
         if (!core.files().ReadConfigFile(path))
             return 1;
-        core.CmdWriteUnitClick();
+        if (!core.CmdWriteUnitClick())
+            return 1;
         PrintRecord(c, core.records().UnitCfg);
     }
     return 0;

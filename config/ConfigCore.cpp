@@ -14,8 +14,7 @@ ConfigCore::ConfigCore(DeviceLink &link, Prompt &prompt, const QString &programF
 void ConfigCore::CmdReadUnitClick()
 {
     m_records.CfgLoading = true;
-    m_exchange.ReadUnitConfig();
-    m_records.ScreenFromUnit();
+    m_editor.TakeReadConfig(m_exchange.ReadUnitConfig(), true);
     m_editor.ShowConfig();
     m_editor.UpdateCfgIndicator();
     // Clearing the selection clicks the list, which stays quiet while loading.
@@ -23,20 +22,20 @@ void ConfigCore::CmdReadUnitClick()
     m_records.CfgLoading = false;
 }
 
-void ConfigCore::CmdWriteUnitClick()
+bool ConfigCore::CmdWriteUnitClick()
 {
-    m_records.UnitFromScreen();
-    m_exchange.WriteUnitConfig();
+    const bool written = m_editor.WriteScreenToUnit();
     m_editor.UpdateCfgIndicator();
+    return written;
 }
 
 void ConfigCore::ReadAndShow()
 {
-    m_exchange.ReadUnitConfig();
+    const bool read = m_exchange.ReadUnitConfig();
     // Before any unit has been read there is nothing to show: the grid keeps
     // its values instead of turning to zeros.
     if (m_records.UnitCfg.IsEmpty())
         return;
-    m_records.ScreenFromUnit();
+    m_editor.TakeReadConfig(read, false);
     m_editor.ShowConfig();
 }

@@ -31,7 +31,8 @@ public:
 
     // "Read From Unit" and "Write To Unit".
     void CmdReadUnitClick();
-    void CmdWriteUnitClick();
+    // False when the unit did not confirm the write (the operator was told).
+    bool CmdWriteUnitClick();
 
     // The window became active, or the Configuration tab was selected: the
     // unit's configuration is read and shown.

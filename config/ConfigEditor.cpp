@@ -4,6 +4,7 @@
 #include "config/ConfigLayout.h"
 #include "config/ConfigRecords.h"
 #include "config/VersionText.h"
+#include "device/DebugLog.h"
 #include "device/DeviceLink.h"
 #include "device/Prompt.h"
 #include "resources/StringTable.h"
@@ -116,14 +117,45 @@ void ConfigEditor::OfferUnsentConfig()
 {
     if (!m_link.UsbConnected)
         return;
-    if (m_records.UnitCfg.Config.startsWith(QLatin1String("No USB")))
+    // Nothing is offered while what the unit holds is not known.
+    if (m_records.UnitCfg.Config.startsWith(QLatin1String("No USB"))
+        || m_records.UnitCfg.Config.startsWith(QLatin1String("FAIL")))
         return;
     if (UpdateCfgIndicator())
         return;
     if (!m_prompt.YesNo(Txt(209)))
         return;
+    WriteScreenToUnit();
+}
+
+bool ConfigEditor::WriteScreenToUnit()
+{
+    const UnitConfig before = m_records.UnitCfg;
     m_records.UnitFromScreen();
-    m_exchange.WriteUnitConfig();
+    if (m_exchange.WriteUnitConfig())
+        return true;
+    m_records.UnitCfg = before;
+    m_prompt.Message(QStringLiteral("The unit did not confirm the configuration (%1). "
+                                    "It may not hold what the screen shows; write it again.")
+                         .arg(m_exchange.Problem));
+    return false;
+}
+
+void ConfigEditor::TakeReadConfig(bool read, bool tellOperator)
+{
+    if (read) {
+        m_records.ScreenFromUnit();
+        return;
+    }
+    if (m_exchange.Problem.isEmpty())
+        return;  // no unit: nothing was read, nothing to say
+    const QString text = QStringLiteral("The unit's configuration could not be read (%1); "
+                                        "the tab keeps the values it showed.")
+                             .arg(m_exchange.Problem);
+    if (tellOperator)
+        m_prompt.Message(text);
+    else
+        m_link.debug().append(text + QStringLiteral("\r\n"));
 }
 
 void ConfigEditor::ApplyFirmwareRows()

@@ -34,6 +34,14 @@ public:
     void CollectConfig();
     bool UpdateCfgIndicator();
     void OfferUnsentConfig();
+    // ScreenCfg to the unit. When the unit does not confirm every part,
+    // UnitCfg goes back to what was known before (so the indicator keeps
+    // showing the difference) and the operator is told; returns false.
+    bool WriteScreenToUnit();
+    // After a read: the screen takes the unit's values only when the unit
+    // answered every part; otherwise it keeps its own and the operator (or,
+    // for the reads nobody asked for, the debug window) is told.
+    void TakeReadConfig(bool read, bool tellOperator);
     void ApplyFirmwareRows();
 
     // A typed character's code, or 0 when the box discards it.

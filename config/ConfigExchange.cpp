@@ -12,39 +12,58 @@ ConfigExchange::ConfigExchange(DeviceLink &link, ConfigRecords &records, QObject
 {
 }
 
-void ConfigExchange::ReadUnitConfig()
+bool ConfigExchange::Refused(const QString &reply)
 {
-    if (!m_link.UsbConnected)
-        return;
-    m_records.SetSoftVer(m_link.DownLoadCommand(QStringLiteral("C:21")));
-
-    // A failing command leaves its failure text in the record, where
-    // OfferUnsentConfig recognises "No USB".
-    UnitConfig &cfg = m_records.UnitCfg;
-    cfg.Config = UnitConfig::Fit(m_link.DownLoadCommand(QStringLiteral("C:33")).left(43), UnitConfig::ConfigWidth);
-    const QString texts = m_link.DownLoadCommand(QStringLiteral("C:35"));
-    cfg.TaxiNumber = UnitConfig::Fit(UnitConfig::TrimRight(texts.mid(0, 20)), UnitConfig::TaxiNumberWidth);
-    cfg.UserString = UnitConfig::Fit(UnitConfig::TrimRight(texts.mid(20, 20)), UnitConfig::UserStringWidth);
-    cfg.BaudRate = UnitConfig::Fit(m_link.DownLoadCommand(QStringLiteral("C:45")).right(1), UnitConfig::BaudRateWidth);
-    Q_EMIT UnitConfigRead();
+    return reply.startsWith(QLatin1String("FAIL")) || reply == QLatin1String("No USB");
 }
 
-void ConfigExchange::WriteUnitConfig()
+// One exchange; the first refused one of a read or write is kept in Problem.
+QString ConfigExchange::Ask(const QString &command)
 {
+    const QString reply = m_link.DownLoadCommand(command);
+    if (Refused(reply) && Problem.isEmpty())
+        Problem = QStringLiteral("%1: %2").arg(command.left(4), reply.left(40));
+    return reply;
+}
+
+bool ConfigExchange::ReadUnitConfig()
+{
+    Problem.clear();
+    if (!m_link.UsbConnected)
+        return false;
+    m_records.SetSoftVer(Ask(QStringLiteral("C:21")));
+
+    // A failing command leaves its failure text in the record, where
+    // OfferUnsentConfig recognises it.
+    UnitConfig &cfg = m_records.UnitCfg;
+    cfg.Config = UnitConfig::Fit(Ask(QStringLiteral("C:33")).left(43), UnitConfig::ConfigWidth);
+    const QString texts = Ask(QStringLiteral("C:35"));
+    cfg.TaxiNumber = UnitConfig::Fit(UnitConfig::TrimRight(texts.mid(0, 20)), UnitConfig::TaxiNumberWidth);
+    cfg.UserString = UnitConfig::Fit(UnitConfig::TrimRight(texts.mid(20, 20)), UnitConfig::UserStringWidth);
+    cfg.BaudRate = UnitConfig::Fit(Ask(QStringLiteral("C:45")).right(1), UnitConfig::BaudRateWidth);
+    Q_EMIT UnitConfigRead();
+    return Problem.isEmpty();
+}
+
+bool ConfigExchange::WriteUnitConfig()
+{
+    Problem.clear();
     const UnitConfig &cfg = m_records.UnitCfg;
-    m_link.DownLoadCommand(QStringLiteral("C:32") + UnitConfig::Fit(cfg.Config, UnitConfig::ConfigWidth));
+    Ask(QStringLiteral("C:32") + UnitConfig::Fit(cfg.Config, UnitConfig::ConfigWidth));
     EventWait::Pause(PauseMs);
-    m_link.DownLoadCommand(QStringLiteral("C:36") + UnitConfig::Fit(cfg.TaxiNumber, UnitConfig::TaxiNumberWidth)
-                           + UnitConfig::Fit(cfg.UserString, UnitConfig::UserStringWidth));
+    Ask(QStringLiteral("C:36") + UnitConfig::Fit(cfg.TaxiNumber, UnitConfig::TaxiNumberWidth)
+        + UnitConfig::Fit(cfg.UserString, UnitConfig::UserStringWidth));
     if (SendableBaud(cfg.BaudRate)) {
         EventWait::Pause(PauseMs);
-        m_link.DownLoadCommand(QStringLiteral("C:44") + cfg.BaudRate.left(1));
+        Ask(QStringLiteral("C:44") + cfg.BaudRate.left(1));
     }
     if (m_link.Audit)
         m_link.Audit->Record(QString::fromLatin1(AuditLog::ConfigWritten), QString(), QString(),
-                             QStringLiteral("taxi number \"%1\", user text \"%2\", configuration %3")
-                                 .arg(cfg.TaxiNumber.trimmed(), cfg.UserString.trimmed(), cfg.Config.trimmed()));
+                             QStringLiteral("taxi number \"%1\", user text \"%2\", configuration %3%4")
+                                 .arg(cfg.TaxiNumber.trimmed(), cfg.UserString.trimmed(), cfg.Config.trimmed(),
+                                      Problem.isEmpty() ? QString() : QStringLiteral("; not confirmed (") + Problem + QLatin1Char(')')));
     Q_EMIT UnitConfigWritten();
+    return Problem.isEmpty();
 }
 
 bool ConfigExchange::SendableBaud(const QString &baudRate)

@@ -13,8 +13,15 @@ class ConfigExchange : public QObject
 public:
     ConfigExchange(DeviceLink &link, ConfigRecords &records, QObject *parent = nullptr);
 
-    void ReadUnitConfig();
-    void WriteUnitConfig();
+    // Both return false when a command went unanswered, unacknowledged or
+    // could not reach the unit; Problem then names the command and reply.
+    bool ReadUnitConfig();
+    bool WriteUnitConfig();
+    QString Problem;
+
+    // A reply that carries no acknowledgement: the unit did not take the
+    // command (or never saw it).
+    static bool Refused(const QString &reply);
 
     // The unit takes a moment to store each part before the next arrives.
     int PauseMs = 10;
@@ -28,6 +35,8 @@ Q_SIGNALS:
     void UnitConfigWritten();
 
 private:
+    QString Ask(const QString &command);
+
     DeviceLink &m_link;
     ConfigRecords &m_records;
 };

@@ -53,14 +53,17 @@ CardUpdate::CopyResult CardUpdate::Copy(bool firmware)
     const QString start = firmware
         ? CardProtocol::FirmwareStartCommand(length, checksum, CardProtocol::VersionText(QFileInfo(path).fileName()))
         : CardProtocol::BootLoaderStartCommand(length, checksum);
-    m_link.DownLoadCommand(start);
+    if (!Answered(m_link.DownLoadCommand(start), 0))
+        return CopyResult::Failed;
 
     m_display.SetProgressValue(0);
     m_display.SetProgressMax(length);
-    // Failed blocks do not stop the copy: the unit's verdict on "C:532" decides.
+    // Refused blocks do not stop the copy: the unit's verdict on "C:532"
+    // decides. A unit that no longer answers at all ends it.
     for (int offset = 0; offset < length; offset += CardProtocol::BlockSize) {
         m_display.SetProgressValue(offset);
-        m_link.DownLoadCommand(CardProtocol::DataBlock(bytes, offset));
+        if (!Answered(m_link.DownLoadCommand(CardProtocol::DataBlock(bytes, offset)), offset))
+            return CopyResult::Failed;
     }
 
     const QString verdict = m_link.DownLoadCommand(QStringLiteral("C:532"));
@@ -70,6 +73,17 @@ CardUpdate::CopyResult CardUpdate::Copy(bool firmware)
     }
     m_display.SetProgState(UpdateDisplay::ProgrammingFailed(), UpdateDisplay::FailedColour());
     return CopyResult::Failed;
+}
+
+bool CardUpdate::Answered(const QString &reply, int offset)
+{
+    if (m_link.ReplyReceived && reply != QLatin1String("No USB"))
+        return true;
+    m_link.prompt().Message(QStringLiteral("The unit stopped answering during the card copy (at byte %1). "
+                                           "The card does not hold the file; copy it again.")
+                                .arg(offset));
+    m_display.SetProgState(UpdateDisplay::ProgrammingFailed(), UpdateDisplay::FailedColour());
+    return false;
 }
 
 void CardUpdate::ProgramUnitFromCard()

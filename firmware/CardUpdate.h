@@ -33,6 +33,8 @@ public:
 
 private:
     CopyResult Copy(bool firmware);
+    // False (the operator told, the copy failed) when the unit gave no reply.
+    bool Answered(const QString &reply, int offset);
 
     DeviceLink &m_link;
     UpdateDisplay &m_display;

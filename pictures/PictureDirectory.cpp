@@ -57,14 +57,20 @@ void PictureDirectory::ReadDirectoryByReply()
         bool corrupt = false;
         while (!last) {
             m_link.RxOffset = 0;
-            m_link.DownLoadCommand(QString::fromLatin1(first ? "C:5500" : "C:5501"));
+            const QString answer = m_link.DownLoadCommand(QString::fromLatin1(first ? "C:5500" : "C:5501"));
             first = false;
             // The exchange waits for the reply within its own time limit.
-            if (!m_link.ReplyReceived) {
+            if (!m_link.ReplyReceived || answer == QLatin1String("No USB")) {
                 Report(QStringLiteral("The unit sent no directory page; the list holds %1 pictures.")
                            .arg(m_list.RowCount()));
                 m_list.SetListReady(true);
                 return;
+            }
+            // A page without the unit's acknowledgement is no page, not an
+            // empty last one.
+            if (answer.startsWith(QLatin1String("FAIL"))) {
+                corrupt = true;
+                break;
             }
             const int count = DirectoryPage::ReplyCount(m_link.FileRxBuffer);
             if (count != DirectoryPage::ReplyMax)

@@ -27,8 +27,8 @@ void BindFirmwareStep(UnitCommissionSteps &steps, FirmwareUpdate &update)
 
 namespace {
 
-// The unit's answers to the writes are not examined; what it gives back
-// when read again tells whether it took the configuration.
+// Beyond acknowledging each write, what the unit gives back when read
+// again tells whether it took the configuration.
 bool UnitHolds(const UnitConfig &sent, const UnitConfig &read)
 {
     return sent.Config.left(43) == read.Config.left(43) && sent.TaxiNumber == read.TaxiNumber
@@ -49,9 +49,13 @@ void BindConfigSteps(UnitCommissionSteps &steps, ConfigCore &config)
         return StepOutcome{true, name};
     };
     steps.writeConfig = [&config] {
-        config.CmdWriteUnitClick();
-        const UnitConfig sent = config.records().UnitCfg;
-        config.exchange().ReadUnitConfig();
+        const UnitConfig sent = config.records().ScreenCfg;
+        if (!config.CmdWriteUnitClick())
+            return StepOutcome{false, QStringLiteral("the unit did not confirm the configuration (%1)")
+                                          .arg(config.exchange().Problem)};
+        if (!config.exchange().ReadUnitConfig())
+            return StepOutcome{false, QStringLiteral("the configuration could not be read back (%1)")
+                                          .arg(config.exchange().Problem)};
         if (!UnitHolds(sent, config.records().UnitCfg))
             return StepOutcome{false, QStringLiteral("the unit does not hold the configuration written")};
         return StepOutcome{true, QString()};

@@ -101,7 +101,7 @@ void ConfigTab::SetFileDialogs(ConfigFileDialogs *dialogs)
 void ConfigTab::ReadUnitConfig()
 {
     if (m_core)
-        m_core->exchange().ReadUnitConfig();
+        m_lastReadOk = m_core->exchange().ReadUnitConfig();
 }
 
 // Before any unit has been read there is nothing to take or show: the
@@ -109,7 +109,7 @@ void ConfigTab::ReadUnitConfig()
 void ConfigTab::TakeUnitConfig()
 {
     if (m_core && !m_core->records().UnitCfg.IsEmpty())
-        m_core->records().ScreenFromUnit();
+        m_core->editor().TakeReadConfig(m_lastReadOk, false);
 }
 
 void ConfigTab::ShowConfig()

@@ -45,6 +45,10 @@ public:
     // Data on the file-out (0x04) or download (0x06) pipe.
     void AddDataHandler(uint8_t endpoint, DataHandler handler);
 
+    // Faults played from now on, as --sim-fault gives them at start.
+    void AddFault(const SimFault &fault) { m_options.faults.push_back(fault); }
+    void ClearFaults() { m_options.faults.clear(); }
+
     // The unit's clock, which runs with the workstation's but from where it was set.
     QDateTime Now() const;
     void SetClock(const QDateTime &unitTime);

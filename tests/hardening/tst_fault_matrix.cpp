@@ -16,6 +16,7 @@
 #include "device/sim/SimConfig.h"
 #include "device/sim/SimFirmware.h"
 #include "device/sim/SimFirmwareCard.h"
+#include "device/sim/SimIdentity.h"
 #include "device/sim/SimUnit.h"
 #include "firmware/FlashDownload.h"
 #include "firmware/FirmwareUpdate.h"
@@ -261,8 +262,14 @@ void TestFaultMatrix::Prepare(MatrixRig &r)
         break;
     case Op::ConfigRead:
         r.w->TabClick(5);
+    {
         r.unitConfig().taxiNumber = UnitConfig::Fit(QStringLiteral("TAXI-7"), UnitConfig::TaxiNumberWidth);
+        // Trigger settings other than the ones the tab shows now.
+        QString config = SimConfig::DefaultConfig(r.unit().Module<SimIdentity>()->firmware);
+        config[1] = QLatin1Char('7');
+        r.unitConfig().config = config;
         break;
+    }
     case Op::ConfigWrite:
         r.w->TabClick(5);
         r.w->configTab->txtTaxiNumber->setFocus();
@@ -406,12 +413,13 @@ void TestFaultMatrix::CheckNoFalseSuccess(MatrixRig &r)
         break;
     }
     case Op::ConfigRead: {
-        // Shown in step with the unit only when it is what the unit holds.
+        // The screen shows the unit's trigger settings, or the operator is
+        // told that they could not be read.
         const UnitConfig &screen = r.config().records().ScreenCfg;
-        if (r.w->configTab->UpdateCfgIndicator() && r.prompt.messages.isEmpty())
-            QCOMPARE(screen.TaxiNumber, r.unitConfig().taxiNumber);
-        QVERIFY2(!r.prompt.messages.isEmpty() || screen.TaxiNumber == r.unitConfig().taxiNumber,
-                 "a failed read went unreported");
+        const bool shown = screen.Config.left(43) == UnitConfig::Fit(r.unitConfig().config, 45).left(43);
+        QVERIFY2(shown || !r.prompt.messages.isEmpty(), "a failed read went unreported");
+        QVERIFY2(!screen.Config.startsWith(QLatin1String("FAIL")) && !screen.Config.startsWith(QLatin1String("No USB")),
+                 "a failure text shown as the configuration");
         break;
     }
     case Op::ConfigWrite:
@@ -460,7 +468,7 @@ void TestFaultMatrix::CheckIdle(MatrixRig &r)
 {
     QVERIFY(!r.w->unitTab->list().DirReading());
     QVERIFY(!r.w->unitTab->PictureBusy);
-    QVERIFY(r.w->unitTab->CmdCopy->isVisible());
+    QVERIFY(r.w->unitTab->download().CmdCopyVisible);
     QVERIFY(!r.w->updateTab->update().Busy());
     QVERIFY(!r.w->liveTab->view().LiveLoopBusy);
     QVERIFY(!r.w->liveTab->view().LiveRunning);
@@ -498,15 +506,16 @@ void TestFaultMatrix::CheckSucceeds(MatrixRig &r)
         QVERIFY(r.w->configTab->UpdateCfgIndicator());
         break;
     case Op::ConfigWrite:
+        // The tab shows what the unit holds now (the parts that did arrive
+        // included); an edit of it goes through.
         r.w->TabClick(5);
-        if (r.w->configTab->txtTaxiNumber->text() != QLatin1String("NEW-1")) {
-            r.w->configTab->txtTaxiNumber->selectAll();
-            QTest::keyClicks(r.w->configTab->txtTaxiNumber, QStringLiteral("NEW-1"));
-        }
+        r.w->configTab->txtTaxiNumber->setFocus();
+        r.w->configTab->txtTaxiNumber->selectAll();
+        QTest::keyClicks(r.w->configTab->txtTaxiNumber, QStringLiteral("NEW-2"));
         QVERIFY(!r.w->configTab->UpdateCfgIndicator());
         r.Click(QStringLiteral("CmdWriteUnit"));
         QVERIFY(r.w->configTab->UpdateCfgIndicator());
-        QCOMPARE(r.unitConfig().taxiNumber.trimmed(), QStringLiteral("NEW-1"));
+        QCOMPARE(r.unitConfig().taxiNumber.trimmed(), QStringLiteral("NEW-2"));
         break;
     case Op::FlashDownload:
         r.w->TabClick(6);
@@ -529,8 +538,9 @@ void TestFaultMatrix::CheckSucceeds(MatrixRig &r)
     case Op::TestAll:
         r.w->TabClick(7);
         r.Click(QStringLiteral("CmdTstALL"));
-        for (TestIndicator *b : r.w->testTab->core()->tests.TestAllButtons())
-            QVERIFY2(b->colour() == Green, qPrintable(b->objectName()));
+        for (const char *name : {"CmdTstADC", "CmdTstRTC", "CmdTstPSU", "CmdTstBAT", "CmdTstROM", "CmdTstStore",
+                                 "CmdTstCAM"})
+            QVERIFY2(FormKit::BackColor(r.control(QLatin1String(name))) == Green, name);
         break;
     case Op::Commissioning: {
         r.w->TabClick(7);
