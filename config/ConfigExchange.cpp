@@ -4,6 +4,7 @@
 #include "device/AuditLog.h"
 #include "device/DeviceLink.h"
 #include "device/EventWait.h"
+#include "device/ReplyText.h"
 
 ConfigExchange::ConfigExchange(DeviceLink &link, ConfigRecords &records, QObject *parent)
     : QObject(parent)
@@ -22,7 +23,7 @@ QString ConfigExchange::Ask(const QString &command)
 {
     const QString reply = m_link.DownLoadCommand(command);
     if (Refused(reply) && Problem.isEmpty())
-        Problem = QStringLiteral("%1: %2").arg(command.left(4), reply.left(40));
+        Problem = QStringLiteral("%1: %2").arg(command.left(4), ReplyText::Printable(reply));
     return reply;
 }
 

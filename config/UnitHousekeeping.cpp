@@ -3,6 +3,7 @@
 #include "device/AuditLog.h"
 #include "device/DeviceLink.h"
 #include "device/Prompt.h"
+#include "device/ReplyText.h"
 #include "resources/StringTable.h"
 
 UnitHousekeeping::UnitHousekeeping(DeviceLink &link, Prompt &prompt, QObject *parent)
@@ -56,7 +57,7 @@ void UnitHousekeeping::RecordErase(bool pass, const QString &reply)
     if (m_link.Audit)
         m_link.Audit->Record(QString::fromLatin1(AuditLog::Erased), QString(), QString(),
                              pass ? QStringLiteral("unit reported success")
-                                  : QStringLiteral("unit answered \"%1\"").arg(reply.left(40)));
+                                  : QStringLiteral("unit answered \"%1\"").arg(ReplyText::Printable(reply)));
 }
 
 void UnitHousekeeping::CmdUSBStoreClick()

@@ -11,3 +11,12 @@ QString ReplyText::FromReply(const QByteArray &rxBuffer, int rxCount)
         result += QString::fromLatin1(rxBuffer.constData() + 4, end - 4);
     return result;
 }
+
+QString ReplyText::Printable(const QString &reply, int maxLength)
+{
+    QString text = reply.left(maxLength);
+    for (QChar &c : text)
+        if (c.unicode() < 0x20 || c.unicode() > 0x7E)
+            c = QLatin1Char('?');
+    return text;
+}

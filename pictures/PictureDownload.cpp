@@ -51,6 +51,7 @@ bool PictureDownload::CmdCopy()
     SavedCount = 0;
     FailedCount = 0;
     SkippedCount = 0;
+    UnrecordedCount = 0;
     if (m_list.RowCount() > 0) {
         ProgressMaximum = m_list.RowCount();
         Q_EMIT ProgressChanged(ProgressValue, ProgressMaximum);
@@ -66,9 +67,11 @@ bool PictureDownload::CmdCopy()
         const PictureEntry entry = m_list.Entry(i);
         if (SkipOnDisk(entry.PictureRequest()))
             ++SkippedCount;
-        else if (m_fetch.Fetch(entry.PictureRequest()))
+        else if (m_fetch.Fetch(entry.PictureRequest())) {
             ++SavedCount;
-        else
+            if (m_fetch.HashUnrecorded)
+                ++UnrecordedCount;
+        } else
             ++FailedCount;
         m_display.ShowPictureData(entry, m_info);
         ProgressValue = i + 1;
@@ -86,8 +89,11 @@ bool PictureDownload::CmdCopy()
     m_list.SetListReady(true);
     CmdCopyVisible = true;
     if (m_link.UsbConnected) {
-        const QString skipped = SkippedCount > 0
+        QString skipped = SkippedCount > 0
             ? QStringLiteral(" %1 already on disk, skipped.").arg(SkippedCount) : QString();
+        if (UnrecordedCount > 0)
+            skipped += QStringLiteral(" The hashes of %1 could not be recorded (see the debug window).")
+                           .arg(UnrecordedCount);
         if (FailedCount > 0)
             SetStatus(QStringLiteral("%1 pictures saved, %2 could not be fetched (see the debug window).")
                           .arg(SavedCount).arg(FailedCount) + skipped);

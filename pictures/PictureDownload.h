@@ -41,6 +41,8 @@ public:
     int SavedCount = 0;
     int FailedCount = 0;
     int SkippedCount = 0;
+    // Saved pictures whose hash the manifest could not take.
+    int UnrecordedCount = 0;
     // Copy Sel. passes over a row whose picture is on disk with a matching
     // manifest line, counting it as done. Off: every row is fetched again.
     bool SkipExisting = false;

@@ -4,6 +4,7 @@
 #include "device/DebugLog.h"
 #include "device/DeviceLink.h"
 #include "device/EventWait.h"
+#include "device/ReplyText.h"
 #include "info/UnitInfo.h"
 #include "pictures/PictureBlocks.h"
 #include "pictures/PictureDisplay.h"
@@ -61,7 +62,8 @@ bool PictureFetch::Save(const QString &path, const QByteArray &bytes, const QStr
     SavedPath = path;
     QString unrecorded;
     SavedSha256 = PictureEvidence::RecordSaved(m_link, m_info, path, bytes, &unrecorded);
-    if (!unrecorded.isEmpty()) {
+    HashUnrecorded = !unrecorded.isEmpty();
+    if (HashUnrecorded) {
         m_link.debug().append(unrecorded + QStringLiteral("\r\n"));
         Q_EMIT Problem(unrecorded);
     }
@@ -92,7 +94,7 @@ bool PictureFetch::FetchPictureByReply(const QString &request)
     const QString answer = m_link.DownLoadCommand(QStringLiteral("C:54") + PictureNames::N8(request));
     const qint64 size = PictureBlocks::SizeFromAnswer(answer);
     if (size < 0)
-        return Fail(request, QStringLiteral("the unit answered \"%1\" instead of its size").arg(answer.left(40)));
+        return Fail(request, QStringLiteral("the unit answered \"%1\" instead of its size").arg(ReplyText::Printable(answer)));
     if (size > MaxPictureBytes)
         return Fail(request, QStringLiteral("%1 bytes is larger than a picture can be").arg(size));
     PictureBusy = true;

@@ -39,6 +39,8 @@ public:
     // SHA-256 of the last picture saved, as its folder's manifest records it;
     // empty once a fetch has begun until it has saved.
     QString SavedSha256;
+    // The last saved picture's hash could not go into the folder's manifest.
+    bool HashUnrecorded = false;
     // What went wrong with the last fetch; empty after a success.
     QString Status;
 

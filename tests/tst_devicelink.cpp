@@ -1,4 +1,5 @@
 #include "device/EventWait.h"
+#include "device/ReplyText.h"
 #include "device/UsbStatus.h"
 #include "tests/support/SimHarness.h"
 
@@ -156,6 +157,25 @@ private Q_SLOTS:
         h.unit().AddCommand("C:99", [reply](const QByteArray &, SimResponder &out) { out.RawReply(reply); });
         QFETCH(QString, result);
         QCOMPARE(h.link->DownLoadCommand("C:99"), result);
+    }
+
+    // Reply text goes into messages and onto terminals cut short and with
+    // anything that is not plain printable ASCII replaced.
+    void printableReplies_data()
+    {
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("plain") << "FAIL :60" << "FAIL :60";
+        QTest::newRow("zeros of a time-out") << QString("FAIL") + QString(4, QChar(0)) << "FAIL????";
+        QTest::newRow("terminal escape") << "FAIL\x1b]0;x\x07\x1b[2J" << "FAIL?]0;x??[2J";
+        QTest::newRow("high bytes") << QString::fromLatin1("FAIL\xff\xcbO") << "FAIL??O";
+        QTest::newRow("cut at 40") << QString(50, QLatin1Char('7')) << QString(40, QLatin1Char('7'));
+    }
+    void printableReplies()
+    {
+        QFETCH(QString, reply);
+        QFETCH(QString, shown);
+        QCOMPARE(ReplyText::Printable(reply), shown);
     }
 
     void timeoutGivesFail()

@@ -208,6 +208,9 @@ private Q_SLOTS:
         }
         rig.h.link->Audit = nullptr;
         QCOMPARE(rig.download.SavedCount, 1);
+        // The run's closing status does not pass the missing hash over.
+        QCOMPARE(rig.download.UnrecordedCount, 1);
+        QVERIFY2(rig.download.Status.contains("could not be recorded"), qPrintable(rig.download.Status));
         const QString path = rig.PathOf(rig.list.Entry(0));
         QCOMPARE(ReadAll(path), rig.store().Bytes(rig.store().pictures.front()));
         QCOMPARE(problems.count(), 1);
