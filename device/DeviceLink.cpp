@@ -221,8 +221,6 @@ QString DeviceLink::DownLoadCommand(const QString &cmdStr)
     } else {
         TxBuffer = QByteArray(128, '\0');
         RxBuffer = QByteArray(InBufSize + 1, '\0');
-        // A reply that never comes must not be read with the last one's length.
-        RxCount = 0;
         OutActive = false;
         ReplyReceived = false;
         for (int i = 0; i < command.size(); ++i)
