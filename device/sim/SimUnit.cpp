@@ -1,5 +1,6 @@
 #include "device/sim/SimUnit.h"
 
+#include "device/CommitWhole.h"
 #include "device/sim/SimModule.h"
 
 #include <QFile>
@@ -164,7 +165,7 @@ bool SimUnit::SaveState() const
     if (!file.open(QIODevice::WriteOnly))
         return false;
     file.write(QJsonDocument(root).toJson());
-    return file.commit();
+    return CommitWhole(file);
 }
 
 bool SimUnit::LoadState()
