@@ -83,6 +83,9 @@ const QList<OpSpec> &Ops()
         {Op::DirectoryRead, "directory read QV3", SimModel::QV3, "C:55", 12000},
         {Op::CopySel, "Copy Sel. ZK4500s", SimModel::ZK4500s, "C:54", 30000},
         {Op::CopySel, "Copy Sel. QV3", SimModel::QV3, "C:54", 30000},
+        // The fault meets the run at its third picture, after two good ones.
+        {Op::CopySel, "Copy Sel. ZK4500s, third picture", SimModel::ZK4500s, "C:5400000003", 30000},
+        {Op::CopySel, "Copy Sel. QV3, third picture", SimModel::QV3, "C:5400000003", 30000},
         {Op::ListClick, "list click ZK4500s", SimModel::ZK4500s, "C:54", 10000},
         {Op::ListClick, "list click QV3", SimModel::QV3, "C:54", 10000},
         {Op::ConfigRead, "configuration read", SimModel::ZK4500s, "C:33", 10000},
@@ -210,6 +213,7 @@ struct MatrixRig : UnitPagesRig
     QByteArray cardImage;
     QByteArray bootImage;
     QByteArray fleetBytes;
+    QString pictureFolder;
 };
 
 }
@@ -309,6 +313,7 @@ void TestFaultMatrix::Prepare(MatrixRig &r)
 
 void TestFaultMatrix::Run(MatrixRig &r)
 {
+    r.pictureFolder = r.PictureFolder();
     r.unit().ClearReceived();
     switch (r.spec.op) {
     case Op::DirectoryRead:
@@ -402,10 +407,15 @@ void TestFaultMatrix::CheckNoFalseSuccess(MatrixRig &r)
     case Op::CopySel:
     case Op::ListClick: {
         const PictureDownload &d = r.w->unitTab->download();
-        QCOMPARE(r.SavedFiles().size(), d.SavedCount);
+        // Counted in the unit's folder as it was named before the fault: a
+        // unit that left has no serial number on screen any more.
+        QCOMPARE(QDir(r.pictureFolder).entryList({QStringLiteral("*.jpg")}, QDir::Files).size(), d.SavedCount);
         if (r.spec.op == Op::CopySel) {
             QVERIFY2(d.SavedCount < 5, "a picture the unit never sent counted as saved");
             QVERIFY(d.FailedCount > 0 || !d.Status.isEmpty());
+            // The pictures before the fault are kept.
+            if (r.spec.prefix.size() > 4)
+                QVERIFY(d.SavedCount >= 2);
         } else {
             QCOMPARE(d.SavedCount, 0);
             QVERIFY(!d.Status.isEmpty());
