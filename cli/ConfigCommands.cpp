@@ -2,6 +2,7 @@
 
 #include "config/ConfigCore.h"
 #include "device/DeviceLink.h"
+#include "device/ReplyText.h"
 
 #include <QDir>
 
@@ -40,8 +41,8 @@ int Config(CliContext &c, QStringList args)
     // Reading first gives the firmware version, which decides the layout.
     core.CmdReadUnitClick();
     if (ReadFailed(core.records().UnitCfg) || !core.exchange().Problem.isEmpty()) {
-        c.err() << "vimbrola-cli: the unit's configuration could not be read: " << core.records().UnitCfg.Config.trimmed()
-                << Qt::endl;
+        c.err() << "vimbrola-cli: the unit's configuration could not be read: "
+                << ReplyText::Printable(core.records().UnitCfg.Config.trimmed()) << Qt::endl;
         return 1;
     }
     const QString path = args.size() > 1 ? QDir::current().absoluteFilePath(args.at(1)) : QString();

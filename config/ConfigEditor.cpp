@@ -150,7 +150,7 @@ void ConfigEditor::TakeReadConfig(bool read, bool tellOperator)
     if (m_exchange.Problem.isEmpty())
         return;  // no unit: nothing was read, nothing to say
     const QString text = QStringLiteral("The unit's configuration could not be read (%1); "
-                                        "the tab keeps the values it showed.")
+                                        "the values shown before are kept.")
                              .arg(m_exchange.Problem);
     if (tellOperator)
         m_prompt.Message(text);

@@ -63,6 +63,22 @@ private Q_SLOTS:
         QVERIFY(!RunCli(Unit("bad.json", {"config", "from-file", m_dir.filePath("missing.ZK4")})).exitCode == 0);
     }
 
+    // A unit that does not acknowledge part of the write, or garbles the
+    // read, fails the command; the garbage reaches the terminal only as '?'.
+    void unconfirmedExchangesFail()
+    {
+        CliResult r = RunCli(Unit("nak.json", {"config", "to-file", m_dir.filePath("nak")}));
+        QCOMPARE(r.exitCode, 0);
+        r = RunCli(Unit("nak.json", {"--sim-fault", "short,C:36", "config", "from-file", m_dir.filePath("nak.ZK4")}));
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains("did not confirm the configuration (C:36"), qPrintable(r.err));
+        r = RunCli(Unit("nak.json", {"--sim-fault", "garbage,C:33", "config", "show"}));
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains("could not be read (C:33: FAIL"), qPrintable(r.err));
+        for (const QChar c : r.err)
+            QVERIFY(c == QLatin1Char('\n') || (c.unicode() >= 0x20 && c.unicode() < 0x7F));
+    }
+
     void clockSync()
     {
         const QString state = "clock.json";
