@@ -1,4 +1,5 @@
-// The reply buffer as DownLoadCommand turns it into its result text. The
+// The reply buffer as DownLoadCommand turns it into its result text, and
+// that text as messages show it. The
 // first two bytes give the count the last read reported, which need not
 // match the buffer (a count left from an earlier reply).
 #include "FuzzInput.h"
@@ -17,5 +18,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(text.startsWith(QLatin1String("FAIL")));
         FUZZ_CHECK(text.size() <= 4 + qMax(0, int(rx.size()) - 4));
     }
+
+    // What messages and terminals get of it: printable ASCII only, cut short.
+    const QString shown = ReplyText::Printable(text);
+    FUZZ_CHECK(shown.size() == qMin(int(text.size()), 40));
+    for (const QChar c : shown)
+        FUZZ_CHECK(c.unicode() >= 0x20 && c.unicode() < 0x7F);
     return 0;
 }
