@@ -1,7 +1,7 @@
 // The reply buffer as DownLoadCommand turns it into its result text, and
-// that text as messages show it. The
-// first two bytes give the count the last read reported, which need not
-// match the buffer (a count left from an earlier reply).
+// that text as messages show it. The first two bytes give the count the
+// last read reported, which need not match the buffer (a count left from an
+// earlier reply).
 #include "FuzzInput.h"
 #include "device/ReplyText.h"
 
