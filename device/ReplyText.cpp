@@ -14,9 +14,14 @@ QString ReplyText::FromReply(const QByteArray &rxBuffer, int rxCount)
 
 QString ReplyText::Printable(const QString &reply, int maxLength)
 {
-    QString text = reply.left(maxLength);
-    for (QChar &c : text)
-        if (c.unicode() < 0x20 || c.unicode() > 0x7E)
-            c = QLatin1Char('?');
+    QString text;
+    for (const QChar c : reply) {
+        if (text.size() >= maxLength)
+            break;
+        // Zeros are the empty rest of the reply buffer, not characters.
+        if (c.isNull())
+            continue;
+        text += (c.unicode() < 0x20 || c.unicode() > 0x7E) ? QLatin1Char('?') : c;
+    }
     return text;
 }

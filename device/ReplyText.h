@@ -12,8 +12,9 @@ namespace ReplyText {
 QString FromReply(const QByteArray &rxBuffer, int rxCount);
 
 // At most maxLength characters of a reply, fit for a message or a terminal:
-// control and non-ASCII characters (which a confused unit sends plenty of,
-// and which could drive a terminal) become '?'.
+// zero characters (the unused rest of the buffer) are left out, other control
+// and non-ASCII characters (which a confused unit sends plenty of, and which
+// could drive a terminal) become '?'.
 QString Printable(const QString &reply, int maxLength = 40);
 
 }

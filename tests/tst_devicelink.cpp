@@ -166,10 +166,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("reply");
         QTest::addColumn<QString>("shown");
         QTest::newRow("plain") << "FAIL :60" << "FAIL :60";
-        QTest::newRow("zeros of a time-out") << QString("FAIL") + QString(4, QChar(0)) << "FAIL????";
+        QTest::newRow("zeros of a time-out") << QString("FAIL") + QString(4, QChar(0)) << "FAIL";
         QTest::newRow("terminal escape") << "FAIL\x1b]0;x\x07\x1b[2J" << "FAIL?]0;x??[2J";
         QTest::newRow("high bytes") << QString::fromLatin1("FAIL\xff\xcbO") << "FAIL??O";
         QTest::newRow("cut at 40") << QString(50, QLatin1Char('7')) << QString(40, QLatin1Char('7'));
+        QTest::newRow("zeros do not count") << QString(30, QChar(0)) + QString(50, QLatin1Char('7'))
+                                            << QString(40, QLatin1Char('7'));
     }
     void printableReplies()
     {
