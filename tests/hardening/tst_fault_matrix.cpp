@@ -601,6 +601,12 @@ void TestFaultMatrix::cell()
         r.Shorten();
     }
     CheckIdle(r);
+    // Every tab opens, each running its own exchange with the unit.
+    for (int n = 1; n <= 7; ++n) {
+        r.w->TabClick(n);
+        QCOMPARE(r.w->CurrentTab, n);
+    }
+    CheckIdle(r);
     CheckSucceeds(r);
     r.CheckFiles();
 }
