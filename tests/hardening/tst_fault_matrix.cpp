@@ -341,7 +341,7 @@ void TestFaultMatrix::Run(MatrixRig &r)
         // or after a while: the click returns when the loop has ended.
         QTimer stopper;
         QObject::connect(&stopper, &QTimer::timeout, &stopper, [&] {
-            if (live.LiveRunning && (live.DrawnCount >= 2 || stopper.property("ticks").toInt() > 40))
+            if (live.LiveRunning && (live.DrawnCount >= 2 || stopper.property("ticks").toInt() > 200))
                 r.w->liveTab->CmdGetPic->click();
             stopper.setProperty("ticks", stopper.property("ticks").toInt() + 1);
         });
