@@ -4,6 +4,7 @@
 #include "device/DeviceLink.h"
 #include "device/EventWait.h"
 #include "device/ProgramFolder.h"
+#include "device/ReplyText.h"
 #include "device/UsbBackend.h"
 #include "resources/SettingsStore.h"
 
@@ -86,7 +87,7 @@ bool CliContext::Connect(QString *error)
             return stamp;
         auto ask = [this](const char *command) {
             const QString reply = m_link->DownLoadCommand(QString::fromLatin1(command));
-            return reply.startsWith(QLatin1String("FAIL")) || reply.startsWith(QLatin1String("No USB")) ? QString() : reply;
+            return ReplyText::Failed(reply) ? QString() : reply;
         };
         stamp.serial = ask("C:22");
         stamp.unitClock = ask("C:25");

@@ -24,11 +24,6 @@ bool NeedUnit(CliContext &c)
     return false;
 }
 
-bool ReadFailed(const UnitConfig &cfg)
-{
-    return cfg.Config.startsWith(QLatin1String("FAIL")) || cfg.Config.startsWith(QLatin1String("No USB"));
-}
-
 int Config(CliContext &c, QStringList args)
 {
     const QString action = args.value(0);
@@ -40,7 +35,7 @@ int Config(CliContext &c, QStringList args)
     ConfigCore core(c.link(), c.prompt(), c.folder());
     // Reading first gives the firmware version, which decides the layout.
     core.CmdReadUnitClick();
-    if (ReadFailed(core.records().UnitCfg) || !core.exchange().Problem.isEmpty()) {
+    if (!core.exchange().Problem.isEmpty()) {
         c.err() << "vimbrola-cli: the unit's configuration could not be read: "
                 << ReplyText::Printable(core.records().UnitCfg.Config.trimmed()) << Qt::endl;
         return 1;
@@ -76,7 +71,7 @@ int ClockSync(CliContext &c, QStringList args)
     ConfigCore core(c.link(), c.prompt(), c.folder());
     const QString reply = core.housekeeping().CmdRTCUpdateClick(when);
     c.out() << UnitHousekeeping::ClockCommand(when) << Qt::endl;
-    if (reply.startsWith(QLatin1String("FAIL")) || reply.startsWith(QLatin1String("No USB"))) {
+    if (ReplyText::Failed(reply)) {
         c.err() << "vimbrola-cli: the unit did not take the time: " << reply << Qt::endl;
         return 1;
     }

@@ -1,6 +1,7 @@
 #include "cli/CliContext.h"
 
 #include "device/DeviceLink.h"
+#include "device/ReplyText.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ int Send(CliContext &c, QStringList args)
         return 2;
     const QString reply = c.link().DownLoadCommand(args.first());
     c.out() << reply << Qt::endl;
-    return reply.startsWith(QLatin1String("FAIL")) || reply.startsWith(QLatin1String("No USB")) ? 1 : 0;
+    return ReplyText::Failed(reply) ? 1 : 0;
 }
 
 }

@@ -7,6 +7,7 @@
 #include "device/DebugLog.h"
 #include "device/DeviceLink.h"
 #include "device/Prompt.h"
+#include "device/ReplyText.h"
 #include "resources/StringTable.h"
 
 namespace {
@@ -118,8 +119,7 @@ void ConfigEditor::OfferUnsentConfig()
     if (!m_link.UsbConnected)
         return;
     // Nothing is offered while what the unit holds is not known.
-    if (m_records.UnitCfg.Config.startsWith(QLatin1String("No USB"))
-        || m_records.UnitCfg.Config.startsWith(QLatin1String("FAIL")))
+    if (ReplyText::Failed(m_records.UnitCfg.Config))
         return;
     if (UpdateCfgIndicator())
         return;

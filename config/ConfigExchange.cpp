@@ -13,16 +13,11 @@ ConfigExchange::ConfigExchange(DeviceLink &link, ConfigRecords &records, QObject
 {
 }
 
-bool ConfigExchange::Refused(const QString &reply)
-{
-    return reply.startsWith(QLatin1String("FAIL")) || reply == QLatin1String("No USB");
-}
-
 // One exchange; the first refused one of a read or write is kept in Problem.
 QString ConfigExchange::Ask(const QString &command)
 {
     const QString reply = m_link.DownLoadCommand(command);
-    if (Refused(reply) && Problem.isEmpty())
+    if (ReplyText::Failed(reply) && Problem.isEmpty())
         Problem = QStringLiteral("%1: %2").arg(command.left(4), ReplyText::Printable(reply));
     return reply;
 }

@@ -19,10 +19,6 @@ public:
     bool WriteUnitConfig();
     QString Problem;
 
-    // A reply that carries no acknowledgement: the unit did not take the
-    // command (or never saw it).
-    static bool Refused(const QString &reply);
-
     // The unit takes a moment to store each part before the next arrives.
     int PauseMs = 10;
 

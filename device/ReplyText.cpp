@@ -12,6 +12,11 @@ QString ReplyText::FromReply(const QByteArray &rxBuffer, int rxCount)
     return result;
 }
 
+bool ReplyText::Failed(const QString &result)
+{
+    return result.startsWith(QLatin1String("FAIL")) || result.startsWith(QLatin1String("No USB"));
+}
+
 QString ReplyText::Printable(const QString &reply, int maxLength)
 {
     QString text;

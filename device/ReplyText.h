@@ -11,6 +11,10 @@ namespace ReplyText {
 
 QString FromReply(const QByteArray &rxBuffer, int rxCount);
 
+// The result of a command that did not get through: the unit did not
+// acknowledge it ("FAIL…"), or it never reached the unit ("No USB").
+bool Failed(const QString &result);
+
 // At most maxLength characters of a reply, fit for a message or a terminal:
 // zero characters (the unused rest of the buffer) are left out, other control
 // and non-ASCII characters (which a confused unit sends plenty of, and which

@@ -3,6 +3,7 @@
 #include "device/DeviceLink.h"
 #include "device/EventWait.h"
 #include "device/Prompt.h"
+#include "device/ReplyText.h"
 #include "firmware/FlashProtocol.h"
 #include "firmware/UnitSerial.h"
 #include "firmware/UpdateDisplay.h"
@@ -70,7 +71,7 @@ bool FlashDownload::Run()
 
     SetStep(Step::Announce);
     const QString started = m_link.DownLoadCommand(FlashStartCommand(m_link.FileTxLength, m_sums.WordSum));
-    if (started.startsWith(QLatin1String("FAIL")) || started.startsWith(QLatin1String("No USB")))
+    if (ReplyText::Failed(started))
         return Fail(Txt(208));
 
     if (!Transfer())

@@ -1,6 +1,7 @@
 #include "live/VideoRegisterPanel.h"
 
 #include "device/DeviceLink.h"
+#include "device/ReplyText.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ VideoRegisterPanel::VideoRegisterPanel(DeviceLink &link, QObject *parent)
 
 bool VideoRegisterPanel::ParseRegisterReply(const QString &reply, int *value)
 {
-    if (reply.startsWith(QLatin1String("FAIL")) || reply.startsWith(QLatin1String("No USB")) || reply.size() < 2)
+    if (ReplyText::Failed(reply) || reply.size() < 2)
         return false;
     const QString tail = reply.right(2);
     if (!IsHexDigit(tail.at(0)) || !IsHexDigit(tail.at(1)))

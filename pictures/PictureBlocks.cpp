@@ -1,5 +1,7 @@
 #include "pictures/PictureBlocks.h"
 
+#include "device/ReplyText.h"
+
 #include <QtGlobal>
 
 namespace {
@@ -24,7 +26,7 @@ qint64 PictureBlocks::SizeFromAnswer(const QString &answer)
 
 bool PictureBlocks::TakeBlock(const QString &reply, const QByteArray &rxBuffer, int rxCount, int n, QByteArray *data)
 {
-    if (reply.startsWith(QLatin1String("FAIL")) || reply.startsWith(QLatin1String("No USB")))
+    if (ReplyText::Failed(reply))
         return false;
     // The count says what arrived; the buffer may be shorter than a stale count.
     const int arrived = qMin(rxCount, static_cast<int>(rxBuffer.size()));

@@ -2,6 +2,7 @@
 
 #include "device/DeviceLink.h"
 #include "device/Prompt.h"
+#include "device/ReplyText.h"
 #include "resources/StringTable.h"
 #include "test/UnitSerialFields.h"
 #include "test/VoltageReading.h"
@@ -9,11 +10,6 @@
 #include <QRegularExpression>
 
 namespace {
-
-bool IsFailure(const QString &reply)
-{
-    return reply.startsWith(QLatin1String("FAIL")) || reply.startsWith(QLatin1String("No USB"));
-}
 
 bool IsBoardVersion(const QString &text)
 {
@@ -192,7 +188,7 @@ void FactoryTests::RunRtc()
 {
     Start(CmdTstRTC);
     const QString reply = Send(ClockCommand(clock()));
-    IsFailure(reply) ? Fail(CmdTstRTC, reply) : Pass(CmdTstRTC, reply);
+    ReplyText::Failed(reply) ? Fail(CmdTstRTC, reply) : Pass(CmdTstRTC, reply);
 }
 
 void FactoryTests::RunPsu()
@@ -213,7 +209,7 @@ void FactoryTests::RunSupply(bool battery)
     TestIndicator &button = battery ? CmdTstBAT : CmdTstPSU;
     Start(button);
     const QString reply = Send(QStringLiteral("C:05"));
-    if (IsFailure(reply)) {
+    if (ReplyText::Failed(reply)) {
         Fail(button, reply);
         txtCamVolts.setText(QStringLiteral("--.--"));
         txtBatVolts.setText(QStringLiteral("--.--"));

@@ -2,6 +2,7 @@
 
 #include "device/DeviceLink.h"
 #include "device/Prompt.h"
+#include "device/ReplyText.h"
 
 #include <QRegularExpression>
 
@@ -10,10 +11,6 @@ namespace {
 // The unit's refusal of "C:22" while it has no serial number.
 const QLatin1String NoSerial("FAIL :60");
 
-bool IsFailure(const QString &reply)
-{
-    return reply.startsWith(QLatin1String("FAIL")) || reply.startsWith(QLatin1String("No USB"));
-}
 
 }
 
@@ -45,7 +42,7 @@ SerialProgrammer::Outcome SerialProgrammer::ProgramSerial()
         m_debug.setText(outcome.reply);
         if (outcome.reply.startsWith(QLatin1String("No USB"))) {
             outcome.result = NoUnit;
-        } else if (IsFailure(outcome.reply)) {
+        } else if (ReplyText::Failed(outcome.reply)) {
             outcome.result = Refused;
         } else {
             outcome.result = AlreadySet;
@@ -68,7 +65,7 @@ SerialProgrammer::Outcome SerialProgrammer::ProgramSerial()
     outcome.reply = m_link.DownLoadCommand(QStringLiteral("C:22"));
     // Only a unit that now reports the number given has taken it; anything
     // else leaves the number for the next unit.
-    if (!outcome.reply.startsWith(entry) || IsFailure(outcome.reply)) {
+    if (!outcome.reply.startsWith(entry) || ReplyText::Failed(outcome.reply)) {
         m_debug.setText(outcome.reply);
         outcome.result = outcome.reply.startsWith(QLatin1String("No USB")) ? NoUnit : Refused;
         return outcome;
