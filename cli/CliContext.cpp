@@ -38,33 +38,11 @@ CliContext::~CliContext() = default;
 
 bool CliContext::ParseGlobal(QStringList &args, QString *error)
 {
-    bool simulate = false;
-    if (!SimOptions::Parse(args, &m_choice.sim, &simulate, error))
+    if (!TakeBackendOptions(args, OpenSettings()->value(QStringLiteral("Usb/Ids")).toString(), &m_choice, &m_folderOption,
+                            error))
         return false;
-    m_choice.simulate = simulate;
-    QStringList rest;
-    QString usbIds;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString arg = args.at(i);
-        if (arg == QLatin1String("--usb-id") || arg == QLatin1String("--folder")) {
-            if (i + 1 >= args.size()) {
-                *error = QStringLiteral("%1 needs a value").arg(arg);
-                return false;
-            }
-            (arg == QLatin1String("--usb-id") ? usbIds : m_folderOption) = args.at(++i);
-        } else if (arg == QLatin1String("--yes")) {
-            m_prompt.assumeYes = true;
-        } else {
-            rest << arg;
-        }
-    }
-    if (usbIds.isEmpty())
-        usbIds = OpenSettings()->value(QStringLiteral("Usb/Ids")).toString();
-    if (!usbIds.isEmpty() && !UsbId::ParseList(usbIds, &m_choice.ids)) {
-        *error = QStringLiteral("bad USB id list \"%1\": write VVVV:PPPP in hexadecimal, several separated by commas").arg(usbIds);
-        return false;
-    }
-    args = rest;
+    if (args.removeAll(QStringLiteral("--yes")) > 0)
+        m_prompt.assumeYes = true;
     return true;
 }
 

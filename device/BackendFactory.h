@@ -4,6 +4,7 @@
 #include "device/sim/SimTypes.h"
 
 #include <QList>
+#include <QStringList>
 #include <memory>
 
 class UsbBackend;
@@ -17,6 +18,13 @@ struct BackendChoice
     SimOptions sim;
     QList<UsbId> ids;
 };
+
+// Takes --simulate MODEL with the --sim-* options, --usb-id VVVV:PPPP[,...]
+// and --folder DIR out of args, wherever they stand, and leaves the rest.
+// Without --usb-id the ids come from usbIdSetting (the stored "Usb"/"Ids"
+// text). False with *error on a malformed option.
+bool TakeBackendOptions(QStringList &args, const QString &usbIdSetting, BackendChoice *choice, QString *folder,
+                        QString *error);
 
 std::unique_ptr<UsbBackend> CreateBackend(const BackendChoice &choice);
 // The simulated bus behind a backend made for simulation, else nullptr.
