@@ -3,9 +3,9 @@
 // boot loader onto a QV3's card, on a simulated unit without latency.
 // Prints figures only; nothing is asserted.
 //   usage: bench_firmware [RUNS]
+#include "bench/BenchLink.h"
 #include "device/DebugLog.h"
 #include "device/DeviceLink.h"
-#include "device/Prompt.h"
 #include "device/sim/SimBackend.h"
 #include "firmware/FirmwareUpdate.h"
 
@@ -17,14 +17,6 @@
 #include <ctime>
 
 namespace {
-
-class QuietPrompt : public Prompt
-{
-public:
-    void Message(const QString &text) override { std::printf("  message: %s\n", qPrintable(text)); }
-    bool OkCancel(const QString &) override { return true; }
-    bool YesNo(const QString &) override { return true; }
-};
 
 void Put(const QString &path, int length, int seed)
 {
@@ -43,18 +35,14 @@ void Run(SimModel model, const QString &fileName, int length)
     options.values.insert(QStringLiteral("serial"), QStringLiteral("35012345"));
     options.values.insert(QStringLiteral("flash-step-ms"), QStringLiteral("1"));
     SimBackend backend(options);
-    QuietPrompt prompt;
+    BenchPrompt prompt(true);
     DebugLog debug;
     QTemporaryDir dir;
     Put(dir.path() + QLatin1Char('/') + fileName, length, 1);
     Put(dir.path() + QStringLiteral("/QV3Boot_2_10.bin"), 16000, 2);
     DeviceLink link(backend, prompt, debug);
-    link.setProgramFolder(dir.path());
     link.Qv3PauseMs = 0;
-    link.CreateInstances();
-    link.OpenDevices();
-    link.OpenEndpoints();
-    link.ReplyReceived = true;
+    OpenBenchLink(link, dir.path());
     FirmwareUpdate update(link);
     update.TabSelected();
     update.catalogue().Select(fileName);

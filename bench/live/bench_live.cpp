@@ -3,9 +3,9 @@
 //   the drawn pictures per second of the whole live loop.
 // usage: bench_live [PICTURES]   (default 200)
 
+#include "bench/BenchLink.h"
 #include "device/DebugLog.h"
 #include "device/DeviceLink.h"
-#include "device/Prompt.h"
 #include "device/sim/SimBackend.h"
 #include "device/sim/SimLive.h"
 #include "device/sim/SimUnit.h"
@@ -17,18 +17,6 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
-namespace {
-
-class QuietPrompt : public Prompt
-{
-public:
-    void Message(const QString &text) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
-    bool OkCancel(const QString &) override { return false; }
-    bool YesNo(const QString &) override { return false; }
-};
-
-}
-
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
@@ -37,14 +25,10 @@ int main(int argc, char *argv[])
     SimOptions options;
     options.model = SimModel::ZK4500s;
     SimBackend backend(options);
-    QuietPrompt prompt;
+    BenchPrompt prompt(false);
     DebugLog debug;
     DeviceLink link(backend, prompt, debug);
-    link.setProgramFolder(dir.path());
-    link.CreateInstances();
-    link.OpenDevices();
-    link.OpenEndpoints();
-    link.ReplyReceived = true;
+    OpenBenchLink(link, dir.path());
 
     VideoRegisterPanel panel(link);
     LiveView live(link, panel);

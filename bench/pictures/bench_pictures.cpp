@@ -2,9 +2,9 @@
 // 100 pictures (Copy Sel.), for both models, on a simulated unit without
 // latency. Prints figures only; nothing is asserted.
 //   usage: bench_pictures [PICTURES] [DOWNLOADS]
+#include "bench/BenchLink.h"
 #include "device/DebugLog.h"
 #include "device/DeviceLink.h"
-#include "device/Prompt.h"
 #include "device/sim/SimBackend.h"
 #include "device/sim/SimPictures.h"
 #include "device/sim/SimUnit.h"
@@ -22,14 +22,6 @@
 #include <ctime>
 
 namespace {
-
-class QuietPrompt : public Prompt
-{
-public:
-    void Message(const QString &) override {}
-    bool OkCancel(const QString &) override { return true; }
-    bool YesNo(const QString &) override { return true; }
-};
 
 struct Clock
 {
@@ -49,15 +41,11 @@ void Run(SimModel model, int pictures, int downloads, bool animate)
     options.model = model;
     options.values.insert(QStringLiteral("pictures"), QString::number(pictures));
     SimBackend backend(options);
-    QuietPrompt prompt;
+    BenchPrompt prompt(true);
     DebugLog debug;
     QTemporaryDir dir;
     DeviceLink link(backend, prompt, debug);
-    link.setProgramFolder(dir.path());
-    link.CreateInstances();
-    link.OpenDevices();
-    link.OpenEndpoints();
-    link.ReplyReceived = true;
+    OpenBenchLink(link, dir.path());
 
     UnitInfo info(link);
     PictureList list;

@@ -1,9 +1,9 @@
 // CPU time of a command whose reply takes two seconds, through libusb on the
 // emulated USB bus: the wait must sleep in the event loop, not poll the bus.
 // Prints wall, user and system seconds of the wait alone; asserts nothing.
+#include "bench/BenchLink.h"
 #include "device/DebugLog.h"
 #include "device/DeviceLink.h"
-#include "device/Prompt.h"
 #include "device/emu/EmuPreload.h"
 #include "device/emu/UsbEmulator.h"
 #include "device/libusb/LibusbBackend.h"
@@ -15,14 +15,6 @@
 #include <sys/resource.h>
 
 namespace {
-
-class QuietPrompt : public Prompt
-{
-public:
-    void Message(const QString &text) override { fprintf(stderr, "message: %s\n", qPrintable(text)); }
-    bool OkCancel(const QString &) override { return false; }
-    bool YesNo(const QString &) override { return false; }
-};
 
 double Seconds(const timeval &t)
 {
@@ -48,15 +40,12 @@ int main(int argc, char **argv)
         return 1;
     }
     QTemporaryDir dir;
-    QuietPrompt prompt;
+    BenchPrompt prompt(false);
     DebugLog debug;
     {
         LibusbBackend backend({id});
         DeviceLink link(backend, prompt, debug);
-        link.setProgramFolder(dir.path());
-        link.CreateInstances();
-        link.OpenDevices();
-        link.OpenEndpoints();
+        OpenBenchLink(link, dir.path());
         for (int run = 0; run < 3; ++run) {
             rusage before{};
             rusage after{};

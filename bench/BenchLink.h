@@ -1,0 +1,34 @@
+#pragma once
+
+#include "device/DeviceLink.h"
+#include "device/Prompt.h"
+
+#include <QString>
+#include <cstdio>
+
+// Questions answered without anyone at the keyboard; messages go to stderr
+// so that they do not mix with the figures.
+class BenchPrompt : public Prompt
+{
+public:
+    explicit BenchPrompt(bool answer)
+        : m_answer(answer)
+    {
+    }
+    void Message(const QString &text) override { std::fprintf(stderr, "message: %s\n", qPrintable(text)); }
+    bool OkCancel(const QString &) override { return m_answer; }
+    bool YesNo(const QString &) override { return m_answer; }
+
+private:
+    bool m_answer;
+};
+
+// Opens the link on its backend as the window does at load, working in folder.
+inline void OpenBenchLink(DeviceLink &link, const QString &folder)
+{
+    link.setProgramFolder(folder);
+    link.CreateInstances();
+    link.OpenDevices();
+    link.OpenEndpoints();
+    link.ReplyReceived = true;
+}
