@@ -9,11 +9,6 @@
 
 using namespace UsbStatus;
 
-namespace {
-// Write results nobody fetches (the boot-code download) are not kept for ever.
-constexpr int kMaxResults = 64;
-}
-
 LibusbPipe::LibusbPipe(std::shared_ptr<LibusbContext> context)
     : m_context(std::move(context))
 {
@@ -72,7 +67,7 @@ uint32_t LibusbPipe::ClearPipe()
     if (m_endpoint == 0)
         return NotAttached;
     StopStream();
-    m_results.clear();
+    m_results.Clear();
     return Success;
 }
 
@@ -226,7 +221,7 @@ uint32_t LibusbPipe::WriteStart(int bufferSize, int bufferCount, int errorLimit,
     m_errorLimit = qMax(1, errorLimit);
     m_reportStatus = reportStatus;
     m_queued.clear();
-    m_results.clear();
+    m_results.Clear();
     return Success;
 }
 
@@ -304,9 +299,7 @@ void LibusbPipe::FinishWrite(int tag, uint32_t status)
     if (status != Success && ++m_errors >= m_errorLimit)
         m_streamError = status;
     if (m_reportStatus) {
-        if (m_results.size() >= kMaxResults)
-            m_results.removeFirst();
-        m_results.append(qMakePair(tag, status));
+        m_results.Add(tag, status);
         Q_EMIT WriteStatusAvailable();
     }
     if (stream != m_stream || !m_writing)
@@ -319,11 +312,7 @@ void LibusbPipe::FinishWrite(int tag, uint32_t status)
 
 uint32_t LibusbPipe::WriteResult(int &tag)
 {
-    if (m_results.isEmpty())
-        return NoResult;
-    const auto result = m_results.takeFirst();
-    tag = result.first;
-    return result.second;
+    return m_results.Take(tag);
 }
 
 void LibusbPipe::WriteStop()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/UsbPipe.h"
+#include "device/WriteResults.h"
 
 #include <QList>
 #include <QPair>
@@ -68,7 +69,7 @@ private:
     int m_writeCount = 0;
     bool m_reportStatus = false;
     QList<QPair<QByteArray, int>> m_queued;
-    QList<QPair<int, uint32_t>> m_results;
+    WriteResults m_results;
     bool m_writeScheduled = false;
     bool m_writeInFlight = false;
 };

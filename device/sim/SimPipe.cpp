@@ -131,7 +131,7 @@ uint32_t SimPipe::ClearPipe()
     m_pendingChunks.clear();
     m_writing = false;
     m_queued.clear();
-    m_results.clear();
+    m_results.Clear();
     return Success;
 }
 
@@ -230,7 +230,7 @@ uint32_t SimPipe::WriteStart(int bufferSize, int bufferCount, int, bool reportSt
     m_writeCount = bufferCount;
     m_reportStatus = reportStatus;
     m_queued.clear();
-    m_results.clear();
+    m_results.Clear();
     return Success;
 }
 
@@ -255,7 +255,7 @@ void SimPipe::WriteNext()
     const int stream = m_streamId;
     m_bus.HostWrite(m_endpoint, buffer.first);
     if (m_reportStatus) {
-        m_results.append(qMakePair(buffer.second, Success));
+        m_results.Add(buffer.second, Success);
         Q_EMIT WriteStatusAvailable();
     }
     if (stream != m_streamId || !m_writing)
@@ -281,11 +281,7 @@ void SimPipe::ScheduleWrite()
 
 uint32_t SimPipe::WriteResult(int &tag)
 {
-    if (m_results.isEmpty())
-        return NoResult;
-    const auto result = m_results.takeFirst();
-    tag = result.first;
-    return result.second;
+    return m_results.Take(tag);
 }
 
 void SimPipe::WriteStop()
@@ -303,6 +299,6 @@ void SimPipe::UnitGone()
     m_filled.clear();
     m_pendingChunks.clear();
     m_queued.clear();
-    m_results.clear();
+    m_results.Clear();
     m_endpoint = 0;
 }

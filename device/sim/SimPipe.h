@@ -2,6 +2,7 @@
 
 #include "device/UsbDevice.h"
 #include "device/UsbPipe.h"
+#include "device/WriteResults.h"
 
 #include <QList>
 #include <QPointer>
@@ -80,7 +81,7 @@ private:
     int m_writeCount = 0;
     bool m_reportStatus = false;
     QList<QPair<QByteArray, int>> m_queued;
-    QList<QPair<int, uint32_t>> m_results;
+    WriteResults m_results;
     bool m_writeScheduled = false;
     int m_streamId = 0;
 };
