@@ -4,6 +4,7 @@
 #include "pictures/disk/FolderCopy.h"
 #include "pictures/ui/CopySelectDialog.h"
 #include "pictures/ui/ImageFit.h"
+#include "pictures/ui/PictureDataLabels.h"
 #include "resources/FormKit.h"
 
 #include <QComboBox>
@@ -14,21 +15,6 @@
 #include <QPushButton>
 
 using FormKit::Make;
-
-namespace {
-
-struct Field
-{
-    const char *name;
-    double left, top;
-};
-const Field Fields[] = {
-    {"TxtBrDate", 3570, 360}, {"TxtBrTime", 5070, 360}, {"TxtBrNumber", 6570, 360},
-    {"txtBrTrigType", 3570, 4800}, {"txtBRTaxiNumber", 3570, 5040},
-    {"txtBRUserString", 6570, 5040}, {"txtBRSerialNumber", 3570, 5280},
-};
-
-}
 
 DiskTab::DiskTab(DeviceLink &link, QWidget *parent)
     : QWidget(parent)
@@ -48,10 +34,9 @@ DiskTab::DiskTab(DeviceLink &link, QWidget *parent)
     Image2 = Make<QLabel>(this, QStringLiteral("Image2"), 3450, 240, 7170, 5535);
     m_image2 = new ImageFit(Image2);
 
-    for (const Field &f : Fields) {
-        auto *label = Make<QLabel>(this, QString::fromLatin1(f.name), f.left, f.top, 2900, 240);
-        label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
+    m_labels = std::make_unique<PictureDataLabels>(this, PictureDataLabels::Names{
+        "TxtBrDate", "TxtBrTime", "TxtBrNumber", "txtBrTrigType", "txtBRTaxiNumber", "txtBRUserString",
+        "txtBRSerialNumber"});
     // Beside the serial number: whether the file is as it was downloaded.
     LblHashState = Make<QLabel>(this, QStringLiteral("LblHashState"), 6570, 5280, 2900, 240);
     LblHashState->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -78,6 +63,8 @@ DiskTab::DiskTab(DeviceLink &link, QWidget *parent)
     connect(CmdBrCopySpecial, &QPushButton::clicked, this, &DiskTab::CopySelect);
     ShowDrives();
 }
+
+DiskTab::~DiskTab() = default;
 
 void DiskTab::ShowSplash(const QImage &splash)
 {
@@ -150,12 +137,8 @@ void DiskTab::ShowFiles()
 
 void DiskTab::ShowChosen()
 {
-    const QString *texts[] = {&m_browser.TxtBrDate, &m_browser.TxtBrTime, &m_browser.TxtBrNumber,
-                              &m_browser.txtBrTrigType, &m_browser.txtBRTaxiNumber, &m_browser.txtBRUserString,
-                              &m_browser.txtBRSerialNumber};
-    for (int i = 0; i < static_cast<int>(std::size(Fields)); ++i)
-        if (auto *label = findChild<QLabel *>(QString::fromLatin1(Fields[i].name)))
-            label->setText(*texts[i]);
+    m_labels->Show({&m_browser.TxtBrDate, &m_browser.TxtBrTime, &m_browser.TxtBrNumber, &m_browser.txtBrTrigType,
+                    &m_browser.txtBRTaxiNumber, &m_browser.txtBRUserString, &m_browser.txtBRSerialNumber});
     LblHashState->setText(m_browser.LblHashState.isEmpty() ? QString() : QStringLiteral("SHA-256: ") + m_browser.LblHashState);
     LblHashState->setToolTip(m_browser.Sha256);
     m_image2->Show(m_browser.PictureShown() || m_splash.isNull() ? m_browser.Image2() : m_splash);

@@ -4,11 +4,13 @@
 
 #include <QString>
 #include <QWidget>
+#include <memory>
 
 class CopySelectDialog;
 class DeviceLink;
 class FolderChooser;
 class ImageFit;
+class PictureDataLabels;
 class QComboBox;
 class QImage;
 class QLabel;
@@ -24,6 +26,7 @@ class DiskTab : public QWidget
     Q_OBJECT
 public:
     explicit DiskTab(DeviceLink &link, QWidget *parent = nullptr);
+    ~DiskTab() override;
 
     DeviceLink &link() const { return m_link; }
     DiskBrowser &browser() { return m_browser; }
@@ -69,6 +72,7 @@ private:
     FolderChooser *m_chooser = nullptr;
     CopySelectDialog *m_copyDialog = nullptr;
     ImageFit *m_image2 = nullptr;
+    std::unique_ptr<PictureDataLabels> m_labels;
     QImage m_splash;
     QString m_filePath;
     QString m_pattern = QStringLiteral("*.jpg");

@@ -4,6 +4,7 @@
 #include "device/Prompt.h"
 #include "info/UnitInfo.h"
 #include "pictures/ui/ImageFit.h"
+#include "pictures/ui/PictureDataLabels.h"
 #include "resources/FormKit.h"
 
 #include <QCheckBox>
@@ -15,22 +16,6 @@
 #include <QTreeWidget>
 
 using FormKit::Make;
-
-namespace {
-
-// The picture's data is written over the picture's edges.
-struct Field
-{
-    const char *name;
-    double left, top;
-};
-const Field Fields[] = {
-    {"TxtCopyDate", 3570, 360}, {"TxtCopyTime", 5070, 360}, {"TxtCopyName", 6570, 360},
-    {"TxtCopyTrigType", 3570, 4800}, {"TxtCopyTaxiNumber", 3570, 5040},
-    {"TxtCopyTaxiString", 6570, 5040}, {"TxtCopySerial", 3570, 5280},
-};
-
-}
 
 UnitTab::UnitTab(DeviceLink &link, UnitInfo &info, QWidget *parent)
     : QWidget(parent)
@@ -45,6 +30,8 @@ UnitTab::UnitTab(DeviceLink &link, UnitInfo &info, QWidget *parent)
     BuildForm();
     Bind();
 }
+
+UnitTab::~UnitTab() = default;
 
 void UnitTab::BuildForm()
 {
@@ -99,10 +86,9 @@ void UnitTab::BuildForm()
     Image1 = Make<QLabel>(this, QStringLiteral("Image1"), 3450, 240, 7183, 5545);
     m_image1 = new ImageFit(Image1);
 
-    for (const Field &f : Fields) {
-        auto *label = Make<QLabel>(this, QString::fromLatin1(f.name), f.left, f.top, 2900, 240);
-        label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
+    m_labels = std::make_unique<PictureDataLabels>(this, PictureDataLabels::Names{
+        "TxtCopyDate", "TxtCopyTime", "TxtCopyName", "TxtCopyTrigType", "TxtCopyTaxiNumber", "TxtCopyTaxiString",
+        "TxtCopySerial"});
 }
 
 void UnitTab::Bind()
@@ -180,12 +166,9 @@ void UnitTab::ShowPicture()
 
 void UnitTab::ShowLabels()
 {
-    const QString *texts[] = {&m_display.TxtCopyDate, &m_display.TxtCopyTime, &m_display.TxtCopyName,
-                              &m_display.TxtCopyTrigType, &m_display.TxtCopyTaxiNumber,
-                              &m_display.TxtCopyTaxiString, &m_display.TxtCopySerial};
-    for (int i = 0; i < static_cast<int>(std::size(Fields)); ++i)
-        if (auto *label = findChild<QLabel *>(QString::fromLatin1(Fields[i].name)))
-            label->setText(*texts[i]);
+    m_labels->Show({&m_display.TxtCopyDate, &m_display.TxtCopyTime, &m_display.TxtCopyName,
+                    &m_display.TxtCopyTrigType, &m_display.TxtCopyTaxiNumber, &m_display.TxtCopyTaxiString,
+                    &m_display.TxtCopySerial});
 }
 
 void UnitTab::ShowRows()

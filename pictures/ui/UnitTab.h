@@ -8,9 +8,11 @@
 
 #include <QImage>
 #include <QWidget>
+#include <memory>
 
 class DeviceLink;
 class ImageFit;
+class PictureDataLabels;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -35,6 +37,7 @@ class UnitTab : public QWidget
 
 public:
     UnitTab(DeviceLink &link, UnitInfo &info, QWidget *parent = nullptr);
+    ~UnitTab() override;
 
     DeviceLink &link() const { return m_link; }
     PictureList &list() { return m_list; }
@@ -85,6 +88,7 @@ private:
     void RunningChanged(bool running);
 
     ImageFit *m_image1 = nullptr;
+    std::unique_ptr<PictureDataLabels> m_labels;
     QImage m_splash;
     bool m_mirroring = false;
 };
