@@ -14,7 +14,8 @@ ConfigCore::ConfigCore(DeviceLink &link, Prompt &prompt, const QString &programF
 void ConfigCore::CmdReadUnitClick()
 {
     m_records.CfgLoading = true;
-    m_editor.TakeReadConfig(m_exchange.ReadUnitConfig(), true);
+    m_exchange.ReadUnitConfig();
+    m_editor.TakeReadConfig(true);
     m_editor.ShowConfig();
     m_editor.UpdateCfgIndicator();
     // Clearing the selection clicks the list, which stays quiet while loading.
@@ -31,11 +32,17 @@ bool ConfigCore::CmdWriteUnitClick()
 
 void ConfigCore::ReadAndShow()
 {
-    const bool read = m_exchange.ReadUnitConfig();
+    m_exchange.ReadUnitConfig();
     // Before any unit has been read there is nothing to show: the grid keeps
     // its values instead of turning to zeros.
     if (m_records.UnitCfg.IsEmpty())
         return;
-    m_editor.TakeReadConfig(read, false);
+    TakeUnitConfig();
     m_editor.ShowConfig();
+}
+
+void ConfigCore::TakeUnitConfig()
+{
+    if (!m_records.UnitCfg.IsEmpty())
+        m_editor.TakeReadConfig(false);
 }

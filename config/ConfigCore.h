@@ -37,6 +37,9 @@ public:
     // The window became active, or the Configuration tab was selected: the
     // unit's configuration is read and shown.
     void ReadAndShow();
+    // After a read nobody asked for: the screen takes the unit's values when
+    // there are any and the unit answered every part.
+    void TakeUnitConfig();
     // The Configuration tab was left for another tab, the unit is being
     // switched off, or the window closes while the tab is shown.
     void LeavingTab() { m_editor.OfferUnsentConfig(); }

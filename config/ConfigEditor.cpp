@@ -141,9 +141,9 @@ bool ConfigEditor::WriteScreenToUnit()
     return false;
 }
 
-void ConfigEditor::TakeReadConfig(bool read, bool tellOperator)
+void ConfigEditor::TakeReadConfig(bool tellOperator)
 {
-    if (read) {
+    if (m_exchange.LastReadOk) {
         m_records.ScreenFromUnit();
         return;
     }

@@ -41,7 +41,7 @@ public:
     // After a read: the screen takes the unit's values only when the unit
     // answered every part; otherwise it keeps its own and the operator (or,
     // for the reads nobody asked for, the debug window) is told.
-    void TakeReadConfig(bool read, bool tellOperator);
+    void TakeReadConfig(bool tellOperator);
     void ApplyFirmwareRows();
 
     // A typed character's code, or 0 when the box discards it.

@@ -25,6 +25,7 @@ QString ConfigExchange::Ask(const QString &command)
 bool ConfigExchange::ReadUnitConfig()
 {
     Problem.clear();
+    LastReadOk = false;
     if (!m_link.UsbConnected)
         return false;
     m_records.SetSoftVer(Ask(QStringLiteral("C:21")));
@@ -37,8 +38,9 @@ bool ConfigExchange::ReadUnitConfig()
     cfg.TaxiNumber = UnitConfig::Fit(UnitConfig::TrimRight(texts.mid(0, 20)), UnitConfig::TaxiNumberWidth);
     cfg.UserString = UnitConfig::Fit(UnitConfig::TrimRight(texts.mid(20, 20)), UnitConfig::UserStringWidth);
     cfg.BaudRate = UnitConfig::Fit(Ask(QStringLiteral("C:45")).right(1), UnitConfig::BaudRateWidth);
+    LastReadOk = Problem.isEmpty();
     Q_EMIT UnitConfigRead();
-    return Problem.isEmpty();
+    return LastReadOk;
 }
 
 bool ConfigExchange::WriteUnitConfig()

@@ -18,6 +18,8 @@ public:
     bool ReadUnitConfig();
     bool WriteUnitConfig();
     QString Problem;
+    // Whether the last read reached the unit and got every part.
+    bool LastReadOk = false;
 
     // The unit takes a moment to store each part before the next arrives.
     int PauseMs = 10;

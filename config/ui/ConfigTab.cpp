@@ -101,15 +101,15 @@ void ConfigTab::SetFileDialogs(ConfigFileDialogs *dialogs)
 void ConfigTab::ReadUnitConfig()
 {
     if (m_core)
-        m_lastReadOk = m_core->exchange().ReadUnitConfig();
+        m_core->exchange().ReadUnitConfig();
 }
 
 // Before any unit has been read there is nothing to take or show: the
 // controls keep their values instead of turning to zeros.
 void ConfigTab::TakeUnitConfig()
 {
-    if (m_core && !m_core->records().UnitCfg.IsEmpty())
-        m_core->editor().TakeReadConfig(m_lastReadOk, false);
+    if (m_core)
+        m_core->TakeUnitConfig();
 }
 
 void ConfigTab::ShowConfig()

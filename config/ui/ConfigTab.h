@@ -72,8 +72,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // Whether the unit answered every part of the last read.
-    bool m_lastReadOk = false;
     void BindGrid();
     void BindTexts();
     void BindBaud();
