@@ -72,7 +72,7 @@ int ClockSync(CliContext &c, QStringList args)
     const QString reply = core.housekeeping().CmdRTCUpdateClick(when);
     c.out() << UnitHousekeeping::ClockCommand(when) << Qt::endl;
     if (ReplyText::Failed(reply)) {
-        c.err() << "vimbrola-cli: the unit did not take the time: " << reply << Qt::endl;
+        c.err() << "vimbrola-cli: the unit did not take the time: " << ReplyText::Printable(reply) << Qt::endl;
         return 1;
     }
     return 0;
