@@ -3,38 +3,14 @@
 #include "device/AuditLog.h"
 #include "device/DeviceLink.h"
 #include "info/UnitInfo.h"
-#include "pictures/PictureDirectory.h"
-#include "pictures/PictureDisplay.h"
-#include "pictures/PictureDownload.h"
-#include "pictures/PictureFetch.h"
 #include "pictures/Manifest.h"
-#include "pictures/PictureList.h"
 #include "pictures/PictureNames.h"
+#include "pictures/UnitPictures.h"
 #include "resources/StringTable.h"
 
 #include <QDir>
 
 namespace {
-
-// The Unit tab's core, without its widgets.
-struct UnitPictures
-{
-    explicit UnitPictures(DeviceLink &link)
-        : info(link)
-        , fetch(link, info, display)
-        , directory(link, info, list, display)
-        , download(link, info, list, display, fetch)
-    {
-        // Nothing is on show: pictures are only saved.
-        fetch.AnimateDownload = false;
-    }
-    UnitInfo info;
-    PictureList list;
-    PictureDisplay display;
-    PictureFetch fetch;
-    PictureDirectory directory;
-    PictureDownload download;
-};
 
 int Info(CliContext &c, QStringList args)
 {
@@ -52,7 +28,8 @@ int List(CliContext &c, QStringList args)
 {
     if (!args.isEmpty())
         return 2;
-    UnitPictures u(c.link());
+    UnitInfo info(c.link());
+    UnitPictures u(c.link(), info);
     u.directory.ReadPictureDirectory();
     for (const PictureList::Row &row : u.list.Rows()) {
         const PictureEntry &e = row.entry;
@@ -75,7 +52,10 @@ int Download(CliContext &c, QStringList args)
         select = args.at(1);
     else if (!args.isEmpty())
         return 2;
-    UnitPictures u(c.link());
+    UnitInfo info(c.link());
+    UnitPictures u(c.link(), info);
+    // Nothing is on show: pictures are only saved.
+    u.fetch.AnimateDownload = false;
     u.download.SkipExisting = skip;
     using Button = void (PictureList::*)();
     const QList<QPair<QString, Button>> buttons = {

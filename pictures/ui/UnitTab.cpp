@@ -20,12 +20,10 @@ using FormKit::Make;
 UnitTab::UnitTab(DeviceLink &link, UnitInfo &info, QWidget *parent)
     : QWidget(parent)
     , m_link(link)
-    , m_fetch(link, info, m_display)
-    , m_directory(link, info, m_list, m_display)
-    , m_download(link, info, m_list, m_display, m_fetch)
-    , AnimateDownload(m_fetch.AnimateDownload)
-    , StopRequest(m_download.StopRequest)
-    , PictureBusy(m_fetch.PictureBusy)
+    , m_core(link, info)
+    , AnimateDownload(m_core.fetch.AnimateDownload)
+    , StopRequest(m_core.download.StopRequest)
+    , PictureBusy(m_core.fetch.PictureBusy)
 {
     BuildForm();
     Bind();
@@ -93,20 +91,20 @@ void UnitTab::BuildForm()
 
 void UnitTab::Bind()
 {
-    connect(&m_list, &PictureList::RowsReset, this, &UnitTab::ShowRows);
-    connect(&m_list, &PictureList::RowsAppended, this, &UnitTab::AppendRows);
-    connect(&m_list, &PictureList::SelectionChanged, this, &UnitTab::ShowSelection);
-    connect(&m_list, &PictureList::CountersChanged, this, &UnitTab::ShowCounters);
-    connect(&m_list, &PictureList::FocusWanted, ListView1, [this] { ListView1->setFocus(); });
+    connect(&m_core.list, &PictureList::RowsReset, this, &UnitTab::ShowRows);
+    connect(&m_core.list, &PictureList::RowsAppended, this, &UnitTab::AppendRows);
+    connect(&m_core.list, &PictureList::SelectionChanged, this, &UnitTab::ShowSelection);
+    connect(&m_core.list, &PictureList::CountersChanged, this, &UnitTab::ShowCounters);
+    connect(&m_core.list, &PictureList::FocusWanted, ListView1, [this] { ListView1->setFocus(); });
     connect(ListView1, &QTreeWidget::itemSelectionChanged, this, &UnitTab::TakeSelection);
     connect(ListView1, &QTreeWidget::itemClicked, this, &UnitTab::ListClicked);
-    connect(ListView1->header(), &QHeaderView::sectionClicked, &m_list, &PictureList::ColumnClick);
+    connect(ListView1->header(), &QHeaderView::sectionClicked, &m_core.list, &PictureList::ColumnClick);
 
-    connect(&m_display, &PictureDisplay::LabelsChanged, this, &UnitTab::ShowLabels);
-    connect(&m_display, &PictureDisplay::ImageChanged, this, &UnitTab::ShowPicture);
+    connect(&m_core.display, &PictureDisplay::LabelsChanged, this, &UnitTab::ShowLabels);
+    connect(&m_core.display, &PictureDisplay::ImageChanged, this, &UnitTab::ShowPicture);
 
-    connect(&m_download, &PictureDownload::RunningChanged, this, &UnitTab::RunningChanged);
-    connect(&m_download, &PictureDownload::ProgressChanged, this, [this](int value, int maximum) {
+    connect(&m_core.download, &PictureDownload::RunningChanged, this, &UnitTab::RunningChanged);
+    connect(&m_core.download, &PictureDownload::ProgressChanged, this, [this](int value, int maximum) {
         ProgPicDwnld->setRange(0, qMax(1, maximum));
         ProgPicDwnld->setValue(qBound(0, value, qMax(1, maximum)));
     });
@@ -117,16 +115,16 @@ void UnitTab::Bind()
         {"CmdFileSelTopLight", &PictureList::CmdFileSelTopLight},
     };
     for (const auto &b : buttons)
-        connect(findChild<QPushButton *>(QString::fromLatin1(b.name)), &QPushButton::clicked, &m_list, b.select);
+        connect(findChild<QPushButton *>(QString::fromLatin1(b.name)), &QPushButton::clicked, &m_core.list, b.select);
     connect(CmdCopy, &QPushButton::clicked, this, [this] {
-        if (!m_download.CmdCopy())
-            m_link.prompt().Message(m_download.Status);
+        if (!m_core.download.CmdCopy())
+            m_link.prompt().Message(m_core.download.Status);
     });
-    connect(ChkSkipExisting, &QCheckBox::toggled, this, [this](bool on) { m_download.SkipExisting = on; });
-    connect(CmdGetPicStop, &QPushButton::clicked, &m_download, &PictureDownload::CmdGetPicStop);
+    connect(ChkSkipExisting, &QCheckBox::toggled, this, [this](bool on) { m_core.download.SkipExisting = on; });
+    connect(CmdGetPicStop, &QPushButton::clicked, &m_core.download, &PictureDownload::CmdGetPicStop);
     connect(CmdAnimate, &QPushButton::clicked, this, [this] {
-        m_download.CmdAnimate();
-        CmdAnimate->setText(m_download.CmdAnimateCaption());
+        m_core.download.CmdAnimate();
+        CmdAnimate->setText(m_core.download.CmdAnimateCaption());
     });
 }
 
@@ -145,7 +143,7 @@ void UnitTab::InitListView()
 
 void UnitTab::ReadPictureDirectory()
 {
-    m_directory.ReadPictureDirectory();
+    m_core.directory.ReadPictureDirectory();
 }
 
 void UnitTab::ShowSplash(const QImage &splash)
@@ -156,7 +154,7 @@ void UnitTab::ShowSplash(const QImage &splash)
 
 QImage UnitTab::ShownImage() const
 {
-    return m_display.ShowsDefault() ? m_splash : m_display.Image();
+    return m_core.display.ShowsDefault() ? m_splash : m_core.display.Image();
 }
 
 void UnitTab::ShowPicture()
@@ -166,9 +164,9 @@ void UnitTab::ShowPicture()
 
 void UnitTab::ShowLabels()
 {
-    m_labels->Show({&m_display.TxtCopyDate, &m_display.TxtCopyTime, &m_display.TxtCopyName,
-                    &m_display.TxtCopyTrigType, &m_display.TxtCopyTaxiNumber, &m_display.TxtCopyTaxiString,
-                    &m_display.TxtCopySerial});
+    m_labels->Show({&m_core.display.TxtCopyDate, &m_core.display.TxtCopyTime, &m_core.display.TxtCopyName,
+                    &m_core.display.TxtCopyTrigType, &m_core.display.TxtCopyTaxiNumber, &m_core.display.TxtCopyTaxiString,
+                    &m_core.display.TxtCopySerial});
 }
 
 void UnitTab::ShowRows()
@@ -176,26 +174,26 @@ void UnitTab::ShowRows()
     m_mirroring = true;
     ListView1->clear();
     m_mirroring = false;
-    AppendRows(0, m_list.RowCount());
-    ListView1->header()->setSortIndicatorShown(m_list.Sorted());
-    if (m_list.Sorted())
+    AppendRows(0, m_core.list.RowCount());
+    ListView1->header()->setSortIndicatorShown(m_core.list.Sorted());
+    if (m_core.list.Sorted())
         ListView1->header()->setSortIndicator(
-            m_list.SortKey(), m_list.Order() == PictureList::Ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+            m_core.list.SortKey(), m_core.list.Order() == PictureList::Ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
 }
 
 void UnitTab::AppendRows(int first, int count)
 {
     QList<QTreeWidgetItem *> items;
-    for (int i = first; i < first + count && i < m_list.RowCount(); ++i) {
+    for (int i = first; i < first + count && i < m_core.list.RowCount(); ++i) {
         QStringList texts;
         for (int c = 0; c < 4; ++c)
-            texts << PictureList::ColumnText(m_list.Entry(i), c);
+            texts << PictureList::ColumnText(m_core.list.Entry(i), c);
         items << new QTreeWidgetItem(texts);
     }
     m_mirroring = true;
     ListView1->addTopLevelItems(items);
     for (int i = first; i < first + items.size(); ++i)
-        ListView1->topLevelItem(i)->setSelected(m_list.IsSelected(i));
+        ListView1->topLevelItem(i)->setSelected(m_core.list.IsSelected(i));
     m_mirroring = false;
 }
 
@@ -204,11 +202,11 @@ void UnitTab::ShowSelection()
     if (m_mirroring)
         return;
     m_mirroring = true;
-    const int n = qMin(ListView1->topLevelItemCount(), m_list.RowCount());
+    const int n = qMin(ListView1->topLevelItemCount(), m_core.list.RowCount());
     for (int i = 0; i < n; ++i) {
         QTreeWidgetItem *item = ListView1->topLevelItem(i);
-        if (item->isSelected() != m_list.IsSelected(i))
-            item->setSelected(m_list.IsSelected(i));
+        if (item->isSelected() != m_core.list.IsSelected(i))
+            item->setSelected(m_core.list.IsSelected(i));
     }
     m_mirroring = false;
 }
@@ -219,22 +217,22 @@ void UnitTab::TakeSelection()
         return;
     // A click during Copy Sel. would otherwise drop the rows still to come
     // from the run: the run's selection stays as it is.
-    if (m_list.Copying()) {
+    if (m_core.list.Copying()) {
         ShowSelection();
         return;
     }
     m_mirroring = true;
-    const int n = qMin(ListView1->topLevelItemCount(), m_list.RowCount());
+    const int n = qMin(ListView1->topLevelItemCount(), m_core.list.RowCount());
     for (int i = 0; i < n; ++i)
-        m_list.SetSelected(i, ListView1->topLevelItem(i)->isSelected());
+        m_core.list.SetSelected(i, ListView1->topLevelItem(i)->isSelected());
     m_mirroring = false;
 }
 
 void UnitTab::ShowCounters()
 {
-    TxtFileNumFiles->setText(m_list.TxtFileNumFiles);
-    TxtFileNumProtFiles->setText(m_list.TxtFileNumProtFiles);
-    if (m_list.ProtHighlighted)
+    TxtFileNumFiles->setText(m_core.list.TxtFileNumFiles);
+    TxtFileNumProtFiles->setText(m_core.list.TxtFileNumProtFiles);
+    if (m_core.list.ProtHighlighted)
         FormKit::SetBackColor(TxtFileNumProtFiles, QColor(255, 0, 0));
     else
         FormKit::ResetBackColor(TxtFileNumProtFiles);
@@ -246,7 +244,7 @@ void UnitTab::ListClicked()
     // A click on an empty place of the list has no row to show.
     if (row < 0 || !ListView1->currentItem()->isSelected())
         return;
-    m_download.ListClick(row);
+    m_core.download.ListClick(row);
     CmdPrint->setEnabled(true);
 }
 
@@ -255,11 +253,11 @@ void UnitTab::RunningChanged(bool running)
     CmdCopy->setVisible(!running);
     // The switch tells how many rows the last run found on disk already.
     if (!running) {
-        const int skipped = m_download.SkippedCount;
+        const int skipped = m_core.download.SkippedCount;
         ChkSkipExisting->setText(skipped > 0 ? QStringLiteral("Skip pictures already on disk (%1 skipped)").arg(skipped)
                                              : QStringLiteral("Skip pictures already on disk"));
-        ChkSkipExisting->setToolTip(m_download.Status);
+        ChkSkipExisting->setToolTip(m_core.download.Status);
     }
-    if (!running && m_download.FailedCount > 0)
-        m_link.prompt().Message(m_download.Status);
+    if (!running && m_core.download.FailedCount > 0)
+        m_link.prompt().Message(m_core.download.Status);
 }

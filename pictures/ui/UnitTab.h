@@ -1,10 +1,6 @@
 #pragma once
 
-#include "pictures/PictureDirectory.h"
-#include "pictures/PictureDisplay.h"
-#include "pictures/PictureDownload.h"
-#include "pictures/PictureFetch.h"
-#include "pictures/PictureList.h"
+#include "pictures/UnitPictures.h"
 
 #include <QImage>
 #include <QWidget>
@@ -29,34 +25,30 @@ class UnitTab : public QWidget
     Q_OBJECT
     // The core comes first: the shared flags below refer into it.
     DeviceLink &m_link;
-    PictureList m_list;
-    PictureDisplay m_display;
-    PictureFetch m_fetch;
-    PictureDirectory m_directory;
-    PictureDownload m_download;
+    UnitPictures m_core;
 
 public:
     UnitTab(DeviceLink &link, UnitInfo &info, QWidget *parent = nullptr);
     ~UnitTab() override;
 
     DeviceLink &link() const { return m_link; }
-    PictureList &list() { return m_list; }
-    PictureDisplay &display() { return m_display; }
-    PictureFetch &fetch() { return m_fetch; }
-    PictureDownload &download() { return m_download; }
-    PictureDirectory &directory() { return m_directory; }
+    PictureList &list() { return m_core.list; }
+    PictureDisplay &display() { return m_core.display; }
+    PictureFetch &fetch() { return m_core.fetch; }
+    PictureDownload &download() { return m_core.download; }
+    PictureDirectory &directory() { return m_core.directory; }
 
     // Operations the main window calls at its load and on a tab change.
     void InitListView();
     void ReadPictureDirectory();
     // A running Copy Sel. ends before its next picture.
-    void RequestStop() { m_download.RequestStop(); }
+    void RequestStop() { m_core.download.RequestStop(); }
 
     // Shown in every picture area before a picture is chosen.
     void ShowSplash(const QImage &splash);
     // What Image1 shows now (the picture or the default one).
     QImage ShownImage() const;
-    bool ListReady() const { return m_list.ListReady(); }
+    bool ListReady() const { return m_core.list.ListReady(); }
 
     // State shared with the main window, kept by the pictures core.
     bool &AnimateDownload;

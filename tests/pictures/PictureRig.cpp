@@ -3,11 +3,8 @@
 #include "pictures/PictureNames.h"
 
 PictureRig::PictureRig(SimModel model, const QStringList &simArgs)
-    : h(model, simArgs)
-    , info(*h.link)
-    , fetch(*h.link, info, display)
-    , directory(*h.link, info, list, display)
-    , download(*h.link, info, list, display, fetch)
+    : PictureRigUnit(model, simArgs)
+    , UnitPictures(*h.link, info)
 {
     fetch.BulkWaitMs = 3000;
     directory.PageWaitMs = 3000;

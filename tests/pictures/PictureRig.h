@@ -2,26 +2,26 @@
 
 #include "device/sim/SimPictures.h"
 #include "info/UnitInfo.h"
-#include "pictures/PictureDirectory.h"
-#include "pictures/PictureDisplay.h"
-#include "pictures/PictureDownload.h"
 #include "pictures/PictureEntry.h"
-#include "pictures/PictureFetch.h"
-#include "pictures/PictureList.h"
+#include "pictures/UnitPictures.h"
 #include "tests/support/SimHarness.h"
 
-// The Unit tab's core on a simulated unit, with short time limits.
-struct PictureRig
+// The unit and its identity, made before the pictures core that uses them.
+struct PictureRigUnit
 {
-    explicit PictureRig(SimModel model, const QStringList &simArgs = {});
-
+    PictureRigUnit(SimModel model, const QStringList &simArgs)
+        : h(model, simArgs)
+        , info(*h.link)
+    {
+    }
     SimHarness h;
     UnitInfo info;
-    PictureList list;
-    PictureDisplay display;
-    PictureFetch fetch;
-    PictureDirectory directory;
-    PictureDownload download;
+};
+
+// The Unit tab's core on a simulated unit, with short time limits.
+struct PictureRig : PictureRigUnit, UnitPictures
+{
+    explicit PictureRig(SimModel model, const QStringList &simArgs = {});
 
     SimPictures &store() { return *h.unit().Module<SimPictures>(); }
     // Commands the unit took that begin with prefix.

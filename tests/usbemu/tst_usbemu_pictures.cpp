@@ -4,12 +4,8 @@
 #include "device/sim/SimPictures.h"
 #include "device/sim/SimUnit.h"
 #include "info/UnitInfo.h"
-#include "pictures/PictureDirectory.h"
-#include "pictures/PictureDisplay.h"
-#include "pictures/PictureDownload.h"
-#include "pictures/PictureFetch.h"
-#include "pictures/PictureList.h"
 #include "pictures/PictureNames.h"
+#include "pictures/UnitPictures.h"
 #include "tests/support/CliRunner.h"
 #include "tests/support/SimHarness.h"
 #include "tests/usbemu/LinkRig.h"
@@ -26,15 +22,25 @@
 namespace {
 QString g_preloadProblem;
 
-// The Unit tab's core on a link of either transport, with short time limits.
-struct UnitTab
+// A link of either transport and the unit's identity on it, made before
+// the pictures core that uses them.
+struct UnitOnLink
 {
-    explicit UnitTab(std::unique_ptr<LinkRig> r)
+    explicit UnitOnLink(std::unique_ptr<LinkRig> r)
         : rig(std::move(r))
         , info(rig->link())
-        , fetch(rig->link(), info, display)
-        , directory(rig->link(), info, list, display)
-        , download(rig->link(), info, list, display, fetch)
+    {
+    }
+    std::unique_ptr<LinkRig> rig;
+    UnitInfo info;
+};
+
+// The Unit tab's core on a link of either transport, with short time limits.
+struct UnitTab : UnitOnLink, UnitPictures
+{
+    explicit UnitTab(std::unique_ptr<LinkRig> r)
+        : UnitOnLink(std::move(r))
+        , UnitPictures(rig->link(), info)
     {
         fetch.BulkWaitMs = 3000;
         directory.PageWaitMs = 3000;
@@ -85,13 +91,6 @@ struct UnitTab
                                             info.TxtTAXI_STR);
     }
 
-    std::unique_ptr<LinkRig> rig;
-    UnitInfo info;
-    PictureList list;
-    PictureDisplay display;
-    PictureFetch fetch;
-    PictureDirectory directory;
-    PictureDownload download;
 };
 
 QByteArray Read(const QString &path)
