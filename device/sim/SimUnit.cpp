@@ -66,6 +66,15 @@ QByteArray SimUnit::CommandText(const QByteArray &frame)
     return frame.left(end);
 }
 
+QStringList SimUnit::ReceivedCommands() const
+{
+    QStringList list;
+    for (const auto &[endpoint, data] : m_received)
+        if (endpoint == CommandEndpoint())
+            list << QString::fromLatin1(CommandText(data));
+    return list;
+}
+
 void SimUnit::AddCommand(const QByteArray &prefix, CommandHandler handler)
 {
     m_commands.emplace_back(prefix, std::move(handler));

@@ -4,6 +4,7 @@
 #include "device/sim/SimTypes.h"
 
 #include <QDateTime>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <random>
@@ -59,6 +60,8 @@ public:
 
     // The last host writes, oldest first (endpoint, bytes), for tests and the debug trace.
     const std::vector<std::pair<uint8_t, QByteArray>> &Received() const { return m_received; }
+    // Of those, the commands on this model's command pipe, as text.
+    QStringList ReceivedCommands() const;
     void ClearReceived() { m_received.clear(); }
 
     template<typename T>

@@ -21,11 +21,7 @@ void Enter(ConfigEditor &e, int box, const QString &text)
 
 QStringList CommandsSent(SimHarness &h)
 {
-    QStringList list;
-    for (const auto &entry : h.unit().Received())
-        if (entry.first == h.unit().CommandEndpoint())
-            list << QString::fromLatin1(SimUnit::CommandText(entry.second));
-    return list;
+    return h.unit().ReceivedCommands();
 }
 
 }

@@ -10,11 +10,7 @@ namespace {
 // Command texts the unit took since the last ClearReceived().
 QStringList Sent(SimHarness &h)
 {
-    QStringList list;
-    for (const auto &entry : h.unit().Received())
-        if (entry.first == h.unit().CommandEndpoint())
-            list << QString::fromLatin1(SimUnit::CommandText(entry.second));
-    return list;
+    return h.unit().ReceivedCommands();
 }
 
 }

@@ -11,11 +11,7 @@ namespace {
 
 QStringList CommandsSent(SimHarness &h)
 {
-    QStringList list;
-    for (const auto &entry : h.unit().Received())
-        if (entry.first == h.unit().CommandEndpoint())
-            list << QString::fromLatin1(SimUnit::CommandText(entry.second));
-    return list;
+    return h.unit().ReceivedCommands();
 }
 
 const QColor kGreen(0, 255, 0);

@@ -53,12 +53,7 @@ struct FactoryBench
     // Command texts the unit received, oldest first.
     QStringList Sent()
     {
-        QStringList list;
-        SimUnit &u = harness.unit();
-        for (const auto &r : u.Received())
-            if (r.first == u.CommandEndpoint())
-                list << QString::fromLatin1(SimUnit::CommandText(r.second));
-        return list;
+        return harness.unit().ReceivedCommands();
     }
 
     SimHarness harness;

@@ -36,11 +36,7 @@ struct FlashBench
 
     QStringList Commands()
     {
-        QStringList list;
-        for (const auto &r : h.unit().Received())
-            if (r.first == 0x02)
-                list << QString::fromLatin1(SimUnit::CommandText(r.second));
-        return list;
+        return h.unit().ReceivedCommands();
     }
 
     SimHarness h;

@@ -26,11 +26,7 @@ struct LiveFixture
     }
     QStringList Sent()
     {
-        QStringList list;
-        for (const auto &entry : sim.unit().Received())
-            if (entry.first == sim.unit().CommandEndpoint())
-                list << QString::fromLatin1(SimUnit::CommandText(entry.second));
-        return list;
+        return sim.unit().ReceivedCommands();
     }
     // Starts the loop and presses "Stop" once `drawn` pictures are drawn.
     void Run(int drawn)

@@ -12,11 +12,7 @@ Q_DECLARE_METATYPE(VideoRegisterPanel::Bank)
 // The commands the simulated unit received since the last Clear.
 static QStringList Sent(SimUnit &unit)
 {
-    QStringList list;
-    for (const auto &entry : unit.Received())
-        if (entry.first == unit.CommandEndpoint())
-            list << QString::fromLatin1(SimUnit::CommandText(entry.second));
-    return list;
+    return unit.ReceivedCommands();
 }
 
 struct Fixture

@@ -43,11 +43,7 @@ struct TabFixture
     }
     QStringList Sent()
     {
-        QStringList list;
-        for (const auto &entry : sim.unit().Received())
-            if (entry.first == sim.unit().CommandEndpoint())
-                list << QString::fromLatin1(SimUnit::CommandText(entry.second));
-        return list;
+        return sim.unit().ReceivedCommands();
     }
     template <class W>
     W *Control(const QString &name) { return tab.findChild<W *>(name); }
