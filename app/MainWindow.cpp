@@ -21,7 +21,7 @@
 #include "resources/BrandArt.h"
 #include "resources/FormKit.h"
 #include "resources/StringTable.h"
-#include "test/ui/TestTab.h"
+#include "factory/ui/TestTab.h"
 
 #include <QApplication>
 #include <QCloseEvent>

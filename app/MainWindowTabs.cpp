@@ -9,7 +9,7 @@
 #include "live/ui/LiveTab.h"
 #include "pictures/ui/DiskTab.h"
 #include "pictures/ui/UnitTab.h"
-#include "test/ui/TestTab.h"
+#include "factory/ui/TestTab.h"
 
 #include <QGroupBox>
 #include <QLineEdit>

@@ -6,9 +6,9 @@
 #include "config/ConfigCore.h"
 #include "firmware/ui/UpdateTab.h"
 #include "info/ui/InfoTab.h"
-#include "test/CommissionBindings.h"
-#include "test/InfoSerialFields.h"
-#include "test/ui/TestTab.h"
+#include "factory/CommissionBindings.h"
+#include "factory/InfoSerialFields.h"
+#include "factory/ui/TestTab.h"
 
 void MainWindow::BindTestPage()
 {

@@ -4,9 +4,9 @@
 #include "device/CommitWhole.h"
 #include "device/DeviceLink.h"
 #include "firmware/FirmwareUpdate.h"
-#include "test/CommissionBindings.h"
-#include "test/LocalSerialFields.h"
-#include "test/TestTabCore.h"
+#include "factory/CommissionBindings.h"
+#include "factory/LocalSerialFields.h"
+#include "factory/TestTabCore.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "info/HexConvert.h"
 #include "live/RegisterBank.h"
 #include "live/VideoRegisterPanel.h"
-#include "test/VoltageReading.h"
+#include "factory/VoltageReading.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -14,7 +14,7 @@
 #include "pictures/ui/UnitTab.h"
 #include "resources/FormKit.h"
 #include "resources/SettingsStore.h"
-#include "test/ui/TestTab.h"
+#include "factory/ui/TestTab.h"
 #include "tests/app/ShellFixture.h"
 
 #include <QGroupBox>

@@ -3,8 +3,8 @@
 #include "device/Prompt.h"
 #include "device/sim/SimFactory.h"
 #include "resources/StringTable.h"
-#include "test/LocalSerialFields.h"
-#include "test/TestTabCore.h"
+#include "factory/LocalSerialFields.h"
+#include "factory/TestTabCore.h"
 #include "tests/support/SimHarness.h"
 
 #include <functional>

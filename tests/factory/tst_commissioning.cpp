@@ -1,8 +1,8 @@
 #include "config/ConfigCore.h"
 #include "device/sim/SimIdentity.h"
-#include "test/CommissionBindings.h"
+#include "factory/CommissionBindings.h"
 #include "resources/SettingsStore.h"
-#include "test/SettingsDelete.h"
+#include "factory/SettingsDelete.h"
 #include "tests/factory/FactoryBench.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "tests/factory/FactoryBench.h"
 #include "info/UnitInfo.h"
-#include "test/InfoSerialFields.h"
-#include "test/VoltageReading.h"
+#include "factory/InfoSerialFields.h"
+#include "factory/VoltageReading.h"
 
 #include <QLocale>
 #include <QTest>

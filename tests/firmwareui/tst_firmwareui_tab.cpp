@@ -7,8 +7,8 @@
 #include "firmware/ui/UpdateTab.h"
 #include "info/ui/InfoTab.h"
 #include "resources/FormKit.h"
-#include "test/TestTabCore.h"
-#include "test/ui/TestTab.h"
+#include "factory/TestTabCore.h"
+#include "factory/ui/TestTab.h"
 #include "tests/app/ShellFixture.h"
 #include "tests/firmware/FirmwareFixture.h"
 

@@ -6,7 +6,7 @@
 #include "device/sim/SimUnit.h"
 #include "resources/FormKit.h"
 #include "resources/SettingsStore.h"
-#include "test/ui/TestTab.h"
+#include "factory/ui/TestTab.h"
 #include "tests/app/ShellFixture.h"
 
 #include <QLabel>

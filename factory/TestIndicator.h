@@ -1,6 +1,6 @@
 #pragma once
 
-#include "test/TestColours.h"
+#include "factory/TestColours.h"
 
 #include <QColor>
 #include <QObject>

@@ -1,10 +1,10 @@
 // The Test tab's controls bound to its tests, commissioning and command line.
-#include "test/ui/TestTab.h"
+#include "factory/ui/TestTab.h"
 
 #include "device/DebugLog.h"
 #include "device/DeviceLink.h"
 #include "resources/FormKit.h"
-#include "test/SettingsDelete.h"
+#include "factory/SettingsDelete.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "test/CommissionSteps.h"
-#include "test/SerialProgrammer.h"
+#include "factory/CommissionSteps.h"
+#include "factory/SerialProgrammer.h"
 
 #include <functional>
 

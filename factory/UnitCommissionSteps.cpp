@@ -1,6 +1,6 @@
-#include "test/UnitCommissionSteps.h"
+#include "factory/UnitCommissionSteps.h"
 
-#include "test/FactoryTests.h"
+#include "factory/FactoryTests.h"
 
 #include <QStringList>
 

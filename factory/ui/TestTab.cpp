@@ -1,4 +1,4 @@
-#include "test/ui/TestTab.h"
+#include "factory/ui/TestTab.h"
 
 #include "device/DeviceLink.h"
 #include "resources/FormKit.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "test/CommissionSteps.h"
+#include "factory/CommissionSteps.h"
 
 #include <QList>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "test/TestIndicator.h"
+#include "factory/TestIndicator.h"
 
 TestIndicator::TestIndicator(const QString &objectName, const QString &caption, QObject *parent)
     : QObject(parent)

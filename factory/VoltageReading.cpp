@@ -1,4 +1,4 @@
-#include "test/VoltageReading.h"
+#include "factory/VoltageReading.h"
 
 #include "info/HexConvert.h"
 

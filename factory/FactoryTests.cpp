@@ -1,11 +1,11 @@
-#include "test/FactoryTests.h"
+#include "factory/FactoryTests.h"
 
 #include "device/DeviceLink.h"
 #include "device/Prompt.h"
 #include "device/ReplyText.h"
 #include "resources/StringTable.h"
-#include "test/UnitSerialFields.h"
-#include "test/VoltageReading.h"
+#include "factory/UnitSerialFields.h"
+#include "factory/VoltageReading.h"
 
 #include <QRegularExpression>
 

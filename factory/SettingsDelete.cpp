@@ -1,4 +1,4 @@
-#include "test/SettingsDelete.h"
+#include "factory/SettingsDelete.h"
 
 #include "resources/SettingsStore.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "test/TestIndicator.h"
-#include "test/TestTextBox.h"
+#include "factory/TestIndicator.h"
+#include "factory/TestTextBox.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "test/SerialProgrammer.h"
+#include "factory/SerialProgrammer.h"
 
 #include "device/DeviceLink.h"
 #include "device/Prompt.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "test/TestTextBox.h"
+#include "factory/TestTextBox.h"
 
 #include <QObject>
 

@@ -1,9 +1,9 @@
-#include "test/CommissionBindings.h"
+#include "factory/CommissionBindings.h"
 
 #include "config/ConfigCore.h"
 #include "config/UnitConfig.h"
 #include "firmware/FirmwareUpdate.h"
-#include "test/UnitCommissionSteps.h"
+#include "factory/UnitCommissionSteps.h"
 
 void BindFirmwareStep(UnitCommissionSteps &steps, FirmwareUpdate &update)
 {

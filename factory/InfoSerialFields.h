@@ -1,7 +1,7 @@
 #pragma once
 
 #include "info/UnitInfo.h"
-#include "test/UnitSerialFields.h"
+#include "factory/UnitSerialFields.h"
 
 // The tests' view of the Information tab's serial number and board version.
 class InfoSerialFields : public UnitSerialFields

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "test/CommandLine.h"
-#include "test/Commissioning.h"
-#include "test/FactoryTests.h"
-#include "test/SerialProgrammer.h"
-#include "test/UnitCommissionSteps.h"
+#include "factory/CommandLine.h"
+#include "factory/Commissioning.h"
+#include "factory/FactoryTests.h"
+#include "factory/SerialProgrammer.h"
+#include "factory/UnitCommissionSteps.h"
 
 #include <QObject>
 

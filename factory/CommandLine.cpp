@@ -1,4 +1,4 @@
-#include "test/CommandLine.h"
+#include "factory/CommandLine.h"
 
 #include "device/DeviceLink.h"
 #include "device/Prompt.h"

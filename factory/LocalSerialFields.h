@@ -1,6 +1,6 @@
 #pragma once
 
-#include "test/UnitSerialFields.h"
+#include "factory/UnitSerialFields.h"
 
 // Serial number and board version kept here, where no Information tab
 // exists (the command-line tool, tests).

@@ -1,4 +1,4 @@
-#include "test/Commissioning.h"
+#include "factory/Commissioning.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "test/TestTabCore.h"
-#include "test/UnitSerialFields.h"
+#include "factory/TestTabCore.h"
+#include "factory/UnitSerialFields.h"
 
 #include <QWidget>
 #include <memory>
