@@ -9,7 +9,8 @@
 #include "config/ui/ConfigTab.h"
 #include "config/ui/TestTabHousekeeping.h"
 #include "device/DebugLog.h"
-#include "device/DeviceLink.h"
+#include "device/ProgramVersion.h"
+#include "device/UnitSession.h"
 #include "device/Prompt.h"
 #include "firmware/ui/UpdateTab.h"
 #include "info/ui/InfoTab.h"
@@ -47,10 +48,9 @@ MainWindow::MainWindow(UsbBackend &backend, Prompt &prompt, const QString &progr
     setObjectName(QStringLiteral("MainWindow"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
                    | Qt::WindowCloseButtonHint);
-    m_link = std::make_unique<DeviceLink>(m_backend, m_prompt, *m_debug);
-    m_link->setProgramFolder(m_folder);
+    m_session = std::make_unique<UnitSession>(m_backend, m_prompt, *m_debug, m_folder);
     BuildForm();
-    ConnectLink();
+    ConnectSession();
     BindUnitPages();
     updateTab->Attach(infoTab->unitInfo(), infoTab->updateInfo());
     updateTab->BindTestTab(testTab);
@@ -60,7 +60,7 @@ MainWindow::MainWindow(UsbBackend &backend, Prompt &prompt, const QString &progr
 MainWindow::~MainWindow()
 {
     disconnect(qApp, nullptr, this, nullptr);
-    // The pages and windows use the link and the debug text: they go first.
+    // The pages and windows use the session and the debug text: they go first.
     qDeleteAll(findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
 }
 
@@ -78,13 +78,13 @@ void MainWindow::BuildForm()
         Frame1[i]->setVisible(i == 0);
     }
     // The Information tab holds the unit's readout that the Unit tab uses.
-    infoTab = new InfoTab(*m_link, Frame1[2]);
-    unitTab = new UnitTab(*m_link, infoTab->unitInfo(), Frame1[0]);
-    diskTab = new DiskTab(*m_link, Frame1[1]);
-    liveTab = new LiveTab(*m_link, Frame1[3]);
-    configTab = new ConfigTab(*m_link, Frame1[4]);
-    updateTab = new UpdateTab(*m_link, Frame1[5]);
-    testTab = new TestTab(*m_link, Frame1[6]);
+    infoTab = new InfoTab(*m_session, Frame1[2]);
+    unitTab = new UnitTab(*m_session, infoTab->unitInfo(), Frame1[0]);
+    diskTab = new DiskTab(*m_session, Frame1[1]);
+    liveTab = new LiveTab(*m_session, Frame1[3]);
+    configTab = new ConfigTab(*m_session, Frame1[4]);
+    updateTab = new UpdateTab(*m_session, Frame1[5]);
+    testTab = new TestTab(*m_session, Frame1[6]);
     for (QWidget *page : Pages())
         page->setGeometry(page->parentWidget()->rect());
 
@@ -116,26 +116,30 @@ void MainWindow::BuildForm()
     connect(testTab->CmdShowPrint, &QPushButton::clicked, this, &MainWindow::TogglePrintWindow);
 }
 
-void MainWindow::ConnectLink()
+void MainWindow::ConnectSession()
 {
-    connect(m_link.get(), &DeviceLink::ConnectionDisplayChanged, this, &MainWindow::ShowConnection);
-    connect(m_link.get(), &DeviceLink::CaptionChanged, this, &QWidget::setWindowTitle);
-    connect(m_link.get(), &DeviceLink::UnitArriving, this, &MainWindow::ResetUnitFields);
-    connect(m_link.get(), &DeviceLink::UnitRemoved, this, [this] {
+    connect(m_session.get(), &UnitSession::ConnectionDisplayChanged, this, &MainWindow::ShowConnection);
+    connect(m_session.get(), &UnitSession::CaptionChanged, this, &QWidget::setWindowTitle);
+    connect(m_session.get(), &UnitSession::UnitArriving, this, &MainWindow::ResetUnitFields);
+    connect(m_session.get(), &UnitSession::UnitRemoved, this, [this] {
         ResetUnitFields();
         testTab->ResetTestColours();
     });
     // The boot files are listed on the Test tab: show it while the boot loader waits.
-    connect(m_link.get(), &DeviceLink::BootFileWanted, this, [this] {
+    connect(m_session.get(), &UnitSession::BootFileWanted, this, [this] {
         m_debug->append(QStringLiteral("ZK4500s boot loader: choose its boot file on the Test tab.\r\n"));
         if (CurrentTab != 7)
             TabClick(7);
+    });
+    // A window closed while the unit was busy closes once it is free.
+    connect(m_session.get(), &UnitSession::BusyChanged, this, [this](bool busy) {
+        if (!busy && m_closePending)
+            QTimer::singleShot(0, this, &MainWindow::FinishClose);
     });
 }
 
 bool MainWindow::Load()
 {
-    m_link->UnitMode = 0;
     ImageBitmapRef = BrandArt::ImageBitmapRef;
     ImageIconRef = BrandArt::ImageIconRef;
     Q_EMIT Calling(QStringLiteral("InitListView"));
@@ -148,7 +152,7 @@ bool MainWindow::Load()
         w->setWindowIcon(icon);
     unitTab->AnimateDownload = true;
     Captions::ApplyCaptions(this, TabStrip1);
-    m_config = std::make_unique<ConfigCore>(*m_link, m_prompt, m_folder);
+    m_config = std::make_unique<ConfigCore>(*m_session, m_prompt, m_folder);
     configTab->Attach(*m_config);
     BindTestTabHousekeeping(m_config->housekeeping(), testTab);
     BindTestPage();
@@ -164,26 +168,17 @@ bool MainWindow::Load()
     configTab->SetFileFolder(m_folder);
     liveTab->view().ResetForLoad();
     SetTestMode(false);
-    setWindowTitle(QStringLiteral("QV3 / ZK4500S Full ") + QString::fromLatin1(DeviceLink::ProgramVersion));
-    m_link->ReceiveFilePath = m_folder + QStringLiteral("/readfile.jpg");
+    setWindowTitle(QStringLiteral("QV3 / ZK4500S Full ") + QString::fromLatin1(Program::Version));
     LoadSettings();
     unitTab->TxtFileNumFiles->setText(QStringLiteral("0"));
     Q_EMIT Calling(QStringLiteral("FillFirmwareList"));
     updateTab->FillFirmwareList();
     CurrentTab = 1;
-    m_link->WantWriteStatus = true;
-    m_link->WriteTag = 0;
-    m_link->DwnldTag = 0;
-    m_link->InBufSize = 63360;
-    m_link->FileInBufSize = 63360;
 
-    if (!m_link->CreateInstances()) {
+    if (!m_session->CreateInstances()) {
         m_prompt.Message(Txt(207) + QLatin1Char('\n') + QStringLiteral("The USB layer could not be created."));
         return false;
     }
-    m_link->OutActive = false;
-    m_link->InActive = false;
-    m_link->USBState(2);
     return true;
 }
 
@@ -197,14 +192,17 @@ void MainWindow::Start()
 
 void MainWindow::Probe()
 {
-    m_link->OpenDevices();
-    m_link->OpenEndpoints();
-    m_link->ReplyReceived = true;
-    if (!m_link->USBState(0))
+    m_session->Probe();
+    if (!m_session->USBState(ConnectionState::Ask))
         m_debug->append(QStringLiteral("No unit found on USB: check the cable, the unit's USB id (--usb-id or the "
                                        "setting Usb/Ids) and the access rights (udev rule).\r\n"));
     m_loaded = true;
     BecomeActive();
+    // A unit found at start shows its pictures, as if the Unit tab had
+    // been chosen.
+    const UnitMode mode = m_session->mode();
+    if (CurrentTab == 1 && (mode == UnitMode::Zk4500s || mode == UnitMode::Qv3))
+        TabClick(1);
 }
 
 void MainWindow::FocusChanged(QWindow *window)
@@ -225,20 +223,26 @@ void MainWindow::FocusChanged(QWindow *window)
 
 void MainWindow::BecomeActive()
 {
-    m_link->FileRxBuffer = QByteArray(DeviceLink::FileRxSize, '\0');
-    m_link->DownLoadCommand(QStringLiteral("C:20"));
-    Q_EMIT Calling(QStringLiteral("ReadUnitConfig"));
-    configTab->ReadUnitConfig();
-    configTab->TakeUnitConfig();
-    Q_EMIT Calling(QStringLiteral("ShowConfig"));
-    configTab->ShowConfig();
+    // Repeated activations while the unit is busy give one re-read.
+    UnitSession::Operation op;
+    op.name = QStringLiteral("BecomeActive");
+    op.mergeKey = op.name;
+    op.run = [this] {
+        m_session->Command(QStringLiteral("C:20"));
+        Q_EMIT Calling(QStringLiteral("ReadUnitConfig"));
+        configTab->ReadUnitConfig();
+        configTab->TakeUnitConfig();
+        Q_EMIT Calling(QStringLiteral("ShowConfig"));
+        configTab->ShowConfig();
+    };
+    m_session->Submit(std::move(op));
 }
 
 void MainWindow::ShowConnection()
 {
-    TxtUSB->setText(m_link->TxtUSBText);
-    FormKit::SetBackColor(TxtUSB, m_link->TxtUSBColor);
-    liveTab->TxtInfo1->setText(m_link->TxtInfo1Caption);
+    TxtUSB->setText(m_session->usbText());
+    FormKit::SetBackColor(TxtUSB, m_session->usbColor());
+    liveTab->TxtInfo1->setText(m_session->info1Caption());
 }
 
 void MainWindow::ResetUnitFields()
@@ -260,7 +264,8 @@ void MainWindow::ClickOff()
         Q_EMIT Calling(QStringLiteral("OfferUnsentConfig"));
         configTab->OfferUnsentConfig();
     }
-    m_link->SwitchOff();
+    // The unit switches itself off, which arrives as its removal.
+    m_session->Run(QStringLiteral("SwitchOff"), [this] { m_session->Command(QStringLiteral("C:420")); });
 }
 
 void MainWindow::ToggleDebugWindow()
@@ -297,12 +302,36 @@ void MainWindow::SetTestMode(bool value)
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    if (m_session->Busy()) {
+        // Closed from inside a wait of a running operation: the operation is
+        // told to stop at its next safe point, nothing queued runs any more,
+        // and the window closes when the unit is free.
+        event->ignore();
+        if (!m_closePending) {
+            m_closePending = true;
+            unitTab->RequestStop();
+            liveTab->view().LeaveTab();
+            m_session->Shutdown();
+            hide();
+        }
+        return;
+    }
     if (CurrentTab == 5) {
         Q_EMIT Calling(QStringLiteral("OfferUnsentConfig"));
         configTab->OfferUnsentConfig();
     }
     SaveSettings();
     event->accept();
+    if (QuitOnClose)
+        m_output->down();
+}
+
+void MainWindow::FinishClose()
+{
+    if (!m_closePending || m_session->Busy())
+        return;
+    m_closePending = false;
+    SaveSettings();
     if (QuitOnClose)
         m_output->down();
 }

@@ -4,13 +4,14 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class AuditLog;
 class ConfigCore;
 class ConfigTab;
 class DebugLog;
-class DeviceLink;
+class UnitSession;
 class DiskTab;
 class InfoTab;
 class LiveTab;
@@ -27,11 +28,13 @@ class SystemDialogs;
 class TestTab;
 class UnitTab;
 class UpdateTab;
+class UnitSession;
 class UsbBackend;
 
-// The program's window: seven tabs over one unit link. It owns the link,
-// the debug and print windows and the tab pages, and runs the load, the
-// activation, the tab changes, the size rules and the close.
+// The program's window: seven tabs over one unit session. It owns the
+// session, the debug and print windows and the tab pages, and runs the
+// load, the activation, the tab changes, the size rules and the close.
+// Whatever a tab asks of the unit goes to the session as an operation.
 class MainWindow : public QWidget
 {
     Q_OBJECT
@@ -61,7 +64,7 @@ public:
     TwipsLayout::Size OuterTwips() const;
     void ResizeTwips(double width, double height);
 
-    DeviceLink &link() const { return *m_link; }
+    UnitSession &session() const { return *m_session; }
     // The configuration records, editor, files and housekeeping (created at load).
     ConfigCore *configCore() const { return m_config.get(); }
     DebugLog &debug() const { return *m_debug; }
@@ -107,7 +110,11 @@ protected:
 private:
     QList<QWidget *> Pages() const;
     void BuildForm();
-    void ConnectLink();
+    void ConnectSession();
+    // A tab's read of the unit; dropped when another tab is shown by the
+    // time its turn comes.
+    void SubmitTabRead(int tab, const QString &name, const std::function<void()> &read);
+    void FinishClose();
     void ShowConnection();
     void ResetUnitFields();
     void PointDiskBrowser();
@@ -120,7 +127,7 @@ private:
     Prompt &m_prompt;
     QString m_folder;
     std::unique_ptr<DebugLog> m_debug;
-    std::unique_ptr<DeviceLink> m_link;
+    std::unique_ptr<UnitSession> m_session;
     std::unique_ptr<ConfigCore> m_config;
     Outputwindow *m_output = nullptr;
     PrinterDisplay *m_printer = nullptr;
@@ -128,5 +135,8 @@ private:
     std::unique_ptr<PagePrinter> m_pagePrinter;
     std::unique_ptr<AuditLog> m_audit;
     bool m_loaded = false;
+    // The window was closed while an operation ran: it closes once the
+    // operation has ended.
+    bool m_closePending = false;
     QPointer<QWindow> m_lastFocus;
 };

@@ -2,7 +2,7 @@
 #include "app/MainWindow.h"
 
 #include "config/ui/ConfigTab.h"
-#include "device/DeviceLink.h"
+#include "device/UnitSession.h"
 #include "firmware/ui/UpdateTab.h"
 #include "info/ui/InfoTab.h"
 #include "live/LiveView.h"
@@ -35,40 +35,51 @@ void MainWindow::TabClick(int n)
     if (TabStrip1->currentIndex() != n - 1)
         TabStrip1->setCurrentIndex(n - 1);
 
-    // Live pictures stop when their tab is left.
+    // Live pictures stop when their tab is left (at once, not in turn).
     liveTab->view().LeaveTab();
     unitTab->CmdPrint->setEnabled(true);
     if (n == 5) {
-        Q_EMIT Calling(QStringLiteral("ReadUnitConfig"));
-        configTab->ReadUnitConfig();
-        configTab->TakeUnitConfig();
-        Q_EMIT Calling(QStringLiteral("ShowConfig"));
-        configTab->ShowConfig();
+        SubmitTabRead(5, QStringLiteral("ReadUnitConfig"), [this] {
+            Q_EMIT Calling(QStringLiteral("ReadUnitConfig"));
+            configTab->ReadUnitConfig();
+            configTab->TakeUnitConfig();
+            Q_EMIT Calling(QStringLiteral("ShowConfig"));
+            configTab->ShowConfig();
+        });
     } else if (PreviousTab == 5) {
         Q_EMIT Calling(QStringLiteral("OfferUnsentConfig"));
         configTab->OfferUnsentConfig();
     }
     if (n == 1 && !DirBusy) {
-        DirBusy = true;
-        Q_EMIT Calling(QStringLiteral("ReadPictureDirectory"));
-        unitTab->ReadPictureDirectory();
-        DirBusy = false;
+        SubmitTabRead(1, QStringLiteral("ReadPictureDirectory"), [this] {
+            DirBusy = true;
+            Q_EMIT Calling(QStringLiteral("ReadPictureDirectory"));
+            unitTab->ReadPictureDirectory();
+            DirBusy = false;
+        });
     }
     if (n == 3) {
-        Q_EMIT Calling(QStringLiteral("ReadUnitInfo"));
-        infoTab->ReadUnitInfo();
+        SubmitTabRead(3, QStringLiteral("ReadUnitInfo"), [this] {
+            Q_EMIT Calling(QStringLiteral("ReadUnitInfo"));
+            infoTab->ReadUnitInfo();
+        });
     }
     if (n == 4) {
-        Q_EMIT Calling(QStringLiteral("ReadVideoRegisters"));
-        liveTab->ReadVideoRegisters();
+        // Choosing the Live Images tab stops a picture download at once.
         unitTab->StopRequest = true;
+        SubmitTabRead(4, QStringLiteral("ReadVideoRegisters"), [this] {
+            Q_EMIT Calling(QStringLiteral("ReadVideoRegisters"));
+            liveTab->ReadVideoRegisters();
+        });
         liveTab->CmdGetPic->setFocus();
     }
     if (n == 6) {
-        Q_EMIT Calling(QStringLiteral("ReadUpdateInfo"));
-        updateTab->ReadUpdateInfo();
-        Q_EMIT Calling(QStringLiteral("FillFirmwareList"));
-        updateTab->FillFirmwareList();
+        SubmitTabRead(6, QStringLiteral("ReadUpdateInfo"), [this] {
+            Q_EMIT Calling(QStringLiteral("ReadUpdateInfo"));
+            updateTab->ReadUpdateInfo();
+            Q_EMIT Calling(QStringLiteral("FillFirmwareList"));
+            updateTab->FillFirmwareList();
+        });
     }
     if (n == 2)
         PointDiskBrowser();
@@ -77,12 +88,22 @@ void MainWindow::TabClick(int n)
     PreviousTab = n;
 }
 
+void MainWindow::SubmitTabRead(int tab, const QString &name, const std::function<void()> &read)
+{
+    UnitSession::Operation op;
+    op.name = name;
+    op.mergeKey = name;
+    op.wanted = [this, tab] { return CurrentTab == tab; };
+    op.run = read;
+    m_session->Submit(std::move(op));
+}
+
 // The Disk tab opens on the connected unit's picture folder, or on the
 // program folder when there is none.
 void MainWindow::PointDiskBrowser()
 {
     diskTab->CmdBrPrint->setEnabled(false);
-    const QString serial = infoTab->Box(QStringLiteral("TxtSerNO"))->text();
+    const QString serial = m_session->facts().serialText();
     // The serial number comes from the unit: it names a folder under the
     // program folder and must not be able to lead out of it.
     static const QRegularExpression unsafe(QStringLiteral("[/\\\\\\x00-\\x1f]"));

@@ -5,7 +5,7 @@
 #include "app/PrinterDisplay.h"
 #include "app/SystemDialogs.h"
 #include "device/AuditLog.h"
-#include "device/DeviceLink.h"
+#include "device/UnitSession.h"
 #include "info/ui/InfoTab.h"
 #include "live/ui/LiveTab.h"
 #include "pictures/ui/DiskTab.h"
@@ -32,28 +32,25 @@ void MainWindow::BindUnitPages()
     // Everything done with a unit's pictures and settings is logged with
     // the unit as the Information tab shows it.
     m_audit = std::make_unique<AuditLog>(m_folder, &m_prompt);
-    m_audit->UnitShown = [this] {
-        const UnitInfo &unit = infoTab->unitInfo();
-        return AuditStamp{unit.TxtSerNO, unit.TxtTimeDate};
-    };
-    m_link->Audit = m_audit.get();
+    m_audit->UnitShown = [this] { return m_session->Stamp(); };
+    m_session->Audit = m_audit.get();
 
     m_pagePrinter = std::make_unique<PagePrinter>(m_prompt, *m_dialogs);
     m_pagePrinter->Audit = m_audit.get();
-    m_pagePrinter->SerialText = [this] { return infoTab->Box(QStringLiteral("TxtSerNO"))->text(); };
+    m_pagePrinter->SerialText = [this] { return m_session->facts().serialText(); };
     m_pagePrinter->ReadUnitInfo = [this] { infoTab->ReadUnitInfo(); };
     m_pagePrinter->UnitSource = [this] {
         const PictureDisplay &shown = unitTab->display();
-        const UnitInfo &unit = infoTab->unitInfo();
+        const UnitFacts &unit = m_session->facts();
         UnitPageSource page;
         page.TxtCopyDate = shown.TxtCopyDate;
         page.TxtCopyTime = shown.TxtCopyTime;
         page.TxtCopyName = shown.TxtCopyName;
         page.TxtCopyTrigType = shown.TxtCopyTrigType;
-        page.TxtSerNO = unit.TxtSerNO;
-        page.TxtTimeDate = unit.TxtTimeDate;
-        page.TxtTAXI_NO = unit.TxtTAXI_NO;
-        page.TxtTAXI_STR = unit.TxtTAXI_STR;
+        page.TxtSerNO = unit.serialText();
+        page.TxtTimeDate = unit.clock ? unit.clock->text : QString();
+        page.TxtTAXI_NO = unit.taxiNumber.value_or(QString());
+        page.TxtTAXI_STR = unit.userText.value_or(QString());
         page.Image1 = unitTab->ShownImage();
         if (!shown.ShowsDefault()) {
             page.FileName = QFileInfo(unitTab->fetch().SavedPath).fileName();
@@ -66,6 +63,9 @@ void MainWindow::BindUnitPages()
     };
     connect(m_pagePrinter.get(), &PagePrinter::previewChanged, this,
             [this] { m_printer->SetPage(m_pagePrinter->PrinterDisplay()); });
-    connect(unitTab->CmdPrint, &QPushButton::clicked, this, [this] { m_pagePrinter->PrintPicturePage(false); });
+    // The Unit tab's page carries the unit's facts, read first when unknown.
+    connect(unitTab->CmdPrint, &QPushButton::clicked, this, [this] {
+        m_session->Run(QStringLiteral("PrintPicturePage"), [this] { m_pagePrinter->PrintPicturePage(false); });
+    });
     connect(diskTab->CmdBrPrint, &QPushButton::clicked, this, [this] { m_pagePrinter->PrintPicturePage(true); });
 }

@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTextCursor>
 
 Outputwindow::Outputwindow(DebugLog &log, QWidget *parent)
     : QWidget(parent, Qt::Window)
@@ -32,10 +33,15 @@ Outputwindow::Outputwindow(DebugLog &log, QWidget *parent)
     Clear->raise();
 
     connect(Clear, &QPushButton::clicked, &m_log, &DebugLog::clear);
-    connect(&m_log, &DebugLog::textChanged, this, [this](const QString &text) {
-        Text1->setPlainText(text);
+    // Only what was added is drawn: the cost of an echo does not grow with
+    // the text already shown.
+    connect(&m_log, &DebugLog::appended, this, [this](const QString &text) {
+        QTextCursor end(Text1->document());
+        end.movePosition(QTextCursor::End);
+        end.insertText(text);
         Text1->verticalScrollBar()->setValue(Text1->verticalScrollBar()->maximum());
     });
+    connect(&m_log, &DebugLog::cleared, Text1, &QPlainTextEdit::clear);
 }
 
 void Outputwindow::resizeEvent(QResizeEvent *event)

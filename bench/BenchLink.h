@@ -1,6 +1,6 @@
 #pragma once
 
-#include "device/DeviceLink.h"
+#include "device/UnitSession.h"
 #include "device/Prompt.h"
 
 #include <QString>
@@ -23,12 +23,9 @@ private:
     bool m_answer;
 };
 
-// Opens the link on its backend as the window does at load, working in folder.
-inline void OpenBenchLink(DeviceLink &link, const QString &folder)
+// Opens the session on its backend as the window does at load.
+inline void OpenBenchLink(UnitSession &session)
 {
-    link.setProgramFolder(folder);
-    link.CreateInstances();
-    link.OpenDevices();
-    link.OpenEndpoints();
-    link.ReplyReceived = true;
+    session.CreateInstances();
+    session.Probe();
 }

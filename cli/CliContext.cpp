@@ -1,7 +1,7 @@
 #include "cli/CliContext.h"
 
 #include "device/AuditLog.h"
-#include "device/DeviceLink.h"
+#include "device/UnitSession.h"
 #include "device/EventWait.h"
 #include "device/ProgramFolder.h"
 #include "device/ReplyText.h"
@@ -52,33 +52,27 @@ bool CliContext::Connect(QString *error)
     if (m_folder.isEmpty())
         return false;
     m_backend = CreateBackend(m_choice);
-    m_link = std::make_unique<DeviceLink>(*m_backend, m_prompt, m_debug);
-    m_link->setProgramFolder(m_folder);
+    m_session = std::make_unique<UnitSession>(*m_backend, m_prompt, m_debug, m_folder);
     m_audit = std::make_unique<AuditLog>(m_folder, &m_prompt);
-    m_link->Audit = m_audit.get();
-    // Without an Information tab, the unit is asked for its serial number
-    // and clock when an event is recorded; a unit that does not answer
+    m_session->Audit = m_audit.get();
+    // Without an Information tab, the unit is asked for what it has not
+    // told yet when an event is recorded; a unit that does not answer
     // leaves both empty rather than a failure text.
     m_audit->UnitShown = [this] {
-        AuditStamp stamp;
-        if (!m_link->USBState(0))
-            return stamp;
-        auto ask = [this](const char *command) {
-            const QString reply = m_link->DownLoadCommand(QString::fromLatin1(command));
-            return ReplyText::Failed(reply) ? QString() : reply;
-        };
-        stamp.serial = ask("C:22");
-        stamp.unitClock = ask("C:25");
-        return stamp;
+        if (!m_session->connected())
+            return AuditStamp();
+        m_session->Run(QStringLiteral("AuditStamp"), [this] {
+            if (!m_session->facts().serialKnown())
+                m_session->Command(QStringLiteral("C:22"));
+            if (!m_session->facts().clock)
+                m_session->Command(QStringLiteral("C:25"));
+        });
+        return m_session->Stamp();
     };
-    m_link->ReceiveFilePath = m_folder + QStringLiteral("/readfile.jpg");
-    if (!m_link->CreateInstances()) {
+    if (!m_session->CreateInstances()) {
         *error = QStringLiteral("The USB layer could not be created.");
         return false;
     }
-    m_link->USBState(2);
-    m_link->OpenDevices();
-    m_link->OpenEndpoints();
-    m_link->ReplyReceived = true;
+    m_session->Probe();
     return true;
 }

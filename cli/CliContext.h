@@ -9,7 +9,7 @@
 #include <memory>
 
 class AuditLog;
-class DeviceLink;
+class UnitSession;
 class UsbBackend;
 
 // Answers the program's questions on the command line: messages go to
@@ -25,7 +25,7 @@ public:
 };
 
 // What every command of vimbrola-cli shares: the options before the
-// command, the program folder, the USB layer and the link to the unit.
+// command, the program folder, the USB layer and the session with the unit.
 class CliContext
 {
 public:
@@ -39,13 +39,13 @@ public:
 
     QTextStream &out() { return m_out; }
     QTextStream &err() { return m_err; }
-    DeviceLink &link() { return *m_link; }
+    UnitSession &session() { return *m_session; }
     CliPrompt &prompt() { return m_prompt; }
     DebugLog &debug() { return m_debug; }
     const QString &folder() const { return m_folder; }
     UsbBackend *backend() { return m_backend.get(); }
     const BackendChoice &choice() const { return m_choice; }
-    // "audit.log" of the program folder; the link records into it.
+    // "audit.log" of the program folder; the session records into it.
     AuditLog &audit() { return *m_audit; }
 
 private:
@@ -57,7 +57,7 @@ private:
     QString m_folderOption;
     QString m_folder;
     std::unique_ptr<UsbBackend> m_backend;
-    std::unique_ptr<DeviceLink> m_link;
+    std::unique_ptr<UnitSession> m_session;
     std::unique_ptr<AuditLog> m_audit;
 };
 

@@ -1,7 +1,7 @@
 #include "cli/CliContext.h"
 
 #include "config/ConfigCore.h"
-#include "device/DeviceLink.h"
+#include "device/UnitSession.h"
 #include "device/ReplyText.h"
 
 #include <QDir>
@@ -18,7 +18,7 @@ void PrintRecord(CliContext &c, const UnitConfig &cfg)
 
 bool NeedUnit(CliContext &c)
 {
-    if (c.link().UsbConnected)
+    if (c.session().connected())
         return true;
     c.err() << "vimbrola-cli: no unit connected" << Qt::endl;
     return false;
@@ -32,7 +32,7 @@ int Config(CliContext &c, QStringList args)
         return 2;
     if (!NeedUnit(c))
         return 1;
-    ConfigCore core(c.link(), c.prompt(), c.folder());
+    ConfigCore core(c.session(), c.prompt(), c.folder());
     // Reading first gives the firmware version, which decides the layout.
     core.CmdReadUnitClick();
     if (!core.exchange().Problem.isEmpty()) {
@@ -68,7 +68,7 @@ int ClockSync(CliContext &c, QStringList args)
         if (!when.isValid())
             return 2;
     }
-    ConfigCore core(c.link(), c.prompt(), c.folder());
+    ConfigCore core(c.session(), c.prompt(), c.folder());
     const QString reply = core.housekeeping().CmdRTCUpdateClick(when);
     c.out() << UnitHousekeeping::ClockCommand(when) << Qt::endl;
     if (ReplyText::Failed(reply)) {
@@ -82,7 +82,7 @@ int Erase(CliContext &c, QStringList args)
 {
     if (!args.isEmpty())
         return 2;
-    ConfigCore core(c.link(), c.prompt(), c.folder());
+    ConfigCore core(c.session(), c.prompt(), c.folder());
     const bool pass = core.housekeeping().CmdFormatClick();
     c.out() << core.housekeeping().CmdFormatCaption() << Qt::endl;
     return pass ? 0 : 1;

@@ -1,6 +1,6 @@
 #include "cli/CliContext.h"
 
-#include "device/DeviceLink.h"
+#include "device/UnitSession.h"
 #include "device/ReplyText.h"
 
 namespace {
@@ -9,7 +9,7 @@ int Probe(CliContext &c, QStringList args)
 {
     if (!args.isEmpty())
         return 2;
-    c.out() << c.link().UnitMode << '\n' << c.link().Caption << Qt::endl;
+    c.out() << UnitModeNumber(c.session().mode()) << '\n' << c.session().caption() << Qt::endl;
     return 0;
 }
 
@@ -17,7 +17,7 @@ int Send(CliContext &c, QStringList args)
 {
     if (args.size() != 1)
         return 2;
-    const QString reply = c.link().DownLoadCommand(args.first());
+    const QString reply = c.session().Command(args.first()).Shown();
     c.out() << reply << Qt::endl;
     return ReplyText::Failed(reply) ? 1 : 0;
 }

@@ -1,6 +1,6 @@
 #include "cli/CliContext.h"
 
-#include "device/DeviceLink.h"
+#include "device/UnitSession.h"
 #include "firmware/FirmwareNames.h"
 #include "firmware/FirmwareUpdate.h"
 
@@ -15,7 +15,7 @@ int List(CliContext &c, QStringList args)
 {
     if (!args.isEmpty())
         return 2;
-    FirmwareUpdate update(c.link());
+    FirmwareUpdate update(c.session());
     update.TabSelected();
     for (const QString &name : update.display().LstFirmware()) {
         QFile file(update.catalogue().PathOf(name));
@@ -40,11 +40,11 @@ int Load(CliContext &c, QStringList args)
 {
     if (args.size() != 1)
         return 2;
-    FirmwareUpdate update(c.link());
+    FirmwareUpdate update(c.session());
     update.TabSelected();
     if (!update.catalogue().Select(args.first())) {
         c.err() << "vimbrola-cli: " << args.first() << " is not among the firmware files ("
-                << FirmwareCatalogue::Pattern(c.link().UnitMode) << ") in " << c.folder() << Qt::endl;
+                << FirmwareCatalogue::Pattern(c.session().mode()) << ") in " << c.folder() << Qt::endl;
         return 1;
     }
     const FirmwareUpdate::LoadResult result = update.LoadSelected();
@@ -53,7 +53,7 @@ int Load(CliContext &c, QStringList args)
         c.out() << "Not loaded" << Qt::endl;
         return 1;
     }
-    if (c.link().UnitMode == 2)
+    if (c.session().mode() == UnitMode::Qv3)
         c.out() << "card: " << d.Text(QStringLiteral("txtCSUMQV3BOOTSD")) << ' ' << d.Text(QStringLiteral("txtCSUMQV3FWSD"))
                 << ' ' << d.Text(QStringLiteral("txtVERQV3SD")) << '\n';
     else

@@ -1,6 +1,6 @@
 #include "cli/CliContext.h"
 
-#include "device/DeviceLink.h"
+#include "device/UnitSession.h"
 #include "live/LiveView.h"
 #include "live/VideoRegisterPanel.h"
 
@@ -38,8 +38,8 @@ int Live(CliContext &c, QStringList args)
         return 1;
     }
 
-    VideoRegisterPanel panel(c.link());
-    LiveView live(c.link(), panel);
+    VideoRegisterPanel panel(c.session());
+    LiveView live(c.session(), panel);
     if (waitMs > 0)
         live.PictureTimeoutMs = waitMs;
     bool saveFailed = false;

@@ -1,7 +1,7 @@
 #include "cli/CliContext.h"
 
 #include "device/AuditLog.h"
-#include "device/DeviceLink.h"
+#include "device/UnitSession.h"
 #include "info/UnitInfo.h"
 #include "pictures/Manifest.h"
 #include "pictures/PictureNames.h"
@@ -16,20 +16,20 @@ int Info(CliContext &c, QStringList args)
 {
     if (!args.isEmpty())
         return 2;
-    UnitInfo info(c.link());
+    UnitInfo info(c.session());
     info.ReadUnitInfo();
     for (const UnitInfo::Box &box : info.Boxes())
         c.out() << Txt(box.caption) << ": " << box.value << '\n';
     c.out().flush();
-    return c.link().UsbConnected ? 0 : 1;
+    return c.session().connected() ? 0 : 1;
 }
 
 int List(CliContext &c, QStringList args)
 {
     if (!args.isEmpty())
         return 2;
-    UnitInfo info(c.link());
-    UnitPictures u(c.link(), info);
+    UnitInfo info(c.session());
+    UnitPictures u(c.session(), info);
     u.directory.ReadPictureDirectory();
     for (const PictureList::Row &row : u.list.Rows()) {
         const PictureEntry &e = row.entry;
@@ -52,8 +52,8 @@ int Download(CliContext &c, QStringList args)
         select = args.at(1);
     else if (!args.isEmpty())
         return 2;
-    UnitInfo info(c.link());
-    UnitPictures u(c.link(), info);
+    UnitInfo info(c.session());
+    UnitPictures u(c.session(), info);
     // Nothing is on show: pictures are only saved.
     u.fetch.AnimateDownload = false;
     u.download.SkipExisting = skip;
@@ -94,8 +94,8 @@ int Verify(CliContext &c, QStringList args)
 {
     if (args.size() > 1)
         return 2;
-    UnitInfo info(c.link());
-    if (args.isEmpty() && c.link().UsbConnected)
+    UnitInfo info(c.session());
+    if (args.isEmpty() && c.session().connected())
         info.ReadUnitInfo();
     const QString folder = !args.isEmpty() ? args.at(0)
         : info.SerialMissing() ? c.folder() : PictureNames::PictureFolder(c.folder(), info.TxtSerNO);

@@ -2,7 +2,7 @@
 
 #include "config/ConfigCore.h"
 #include "device/CommitWhole.h"
-#include "device/DeviceLink.h"
+#include "device/UnitSession.h"
 #include "firmware/FirmwareUpdate.h"
 #include "factory/CommissionBindings.h"
 #include "factory/LocalSerialFields.h"
@@ -68,7 +68,7 @@ bool TakeOption(QStringList &args, const QString &name, QString *value, bool *ba
 bool WriteReport(CliContext &c, const QString &path, QJsonObject report)
 {
     report.insert(QStringLiteral("time"), QDateTime::currentDateTime().toString(Qt::ISODate));
-    report.insert(QStringLiteral("unit"), c.link().Caption);
+    report.insert(QStringLiteral("unit"), c.session().caption());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(report).toJson()) < 0 || !CommitWhole(file)) {
         c.err() << "vimbrola-cli: cannot write the report " << path << ": " << file.errorString() << Qt::endl;
@@ -87,10 +87,10 @@ int RunTests(CliContext &c, QStringList args)
     const QString wanted = args.isEmpty() ? QStringLiteral("all") : args.first().toUpper();
 
     LocalSerialFields serial;
-    TestTabCore core(c.link(), c.prompt(), serial);
+    TestTabCore core(c.session(), c.prompt(), serial);
     FactoryTests &tests = core.tests;
     // As the Information tab would have it: the board version decides some tests.
-    serial.ShowSerial(c.link().DownLoadCommand(QStringLiteral("C:22")));
+    serial.ShowSerial(c.session().Command(QStringLiteral("C:22")).Shown());
 
     QList<TestIndicator *> ran;
     if (wanted == QLatin1String("ALL")) {
@@ -178,16 +178,16 @@ int Commission(CliContext &c, QStringList args)
     }
 
     LocalSerialFields serial;
-    TestTabCore core(c.link(), c.prompt(), serial);
+    TestTabCore core(c.session(), c.prompt(), serial);
     core.serial.TxtSerialEntry.setText(serialNumber);
-    FirmwareUpdate update(c.link());
+    FirmwareUpdate update(c.session());
     update.catalogue().FillFirmwareList();
     if (!update.catalogue().Select(firmwareName)) {
         c.err() << "vimbrola-cli: " << firmwareName << " is not offered for this unit" << Qt::endl;
         return 1;
     }
     BindFirmwareStep(core.steps, update);
-    ConfigCore configuration(c.link(), c.prompt(), c.folder());
+    ConfigCore configuration(c.session(), c.prompt(), c.folder());
     // As at the window's activation: the unit's configuration and firmware
     // version are read first; the version decides how the file is read.
     configuration.exchange().ReadUnitConfig();

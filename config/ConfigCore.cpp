@@ -1,12 +1,12 @@
 #include "config/ConfigCore.h"
 
-ConfigCore::ConfigCore(DeviceLink &link, Prompt &prompt, const QString &programFolder, QObject *parent)
+ConfigCore::ConfigCore(UnitSession &session, Prompt &prompt, const QString &programFolder, QObject *parent)
     : QObject(parent)
-    , m_link(link)
-    , m_exchange(link, m_records)
-    , m_editor(m_records, m_exchange, link, prompt)
-    , m_files(m_records, m_editor, m_fileList, link, prompt)
-    , m_housekeeping(link, prompt)
+    , m_session(session)
+    , m_exchange(session, m_records)
+    , m_editor(m_records, m_exchange, session, prompt)
+    , m_files(m_records, m_editor, m_fileList, session, prompt)
+    , m_housekeeping(session, prompt)
 {
     m_fileList.SetFolder(programFolder);
 }

@@ -9,7 +9,7 @@
 
 #include <QObject>
 
-class DeviceLink;
+class UnitSession;
 class Prompt;
 
 // Everything of the unit configuration subsystem that the main window keeps,
@@ -20,7 +20,7 @@ class ConfigCore : public QObject
 {
     Q_OBJECT
 public:
-    ConfigCore(DeviceLink &link, Prompt &prompt, const QString &programFolder, QObject *parent = nullptr);
+    ConfigCore(UnitSession &session, Prompt &prompt, const QString &programFolder, QObject *parent = nullptr);
 
     ConfigRecords &records() { return m_records; }
     ConfigExchange &exchange() { return m_exchange; }
@@ -47,7 +47,7 @@ public:
     void TabChangeFinished() { m_editor.UpdateCfgIndicator(); }
 
 private:
-    DeviceLink &m_link;
+    UnitSession &m_session;
     ConfigRecords m_records;
     ConfigExchange m_exchange;
     FileLstConfig m_fileList;

@@ -5,7 +5,7 @@
 #include "config/ConfigRecords.h"
 #include "config/VersionText.h"
 #include "device/DebugLog.h"
-#include "device/DeviceLink.h"
+#include "device/UnitSession.h"
 #include "device/Prompt.h"
 #include "device/ReplyText.h"
 #include "resources/StringTable.h"
@@ -19,12 +19,12 @@ int Box(CfgRow row, CfgColumn column)
 
 }
 
-ConfigEditor::ConfigEditor(ConfigRecords &records, ConfigExchange &exchange, DeviceLink &link, Prompt &prompt,
+ConfigEditor::ConfigEditor(ConfigRecords &records, ConfigExchange &exchange, UnitSession &session, Prompt &prompt,
                            QObject *parent)
     : QObject(parent)
     , m_records(records)
     , m_exchange(exchange)
-    , m_link(link)
+    , m_session(session)
     , m_prompt(prompt)
     , m_baudText(BaudInitialText())
 {
@@ -116,7 +116,7 @@ bool ConfigEditor::UpdateCfgIndicator()
 
 void ConfigEditor::OfferUnsentConfig()
 {
-    if (!m_link.UsbConnected)
+    if (!m_session.connected())
         return;
     // Nothing is offered while what the unit holds is not known.
     if (ReplyText::Failed(m_records.UnitCfg.Config))
@@ -155,7 +155,7 @@ void ConfigEditor::TakeReadConfig(bool tellOperator)
     if (tellOperator)
         m_prompt.Message(text);
     else
-        m_link.debug().append(text + QStringLiteral("\r\n"));
+        m_session.debug().append(text + QStringLiteral("\r\n"));
 }
 
 void ConfigEditor::ApplyFirmwareRows()

@@ -9,7 +9,7 @@
 
 class ConfigExchange;
 class ConfigRecords;
-class DeviceLink;
+class UnitSession;
 class Prompt;
 
 // The Configuration tab without its widgets: the texts and enabled states
@@ -22,7 +22,7 @@ class ConfigEditor : public QObject
 {
     Q_OBJECT
 public:
-    ConfigEditor(ConfigRecords &records, ConfigExchange &exchange, DeviceLink &link, Prompt &prompt,
+    ConfigEditor(ConfigRecords &records, ConfigExchange &exchange, UnitSession &session, Prompt &prompt,
                  QObject *parent = nullptr);
 
     // Baud list entries; an entry's position is its baud code.
@@ -94,7 +94,7 @@ private:
 
     ConfigRecords &m_records;
     ConfigExchange &m_exchange;
-    DeviceLink &m_link;
+    UnitSession &m_session;
     Prompt &m_prompt;
 
     QString m_text[TriggerBox::Count];

@@ -2,13 +2,13 @@
 
 #include "config/ConfigRecords.h"
 #include "device/AuditLog.h"
-#include "device/DeviceLink.h"
+#include "device/UnitSession.h"
 #include "device/EventWait.h"
 #include "device/ReplyText.h"
 
-ConfigExchange::ConfigExchange(DeviceLink &link, ConfigRecords &records, QObject *parent)
+ConfigExchange::ConfigExchange(UnitSession &session, ConfigRecords &records, QObject *parent)
     : QObject(parent)
-    , m_link(link)
+    , m_session(session)
     , m_records(records)
 {
 }
@@ -16,7 +16,7 @@ ConfigExchange::ConfigExchange(DeviceLink &link, ConfigRecords &records, QObject
 // One exchange; the first refused one of a read or write is kept in Problem.
 QString ConfigExchange::Ask(const QString &command)
 {
-    const QString reply = m_link.DownLoadCommand(command);
+    const QString reply = m_session.Command(command).Shown();
     if (ReplyText::Failed(reply) && Problem.isEmpty())
         Problem = QStringLiteral("%1: %2").arg(command.left(4), ReplyText::Printable(reply));
     return reply;
@@ -26,7 +26,7 @@ bool ConfigExchange::ReadUnitConfig()
 {
     Problem.clear();
     LastReadOk = false;
-    if (!m_link.UsbConnected)
+    if (!m_session.connected())
         return false;
     m_records.SetSoftVer(Ask(QStringLiteral("C:21")));
 
@@ -55,8 +55,8 @@ bool ConfigExchange::WriteUnitConfig()
         EventWait::Pause(PauseMs);
         Ask(QStringLiteral("C:44") + cfg.BaudRate.left(1));
     }
-    if (m_link.Audit)
-        m_link.Audit->Record(QString::fromLatin1(AuditLog::ConfigWritten), QString(), QString(),
+    if (m_session.Audit)
+        m_session.Audit->Record(QString::fromLatin1(AuditLog::ConfigWritten), QString(), QString(),
                              QStringLiteral("taxi number \"%1\", user text \"%2\", configuration %3%4")
                                  .arg(cfg.TaxiNumber.trimmed(), cfg.UserString.trimmed(), cfg.Config.trimmed(),
                                       Problem.isEmpty() ? QString() : QStringLiteral("; not confirmed (") + Problem + QLatin1Char(')')));

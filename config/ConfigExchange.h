@@ -3,7 +3,7 @@
 #include <QObject>
 
 class ConfigRecords;
-class DeviceLink;
+class UnitSession;
 
 // Reads the unit's configuration into UnitCfg ("C:21", "C:33", "C:35",
 // "C:45") and writes UnitCfg to the unit ("C:32", "C:36", "C:44").
@@ -11,7 +11,7 @@ class ConfigExchange : public QObject
 {
     Q_OBJECT
 public:
-    ConfigExchange(DeviceLink &link, ConfigRecords &records, QObject *parent = nullptr);
+    ConfigExchange(UnitSession &session, ConfigRecords &records, QObject *parent = nullptr);
 
     // Both return false when a command went unanswered, unacknowledged or
     // could not reach the unit; Problem then names the command and reply.
@@ -35,6 +35,6 @@ Q_SIGNALS:
 private:
     QString Ask(const QString &command);
 
-    DeviceLink &m_link;
+    UnitSession &m_session;
     ConfigRecords &m_records;
 };

@@ -4,7 +4,7 @@
 #include "config/ConfigFile.h"
 #include "config/ConfigRecords.h"
 #include "config/FileLstConfig.h"
-#include "device/DeviceLink.h"
+#include "device/UnitSession.h"
 #include "device/Prompt.h"
 
 #include <QDir>
@@ -12,13 +12,13 @@
 #include <QFileInfo>
 #include <QSettings>
 
-ConfigFiles::ConfigFiles(ConfigRecords &records, ConfigEditor &editor, FileLstConfig &list, DeviceLink &link,
+ConfigFiles::ConfigFiles(ConfigRecords &records, ConfigEditor &editor, FileLstConfig &list, UnitSession &session,
                          Prompt &prompt, QObject *parent)
     : QObject(parent)
     , m_records(records)
     , m_editor(editor)
     , m_list(list)
-    , m_link(link)
+    , m_session(session)
     , m_prompt(prompt)
 {
     connect(&list, &FileLstConfig::Click, this, &ConfigFiles::FileLstConfigClick);
@@ -55,7 +55,7 @@ QString ConfigFiles::CmdWriteToFile(const QString &chosenPath)
 
 void ConfigFiles::FileLstConfigClick()
 {
-    if (m_records.CfgLoading || !m_link.UsbConnected)
+    if (m_records.CfgLoading || !m_session.connected())
         return;
     if (m_list.ListIndex() < 0) {
         m_prompt.Message(QStringLiteral("No File Selected for Reading"));

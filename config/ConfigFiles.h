@@ -5,7 +5,7 @@
 
 class ConfigEditor;
 class ConfigRecords;
-class DeviceLink;
+class UnitSession;
 class FileLstConfig;
 class Prompt;
 class QSettings;
@@ -17,7 +17,7 @@ class ConfigFiles : public QObject
 {
     Q_OBJECT
 public:
-    ConfigFiles(ConfigRecords &records, ConfigEditor &editor, FileLstConfig &list, DeviceLink &link, Prompt &prompt,
+    ConfigFiles(ConfigRecords &records, ConfigEditor &editor, FileLstConfig &list, UnitSession &session, Prompt &prompt,
                 QObject *parent = nullptr);
 
     // "Write To File": returns the path written, empty when nothing was.
@@ -47,6 +47,6 @@ private:
     ConfigRecords &m_records;
     ConfigEditor &m_editor;
     FileLstConfig &m_list;
-    DeviceLink &m_link;
+    UnitSession &m_session;
     Prompt &m_prompt;
 };

@@ -1,14 +1,14 @@
 #include "config/UnitHousekeeping.h"
 
 #include "device/AuditLog.h"
-#include "device/DeviceLink.h"
+#include "device/UnitSession.h"
 #include "device/Prompt.h"
 #include "device/ReplyText.h"
 #include "resources/StringTable.h"
 
-UnitHousekeeping::UnitHousekeeping(DeviceLink &link, Prompt &prompt, QObject *parent)
+UnitHousekeeping::UnitHousekeeping(UnitSession &session, Prompt &prompt, QObject *parent)
     : QObject(parent)
-    , m_link(link)
+    , m_session(session)
     , m_prompt(prompt)
 {
 }
@@ -24,7 +24,7 @@ QString UnitHousekeeping::ClockCommand(const QDateTime &time)
 
 QString UnitHousekeeping::CmdRTCUpdateClick(const QDateTime &now)
 {
-    return m_link.DownLoadCommand(ClockCommand(now));
+    return m_session.Command(ClockCommand(now)).Shown();
 }
 
 bool UnitHousekeeping::CmdFormatClick()
@@ -32,7 +32,7 @@ bool UnitHousekeeping::CmdFormatClick()
     SetFormatCaption(QStringLiteral("Formatting"));
     if (!m_prompt.YesNo(EraseQuestion()))
         return false;
-    const QString reply = m_link.DownLoadCommand(QStringLiteral("C:59"));
+    const QString reply = m_session.Command(QStringLiteral("C:59")).Shown();
     const bool pass = reply.isEmpty() || reply == QLatin1String(" ");
     RecordErase(pass, reply);
     SetFormatCaption(pass ? QStringLiteral("Pass") : QStringLiteral("Fail"));
@@ -43,7 +43,7 @@ bool UnitHousekeeping::CmdFormatClick()
 bool UnitHousekeeping::CommissionFormat()
 {
     SetCardFormat(Busy());
-    const QString reply = m_link.DownLoadCommand(QStringLiteral("C:59"));
+    const QString reply = m_session.Command(QStringLiteral("C:59")).Shown();
     const bool pass = reply.isEmpty();
     RecordErase(pass, reply);
     SetCardFormat(pass ? QColor(0, 255, 0) : QColor(255, 0, 0));
@@ -54,8 +54,8 @@ void UnitHousekeeping::RecordErase(bool pass, const QString &reply)
 {
     // An erase the unit did not confirm may still have removed pictures:
     // it is logged with the unit's answer.
-    if (m_link.Audit)
-        m_link.Audit->Record(QString::fromLatin1(AuditLog::Erased), QString(), QString(),
+    if (m_session.Audit)
+        m_session.Audit->Record(QString::fromLatin1(AuditLog::Erased), QString(), QString(),
                              pass ? QStringLiteral("unit reported success")
                                   : QStringLiteral("unit answered \"%1\"").arg(ReplyText::Printable(reply)));
 }
@@ -63,19 +63,19 @@ void UnitHousekeeping::RecordErase(bool pass, const QString &reply)
 void UnitHousekeeping::CmdUSBStoreClick()
 {
     if (m_usbStoreCaption == Txt(210)) {
-        m_link.DownLoadCommand(QStringLiteral("C:341"));
+        m_session.Command(QStringLiteral("C:341")).Shown();
         m_usbStoreCaption = Txt(211);
         Q_EMIT CaptionsChanged();
     } else {
         m_usbStoreCaption = Txt(210);
         Q_EMIT CaptionsChanged();
-        m_link.DownLoadCommand(QStringLiteral("C:340"));
+        m_session.Command(QStringLiteral("C:340")).Shown();
     }
 }
 
 void UnitHousekeeping::CmdStorePicClick()
 {
-    m_link.DownLoadCommand(QStringLiteral("C:39"));
+    m_session.Command(QStringLiteral("C:39")).Shown();
 }
 
 void UnitHousekeeping::SetFormatCaption(const QString &caption)

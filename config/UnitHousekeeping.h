@@ -5,7 +5,7 @@
 #include <QObject>
 #include <QString>
 
-class DeviceLink;
+class UnitSession;
 class Prompt;
 
 // One-shot commands to the unit: set its clock, erase its pictures, switch
@@ -15,7 +15,7 @@ class UnitHousekeeping : public QObject
 {
     Q_OBJECT
 public:
-    UnitHousekeeping(DeviceLink &link, Prompt &prompt, QObject *parent = nullptr);
+    UnitHousekeeping(UnitSession &session, Prompt &prompt, QObject *parent = nullptr);
 
     // "C:24" + YYMMDDhhmmss.
     static QString ClockCommand(const QDateTime &time);
@@ -50,7 +50,7 @@ private:
     void SetCardFormat(const QColor &color);
     void RecordErase(bool pass, const QString &reply);
 
-    DeviceLink &m_link;
+    UnitSession &m_session;
     Prompt &m_prompt;
     QString m_formatCaption = QStringLiteral("Erase all Pictures");
     QString m_usbStoreCaption = QStringLiteral("USB Store On");

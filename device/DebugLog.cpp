@@ -1,15 +1,19 @@
 #include "device/DebugLog.h"
 
-void DebugLog::setText(const QString &text)
-{
-    m_text = text;
-    Q_EMIT textChanged(m_text);
-}
-
 void DebugLog::append(const QString &text)
 {
-    if (m_text.size() + text.size() >= Limit)
-        setText(QString());
-    else
-        setText(m_text + text);
+    if (m_text.size() + text.size() >= Limit) {
+        clear();
+        return;
+    }
+    if (m_text.capacity() < Limit)
+        m_text.reserve(Limit);
+    m_text += text;
+    Q_EMIT appended(text);
+}
+
+void DebugLog::clear()
+{
+    m_text.clear();
+    Q_EMIT cleared();
 }

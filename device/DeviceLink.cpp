@@ -22,9 +22,10 @@ DeviceLink::DeviceLink(UsbBackend &backend, Prompt &prompt, DebugLog &debug, QOb
     , m_prompt(prompt)
     , m_debug(debug)
 {
-    TxBuffer = QByteArray(128, '\0');
-    RxBuffer = QByteArray(InBufSize + 1, '\0');
-    FileRxBuffer = QByteArray(FileRxSize, '\0');
+    m_txBuffer = QByteArray(128, '\0');
+    m_rxBuffer = QByteArray(InBufSize + 1, '\0');
+    m_fileRxBuffer = QByteArray(FileRxSize, '\0');
+    m_sinceReply.start();
 }
 
 DeviceLink::~DeviceLink() = default;
@@ -55,23 +56,29 @@ bool DeviceLink::CreateInstances()
     const QString why = m_device->diagnostic();
     if (!why.isEmpty())
         m_debug.append(why + QStringLiteral("\r\n"));
-    OutActive = false;
-    InActive = false;
+    m_outActive = false;
+    m_inActive = false;
     return true;
+}
+
+QString DeviceLink::diagnostic() const
+{
+    return m_device ? m_device->diagnostic() : QString();
 }
 
 // ---------------------------------------------------------------- connection
 
-QString DeviceLink::CaptionFor(int unitMode)
+QString DeviceLink::CaptionFor(UnitMode mode)
 {
     const QString v = QString::fromLatin1(ProgramVersion);
-    switch (unitMode) {
-    case 1: return QStringLiteral("ZK4500s - Full ") + v;
-    case 2: return QStringLiteral("QV3 Full ") + v;
-    case 3: return QStringLiteral("ZK4500s - Boot Full ") + v;
-    case 4: return QStringLiteral("QV3 Boot Full ") + v;
-    default: return QStringLiteral("QV3 / ZK4500s - No Unit Full ") + v;
+    switch (mode) {
+    case UnitMode::Zk4500s: return QStringLiteral("ZK4500s - Full ") + v;
+    case UnitMode::Qv3: return QStringLiteral("QV3 Full ") + v;
+    case UnitMode::Zk4500sBoot: return QStringLiteral("ZK4500s - Boot Full ") + v;
+    case UnitMode::Qv3Boot: return QStringLiteral("QV3 Boot Full ") + v;
+    case UnitMode::None: break;
     }
+    return QStringLiteral("QV3 / ZK4500s - No Unit Full ") + v;
 }
 
 QString DeviceLink::RemovedCaption()
@@ -81,36 +88,36 @@ QString DeviceLink::RemovedCaption()
 
 void DeviceLink::SetCaption(const QString &caption)
 {
-    Caption = caption;
+    m_caption = caption;
     Q_EMIT CaptionChanged(caption);
 }
 
-bool DeviceLink::USBState(int state)
+bool DeviceLink::USBState(ConnectionState state)
 {
     switch (state) {
-    case 1:
-        TxtInfo1Caption = Txt(150);
-        TxtUSBText = Txt(183);
-        TxtUSBColor = QColor(0x00, 0xFF, 0x00);
-        UsbConnected = true;
+    case ConnectionState::Connected:
+        m_info1Caption = Txt(150);
+        m_usbText = Txt(183);
+        m_usbColor = QColor(0x00, 0xFF, 0x00);
+        m_usbConnected = true;
         break;
-    case 2:
-        TxtInfo1Caption = Txt(149);
-        TxtUSBText = Txt(181);
-        TxtUSBColor = QColor(0xFF, 0x00, 0x00);
-        UsbConnected = false;
+    case ConnectionState::NotConnected:
+        m_info1Caption = Txt(149);
+        m_usbText = Txt(181);
+        m_usbColor = QColor(0xFF, 0x00, 0x00);
+        m_usbConnected = false;
         break;
-    case 3:
-        TxtInfo1Caption = QStringLiteral("System BUSY");
-        TxtUSBText = Txt(182);
-        TxtUSBColor = QColor(0xFF, 0x80, 0x80);
-        UsbConnected = false;
+    case ConnectionState::Busy:
+        m_info1Caption = QStringLiteral("System BUSY");
+        m_usbText = Txt(182);
+        m_usbColor = QColor(0xFF, 0x80, 0x80);
+        m_usbConnected = false;
         break;
-    default:
-        return UsbConnected;
+    case ConnectionState::Ask:
+        return m_usbConnected;
     }
     Q_EMIT ConnectionDisplayChanged();
-    return UsbConnected;
+    return m_usbConnected;
 }
 
 void DeviceLink::OpenDevices()
@@ -118,35 +125,35 @@ void DeviceLink::OpenDevices()
     if (!m_device)
         return;
     m_device->CountUnits(QString::fromLatin1(InterfaceGuid));
-    DevStatus = m_device->OpenUnit(0);
-    if (DevStatus != Success) {
-        USBState(2);
+    m_devStatus = m_device->OpenUnit(0);
+    if (m_devStatus != Success) {
+        USBState(ConnectionState::NotConnected);
         return;
     }
     for (UsbPipe *pipe : {m_pipeDwnld.get(), m_pipeIn.get(), m_pipeOut.get(), m_pipeFileIn.get(), m_pipeFileOut.get()})
         ReportUsbStatus(pipe->OpenUnit(0));
-    USBState(1);
-    DevStatus = m_device->DeclareInterface(0, 0, 64000);
-    ReportUsbStatus(DevStatus);
-    DevStatus = m_device->ApplyConfiguration(0);
-    ReportUsbStatus(DevStatus);
+    USBState(ConnectionState::Connected);
+    m_devStatus = m_device->DeclareInterface(0, 0, 64000);
+    ReportUsbStatus(m_devStatus);
+    m_devStatus = m_device->ApplyConfiguration(0);
+    ReportUsbStatus(m_devStatus);
 }
 
 void DeviceLink::OpenEndpoints()
 {
-    PipeSetup = 0;
-    UnitMode = 0;
-    if (USBState(0) && m_device) {
+    m_pipeSetup = PipeSetup::NotProbed;
+    m_unitMode = UnitMode::None;
+    if (USBState(ConnectionState::Ask) && m_device) {
         if (m_pipeDwnld->AttachPipe(0x06) == Success) {
-            UnitMode = 3;
-            PipeSetup = 2;
-            SetCaption(CaptionFor(UnitMode));
+            m_unitMode = UnitMode::Zk4500sBoot;
+            m_pipeSetup = PipeSetup::BootPipe;
+            SetCaption(CaptionFor(m_unitMode));
             DownLoadCode();
             return;
         }
-        PipeSetup = 1;
+        m_pipeSetup = PipeSetup::CommandPipes;
         if (m_pipeOut->AttachPipe(0x02) == Success) {
-            UnitMode = 1;
+            m_unitMode = UnitMode::Zk4500s;
             ReportUsbStatus(m_pipeIn->AttachPipe(0x82));
             ReportUsbStatus(m_pipeFileOut->AttachPipe(0x04));
             ReportUsbStatus(m_pipeFileIn->AttachPipe(0x84));
@@ -154,22 +161,24 @@ void DeviceLink::OpenEndpoints()
             StartFileReading();
         } else if (m_pipeOut->AttachPipe(0x01) == Success) {
             if (m_pipeIn->AttachPipe(0x82) == Success) {
-                UnitMode = 2;
+                m_unitMode = UnitMode::Qv3;
                 StartReplyReading();
             } else if (m_pipeIn->AttachPipe(0x81) == Success) {
-                UnitMode = 4;
+                m_unitMode = UnitMode::Qv3Boot;
                 StartReplyReading();
             }
         }
     }
-    SetCaption(CaptionFor(UnitMode));
+    SetCaption(CaptionFor(m_unitMode));
 }
 
 void DeviceLink::OnPnPAdd()
 {
+    ++m_arrivals;
     Q_EMIT UnitArriving();
     OpenDevices();
     OpenEndpoints();
+    Q_EMIT UnitArrived();
     EventWait::Wake();
 }
 
@@ -180,9 +189,9 @@ void DeviceLink::OnPnPRemove()
         m_bootFileAwaited = false;
         Q_EMIT BootFileWaitEnded();
     }
-    USBState(2);
+    USBState(ConnectionState::NotConnected);
     Q_EMIT UnitRemoved();
-    InActive = false;
+    m_inActive = false;
     m_pipeIn->ReadStop();
     m_pipeFileIn->ReadStop();
     m_device->CloseUnit();
@@ -196,11 +205,6 @@ void DeviceLink::OnPnPRemove()
     EventWait::Wake();
 }
 
-void DeviceLink::SwitchOff()
-{
-    DownLoadCommand(QStringLiteral("C:420"));
-}
-
 // ---------------------------------------------------------- command exchange
 
 void DeviceLink::ReportUsbStatus(uint32_t status)
@@ -209,230 +213,290 @@ void DeviceLink::ReportUsbStatus(uint32_t status)
         m_prompt.Message(m_device ? m_device->StatusText(status) : UsbStatus::StatusText(status));
 }
 
-QString DeviceLink::DownLoadCommand(const QString &cmdStr)
+bool DeviceLink::QueueCommand()
 {
-    QString result;
+    if (!m_pipeOut)
+        return false;
+    m_outStatus = m_pipeOut->ClearPipe();
+    if (m_outStatus != Success)
+        return false;
+    m_outStatus = m_pipeOut->WriteStart(128, 1, 5, m_wantWriteStatus);
+    if (m_outStatus != Success) {
+        m_prompt.Message(m_device->StatusText(m_outStatus));
+        return false;
+    }
+    m_outActive = true;
+    do {
+        m_outStatus = m_pipeOut->WriteQueue(m_txBuffer, m_writeTag);
+    } while (m_outStatus == Success);
+    if (m_outStatus == WRITE_QUEUE_FULL)
+        return true;
+    m_prompt.Message(m_device->StatusText(m_outStatus));
+    return false;
+}
+
+void DeviceLink::Settle()
+{
+    // The reply to the command that timed out may still be on its way; it
+    // must not be taken for the reply to the next one. Wait for the reply
+    // pipe to go quiet, within a limit, so a unit that keeps talking cannot
+    // hold the program.
+    QElapsedTimer total;
+    total.start();
+    while (total.elapsed() < SettleLimitMs && m_usbConnected) {
+        const qint64 quiet = m_sinceReply.elapsed();
+        if (quiet >= SettleMs)
+            break;
+        EventWait::Pause(static_cast<int>(qMin<qint64>(SettleMs - quiet, SettleLimitMs - total.elapsed())) + 1);
+    }
+    m_settleNeeded = false;
+}
+
+CommandResult DeviceLink::DownLoadCommand(const QString &cmdStr, bool quiet)
+{
+    CommandResult result;
     const QByteArray command = cmdStr.toLatin1();
     if (command.size() > 128) {
         // Nothing of it goes out: a cut command could be a different, valid one.
         m_prompt.Message(QStringLiteral("The command is %1 characters long; a unit command has at most 128. Nothing was sent.")
                              .arg(command.size()));
-        result = QStringLiteral("FAIL command longer than 128 characters");
+        result = CommandResult::NotSent(CommandResult::Status::Cancelled);
+        result.text = QStringLiteral("FAIL command longer than 128 characters");
     } else {
-        TxBuffer = QByteArray(128, '\0');
-        RxBuffer = QByteArray(InBufSize + 1, '\0');
-        OutActive = false;
-        ReplyReceived = false;
-        for (int i = 0; i < command.size(); ++i)
-            TxBuffer[i] = command[i];
-        for (int i = command.size(); i < 128; ++i)
-            TxBuffer[i] = 0x20;
-
-        bool sent = false;
-        if (m_pipeOut) {
-            OutStatus = m_pipeOut->ClearPipe();
-            if (OutStatus == Success) {
-                OutStatus = m_pipeOut->WriteStart(128, 1, 5, WantWriteStatus);
-                if (OutStatus != Success) {
-                    m_prompt.Message(m_device->StatusText(OutStatus));
-                } else {
-                    OutActive = true;
-                    do {
-                        OutStatus = m_pipeOut->WriteQueue(TxBuffer, WriteTag);
-                    } while (OutStatus == Success);
-                    if (OutStatus == WRITE_QUEUE_FULL)
-                        sent = true;
-                    else
-                        m_prompt.Message(m_device->StatusText(OutStatus));
-                }
-            }
-        }
-        if (sent) {
+        if (m_settleNeeded)
+            Settle();
+        m_txBuffer.fill(' ', 128);
+        memcpy(m_txBuffer.data(), command.constData(), static_cast<size_t>(command.size()));
+        m_outActive = false;
+        m_replyReceived = false;
+        m_replyBytes.clear();
+        m_quietRx = quiet;
+        const quint64 removals = m_removals;
+        if (QueueCommand()) {
             // A unit that leaves will not answer: stop waiting at once.
-            const int removals = m_removals;
-            EventWait::Until([this, removals] { return ReplyReceived || m_removals != removals; }, CommandTimeoutMs);
-            result = ReplyText::FromReply(RxBuffer, RxCount);
+            EventWait::Until([this, removals] { return m_replyReceived || m_removals != removals; }, CommandTimeoutMs);
+            if (m_replyReceived) {
+                result = CommandResult::FromReply(m_rxBuffer, m_rxCount);
+                result.reply = m_replyBytes;
+            } else {
+                result.status = m_removals != removals ? CommandResult::Status::UnitLeft : CommandResult::Status::TimedOut;
+                // What the unit's program has always made of an empty reply
+                // buffer: as many zero characters as the last reply was long.
+                result.text = QString(qMax(0, m_rxCount - 4), QChar(0));
+                m_settleNeeded = result.status == CommandResult::Status::TimedOut;
+            }
         } else {
-            OutActive = false;
-            result = QStringLiteral("No USB");
+            m_outActive = false;
+            result = CommandResult::NotSent(CommandResult::Status::NoUnit);
         }
+        m_quietRx = false;
     }
-    if (UnitMode == 2 && Qv3PauseMs > 0)
+    if (m_unitMode == UnitMode::Qv3 && Qv3PauseMs > 0)
         QThread::msleep(static_cast<unsigned long>(Qv3PauseMs));
+    return result;
+}
+
+CommandResult DeviceLink::AwaitReply(int timeoutMs)
+{
+    m_replyReceived = false;
+    m_replyBytes.clear();
+    const quint64 removals = m_removals;
+    EventWait::Until([this, removals] { return m_replyReceived || m_removals != removals; }, timeoutMs);
+    if (!m_replyReceived) {
+        CommandResult result;
+        result.status = m_removals != removals ? CommandResult::Status::UnitLeft : CommandResult::Status::TimedOut;
+        return result;
+    }
+    m_replyReceived = false;
+    CommandResult result = CommandResult::FromReply(m_rxBuffer, m_rxCount);
+    result.reply = m_replyBytes;
+    m_replyBytes.clear();
     return result;
 }
 
 void DeviceLink::StartReplyReading()
 {
-    InActive = false;
-    RxBuffer = QByteArray(InBufSize + 1, '\0');
-    InStatus = m_pipeIn->ClearPipe();
-    if (InStatus == Success) {
-        InStatus = m_pipeIn->ReadStart(InBufSize, 5, 5);
-        if (InStatus == Success)
-            InActive = true;
+    m_inActive = false;
+    m_inStatus = m_pipeIn->ClearPipe();
+    if (m_inStatus == Success) {
+        m_inStatus = m_pipeIn->ReadStart(InBufSize, 5, 5);
+        if (m_inStatus == Success)
+            m_inActive = true;
     }
-    ReportUsbStatus(InStatus);
+    ReportUsbStatus(m_inStatus);
 }
 
 void DeviceLink::StopCommandWriting()
 {
-    OutActive = false;
+    m_outActive = false;
     m_pipeOut->WriteStop();
 }
 
 void DeviceLink::OnReplyReadComplete()
 {
-    if (!InActive)
+    if (!m_inActive)
         return;
-    InStatus = Success;
+    m_inStatus = Success;
     QString echo;
-    while (InStatus == Success) {
+    while (m_inStatus == Success) {
         int count = 0;
-        InStatus = m_pipeIn->ReadTake(RxBuffer, count);
-        if (InStatus != Success)
+        m_inStatus = m_pipeIn->ReadTake(m_rxBuffer, count);
+        if (m_inStatus != Success)
             break;
-        RxCount = count;
-        ReplyReceived = true;
-        echo += QString::fromLatin1(RxBuffer.constData(), count);
+        m_rxCount = count;
+        m_replyReceived = true;
+        m_sinceReply.restart();
+        m_replyBytes.append(m_rxBuffer.constData(), count);
         // Bytes that would run past the end of the accumulation buffer are dropped.
-        const int room = qMax(0, FileRxSize - RxOffset);
+        const int room = qMax(0, FileRxSize - m_rxOffset);
         const int copy = qMin(count, room);
-        if (FileRxBuffer.size() < FileRxSize)
-            FileRxBuffer.resize(FileRxSize);
-        if (copy > 0 && RxOffset >= 0)
-            memcpy(FileRxBuffer.data() + RxOffset, RxBuffer.constData(), static_cast<size_t>(copy));
+        if (copy > 0 && m_rxOffset >= 0)
+            memcpy(m_fileRxBuffer.data() + m_rxOffset, m_rxBuffer.constData(), static_cast<size_t>(copy));
+        // Every buffer of one event is echoed after the ones before it.
+        echo += QString::fromLatin1(m_rxBuffer.constData(), count);
         // The line break counts too, so the window's text stays below the limit.
-        if (echo.size() + 2 + m_debug.text().size() < DebugLog::Limit) {
-            if (!QuietRx)
-                m_debug.setText(m_debug.text() + echo + QStringLiteral("\r\n"));
+        if (echo.size() + 2 + m_debug.size() < DebugLog::Limit) {
+            if (!m_quietRx)
+                m_debug.append(echo + QStringLiteral("\r\n"));
         } else {
             m_debug.clear();
         }
-        RxOffset += RxCount;
+        m_rxOffset += count;
     }
-    if (InStatus != Success && InStatus != READ_QUEUE_EMPTY) {
-        InActive = false;
+    if (m_inStatus != Success && m_inStatus != READ_QUEUE_EMPTY) {
+        m_inActive = false;
         m_pipeIn->ReadStop();
-    } else if (RxOffset == 256) {
-        ReplyReceived = true;
+    } else if (m_rxOffset == 256) {
+        m_replyReceived = true;
     }
     EventWait::Wake();
 }
 
 void DeviceLink::OnCommandWriteComplete()
 {
-    if (!OutActive)
+    if (!m_outActive)
         return;
     do {
-        DevStatus = m_pipeOut->WriteQueue(TxBuffer, WriteTag);
-    } while (DevStatus == Success);
-    if (DevStatus == WRITE_QUEUE_FULL)
+        m_devStatus = m_pipeOut->WriteQueue(m_txBuffer, m_writeTag);
+    } while (m_devStatus == Success);
+    if (m_devStatus == WRITE_QUEUE_FULL)
         return;
-    OutActive = false;
+    m_outActive = false;
     m_pipeOut->WriteStop();
-    m_prompt.Message(m_device->StatusText(DevStatus));
+    m_prompt.Message(m_device->StatusText(m_devStatus));
 }
 
 void DeviceLink::OnCommandWriteStatus()
 {
-    DevStatus = m_pipeOut->WriteResult(WriteTag);
-    if (DevStatus == Success)
+    m_devStatus = m_pipeOut->WriteResult(m_writeTag);
+    if (m_devStatus == Success)
         StopCommandWriting();
-    ReportUsbStatus(DevStatus);
+    ReportUsbStatus(m_devStatus);
 }
 
 // ------------------------------------------------------------- bulk streams
 
-void DeviceLink::SendFile()
+bool DeviceLink::SendFile(const QByteArray &data, int timeoutMs)
 {
-    FileOutActive = false;
-    FileOutStatus = m_pipeFileOut->ClearPipe();
-    if (FileOutStatus != Success) {
-        ReportUsbStatus(FileOutStatus);
-        return;
+    m_fileTxBuffer = data;
+    m_fileTxLength = static_cast<int>(data.size());
+    m_fileOutActive = false;
+    if (!m_pipeFileOut)
+        return false;
+    m_fileOutStatus = m_pipeFileOut->ClearPipe();
+    if (m_fileOutStatus != Success) {
+        ReportUsbStatus(m_fileOutStatus);
+        return false;
     }
-    FileOutStatus = m_pipeFileOut->WriteStart(FileTxLength, 10, 5, WantWriteStatus);
-    if (FileOutStatus != Success) {
-        m_prompt.Message(m_device->StatusText(FileOutStatus));
-        FileOutActive = false;
-        return;
+    m_fileOutStatus = m_pipeFileOut->WriteStart(m_fileTxLength, 10, 5, m_wantWriteStatus);
+    if (m_fileOutStatus != Success) {
+        m_prompt.Message(m_device->StatusText(m_fileOutStatus));
+        return false;
     }
-    FileOutActive = true;
-    const QByteArray data = FileTxBuffer.left(FileTxLength);
+    m_fileOutActive = true;
     do {
-        FileOutStatus = m_pipeFileOut->WriteQueue(data, WriteTag);
-    } while (FileOutStatus == Success);
-    if (FileOutStatus == WRITE_QUEUE_FULL)
-        return;
-    m_prompt.Message(m_device->StatusText(FileOutStatus));
-    FileOutActive = false;
-    EventWait::Wake();
+        m_fileOutStatus = m_pipeFileOut->WriteQueue(m_fileTxBuffer, m_writeTag);
+    } while (m_fileOutStatus == Success);
+    if (m_fileOutStatus != WRITE_QUEUE_FULL) {
+        m_prompt.Message(m_device->StatusText(m_fileOutStatus));
+        m_fileOutActive = false;
+        return false;
+    }
+    // The stream ends at the first good write result, or on an error that
+    // has been reported already.
+    const quint64 removals = m_removals;
+    EventWait::Until([this, removals] { return !m_fileOutActive || m_removals != removals; }, timeoutMs);
+    if (m_fileOutActive) {
+        StopFileWriting();
+        return false;
+    }
+    return m_removals == removals && m_fileOutStatus == Success;
 }
 
 void DeviceLink::StopFileWriting()
 {
-    FileOutActive = false;
-    m_pipeFileOut->WriteStop();
+    m_fileOutActive = false;
+    if (m_pipeFileOut)
+        m_pipeFileOut->WriteStop();
     EventWait::Wake();
 }
 
 void DeviceLink::OnFileOutWriteComplete()
 {
-    if (!FileOutActive)
+    if (!m_fileOutActive)
         return;
-    const QByteArray data = FileTxBuffer.left(FileTxLength);
     do {
-        FileOutStatus = m_pipeFileOut->WriteQueue(data, WriteTag);
-    } while (FileOutStatus == Success);
-    if (FileOutStatus == WRITE_QUEUE_FULL)
+        m_fileOutStatus = m_pipeFileOut->WriteQueue(m_fileTxBuffer, m_writeTag);
+    } while (m_fileOutStatus == Success);
+    if (m_fileOutStatus == WRITE_QUEUE_FULL)
         return;
-    FileOutActive = false;
+    m_fileOutActive = false;
     m_pipeFileOut->WriteStop();
-    m_prompt.Message(m_device->StatusText(FileOutStatus));
+    m_prompt.Message(m_device->StatusText(m_fileOutStatus));
     EventWait::Wake();
 }
 
 void DeviceLink::OnFileOutWriteStatus()
 {
-    FileOutStatus = m_pipeFileOut->WriteResult(WriteTag);
-    if (FileOutStatus == Success)
+    m_fileOutStatus = m_pipeFileOut->WriteResult(m_writeTag);
+    if (m_fileOutStatus == Success)
         StopFileWriting();
-    ReportUsbStatus(FileOutStatus);
+    ReportUsbStatus(m_fileOutStatus);
 }
 
 void DeviceLink::StartFileReading()
 {
-    FileRxBuffer = QByteArray(FileRxSize, '\0');
-    FileInStatus = m_pipeFileIn->ClearPipe();
-    if (FileInStatus == Success) {
-        FileInStatus = m_pipeFileIn->ReadStart(FileInBufSize, 5, 5);
-        if (FileInStatus == Success)
-            FileInActive = true;
+    m_fileRxBuffer = QByteArray(FileRxSize, '\0');
+    if (!m_pipeFileIn)
+        return;
+    m_fileInStatus = m_pipeFileIn->ClearPipe();
+    if (m_fileInStatus == Success) {
+        m_fileInStatus = m_pipeFileIn->ReadStart(FileInBufSize, 5, 5);
+        if (m_fileInStatus == Success)
+            m_fileInActive = true;
     }
 }
 
 void DeviceLink::OnFileInReadComplete()
 {
-    if (!FileInActive)
+    if (!m_fileInActive)
         return;
-    FileInStatus = Success;
-    while (FileInStatus == Success) {
+    m_fileInStatus = Success;
+    while (m_fileInStatus == Success) {
         int count = 0;
-        FileInStatus = m_pipeFileIn->ReadTake(FileRxBuffer, count);
-        if (FileInStatus != Success)
+        m_fileInStatus = m_pipeFileIn->ReadTake(m_fileRxBuffer, count);
+        if (m_fileInStatus != Success)
             break;
-        FileRxPending = false;
-        FileRxCount = count;
-        if (!ReceiveFilePath.isEmpty()) {
-            QFile file(ReceiveFilePath);
-            if (!file.open(QIODevice::ReadWrite) || file.write(FileRxBuffer.constData(), FileRxSize) != FileRxSize)
-                m_debug.append(QStringLiteral("Cannot write %1: %2\r\n").arg(ReceiveFilePath, file.errorString()));
+        m_fileRxCount = count;
+        if (!m_receiveFilePath.isEmpty()) {
+            QFile file(m_receiveFilePath);
+            if (!file.open(QIODevice::ReadWrite) || file.write(m_fileRxBuffer.constData(), FileRxSize) != FileRxSize)
+                m_debug.append(QStringLiteral("Cannot write %1: %2\r\n").arg(m_receiveFilePath, file.errorString()));
         }
-        Q_EMIT FileDataReceived(FileRxBuffer.left(count));
+        Q_EMIT FileDataReceived(m_fileRxBuffer.left(count));
     }
-    if (FileInStatus != Success && FileInStatus != READ_QUEUE_EMPTY) {
-        FileInActive = false;
+    if (m_fileInStatus != Success && m_fileInStatus != READ_QUEUE_EMPTY) {
+        m_fileInActive = false;
         m_pipeFileIn->ReadStop();
     }
     EventWait::Wake();
@@ -440,7 +504,6 @@ void DeviceLink::OnFileInReadComplete()
 
 void DeviceLink::DownLoadCode()
 {
-    BootFileChosen = false;
     m_bootFileAwaited = true;
     Q_EMIT BootFileWanted();
 }
@@ -449,50 +512,49 @@ void DeviceLink::ChooseBootFile(const QString &fileName)
 {
     if (!m_bootFileAwaited || fileName.isEmpty())
         return;
-    BootFileChosen = true;
     m_bootFileAwaited = false;
     Q_EMIT BootFileWaitEnded();
 
-    SendFilePath = m_programFolder + QLatin1Char('/') + fileName;
-    OutActive = false;
-    QFile file(SendFilePath);
+    m_sendFilePath = m_programFolder + QLatin1Char('/') + fileName;
+    m_outActive = false;
+    QFile file(m_sendFilePath);
     if (!file.exists()) {
         m_prompt.Message(Txt(204));
     } else if (!file.open(QIODevice::ReadOnly)) {
-        m_prompt.Message(QStringLiteral("%1: %2").arg(SendFilePath, file.errorString()));
+        m_prompt.Message(QStringLiteral("%1: %2").arg(m_sendFilePath, file.errorString()));
     } else {
-        TxBuffer = file.readAll();
-        const int length = TxBuffer.size();
-        OutStatus = m_pipeDwnld->ClearPipe();
-        if (OutStatus != Success) {
-            ReportUsbStatus(OutStatus);
-        } else if ((OutStatus = m_pipeDwnld->WriteStart(length, 5, 5, WantWriteStatus)) != Success) {
-            m_prompt.Message(m_device->StatusText(OutStatus));
+        m_bootCode = file.readAll();
+        const int length = static_cast<int>(m_bootCode.size());
+        m_outStatus = m_pipeDwnld->ClearPipe();
+        if (m_outStatus != Success) {
+            ReportUsbStatus(m_outStatus);
+        } else if ((m_outStatus = m_pipeDwnld->WriteStart(length, 5, 5, m_wantWriteStatus)) != Success) {
+            m_prompt.Message(m_device->StatusText(m_outStatus));
         } else {
-            OutActive = true;
-            DwnldTag = 0;
+            m_outActive = true;
+            m_dwnldTag = 0;
             do {
-                OutStatus = m_pipeDwnld->WriteQueue(TxBuffer, DwnldTag);
-            } while (OutStatus == Success);
-            if (OutStatus == WRITE_QUEUE_FULL)
+                m_outStatus = m_pipeDwnld->WriteQueue(m_bootCode, m_dwnldTag);
+            } while (m_outStatus == Success);
+            if (m_outStatus == WRITE_QUEUE_FULL)
                 return;
-            m_prompt.Message(m_device->StatusText(OutStatus));
+            m_prompt.Message(m_device->StatusText(m_outStatus));
         }
     }
-    OutActive = false;
+    m_outActive = false;
 }
 
 void DeviceLink::OnDownloadWriteComplete()
 {
-    if (!OutActive)
+    if (!m_outActive)
         return;
     do {
-        DwnldTag = 1;
-        OutStatus = m_pipeDwnld->WriteQueue(TxBuffer, DwnldTag);
-    } while (OutStatus == Success);
-    if (OutStatus == WRITE_QUEUE_FULL)
+        m_dwnldTag = 1;
+        m_outStatus = m_pipeDwnld->WriteQueue(m_bootCode, m_dwnldTag);
+    } while (m_outStatus == Success);
+    if (m_outStatus == WRITE_QUEUE_FULL)
         return;
-    OutActive = false;
+    m_outActive = false;
     m_pipeDwnld->WriteStop();
-    m_prompt.Message(m_device->StatusText(OutStatus));
+    m_prompt.Message(m_device->StatusText(m_outStatus));
 }

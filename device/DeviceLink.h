@@ -1,30 +1,37 @@
 #pragma once
 
+#include "device/CommandResult.h"
+#include "device/ProgramVersion.h"
+#include "device/UnitMode.h"
+
 #include <QByteArray>
 #include <QColor>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <cstdint>
 #include <memory>
 
-class AuditLog;
 class DebugLog;
 class Prompt;
 class UsbBackend;
 class UsbDevice;
 class UsbPipe;
 
-// The link to the unit: the six bulk-pipe instances, discovery and probing
-// of the unit, the text command exchange and the three bulk streams, with
-// the buffers and flags they share. Everything runs on the GUI thread; the
-// waits let other events run meanwhile.
+// The wire to one unit: the six bulk-pipe instances, discovery and probing,
+// the text command exchange and the three bulk streams, with the buffers and
+// flags they share. Everything runs on the GUI thread; its waits let other
+// events run meanwhile. Only the unit's session (UnitSession) drives it, one
+// exchange at a time; its state is its own.
 class DeviceLink : public QObject
 {
     Q_OBJECT
 public:
     static constexpr const char *InterfaceGuid = "{325ddf96-938c-11d3-9e34-0080c82727f4}";
-    static constexpr const char *ProgramVersion = "V1.25";
+    static constexpr const char *ProgramVersion = Program::Version;
     static constexpr int FileRxSize = 70001;
+    static constexpr int InBufSize = 63360;
+    static constexpr int FileInBufSize = 63360;
 
     DeviceLink(UsbBackend &backend, Prompt &prompt, DebugLog &debug, QObject *parent = nullptr);
     ~DeviceLink() override;
@@ -36,21 +43,32 @@ public:
     // Connection (discovery and probing).
     void OpenDevices();
     void OpenEndpoints();
-    bool USBState(int state);
-    void SwitchOff();
-    static QString CaptionFor(int unitMode);
+    bool USBState(ConnectionState state);
+    static QString CaptionFor(UnitMode mode);
     static QString RemovedCaption();
 
-    // Command exchange.
-    QString DownLoadCommand(const QString &cmdStr);
+    // Command exchange: frames the command, sends it and waits for its
+    // reply within CommandTimeoutMs. A quiet exchange is not echoed into
+    // the debug text (picture blocks would flood it).
+    CommandResult DownLoadCommand(const QString &cmdStr, bool quiet = false);
+    // Waits for the next reply the unit sends without being asked (the
+    // flash progress reports).
+    CommandResult AwaitReply(int timeoutMs);
     void StartReplyReading();
     void StopCommandWriting();
     void ReportUsbStatus(uint32_t status);
 
     // Bulk streams.
-    void SendFile();
+    // Sends data on the file-out pipe and waits until the unit has taken it
+    // (true), the time limit passed or the unit left (false).
+    bool SendFile(const QByteArray &data, int timeoutMs);
     void StartFileReading();
     void StopFileWriting();
+    // Data arriving on the file-in pipe is also written to this file (the
+    // spec'd receive file: "readfile.jpg", "directory.txt", "LivePic.bin");
+    // empty: not written anywhere.
+    void SetReceiveFile(const QString &path) { m_receiveFilePath = path; }
+    QString ReceiveFilePath() const { return m_receiveFilePath; }
     // Boot loader: DownLoadCode asks for the boot file and returns; the
     // download itself starts when ChooseBootFile gets a file name.
     void DownLoadCode();
@@ -59,77 +77,58 @@ public:
 
     QString programFolder() const { return m_programFolder; }
     void setProgramFolder(const QString &folder) { m_programFolder = folder; }
-    // Where what is done with the unit's pictures and settings is recorded;
-    // none when the owner keeps no audit log.
-    AuditLog *Audit = nullptr;
+    Prompt &prompt() const { return m_prompt; }
+    DebugLog &debug() const { return m_debug; }
 
     // Time limits (milliseconds); tests shorten them.
     int CommandTimeoutMs = 30000;
     int Qv3PauseMs = 2;
+    // After a command got no reply in time, its reply may still come: the
+    // next command waits until the reply pipe has been quiet this long
+    // (but no longer than SettleLimitMs), and what came meanwhile is dropped.
+    int SettleMs = 300;
+    int SettleLimitMs = 3000;
 
     // Connection state.
-    quint16 UnitMode = 0;
-    quint16 PipeSetup = 0;
-    bool UsbConnected = false;
-    QString Caption;
-    QString TxtUSBText = QStringLiteral("USB Status");
-    QColor TxtUSBColor = QColor(0xFF, 0x80, 0x80);
-    QString TxtInfo1Caption;
+    UnitMode mode() const { return m_unitMode; }
+    PipeSetup pipeSetup() const { return m_pipeSetup; }
+    bool connected() const { return m_usbConnected; }
+    QString caption() const { return m_caption; }
+    QString usbText() const { return m_usbText; }
+    QColor usbColor() const { return m_usbColor; }
+    QString info1Caption() const { return m_info1Caption; }
+    // How many times a unit arrived and left since the program started.
+    quint64 arrivals() const { return m_arrivals; }
+    quint64 removals() const { return m_removals; }
+    // Why no unit could be opened (the USB layer's own words), empty when
+    // there is nothing to tell.
+    QString diagnostic() const;
 
-    // Command exchange state.
-    QByteArray TxBuffer;
-    QByteArray RxBuffer;
-    int RxCount = 0;
-    QByteArray FileRxBuffer;
-    int RxOffset = 0;
-    bool OutActive = false;
-    bool InActive = false;
-    bool ReplyReceived = false;
-    bool QuietRx = false;
-    uint32_t OutStatus = 0;
-    uint32_t InStatus = 0;
-    uint32_t DevStatus = 0;
-    int InBufSize = 63360;
-    int WriteTag = 0;
-    bool WantWriteStatus = true;
-
-    // Bulk transfer state.
-    QByteArray FileTxBuffer;
-    int FileTxLength = 0;
-    int FileRxCount = 0;
-    QString ReceiveFilePath;
-    QString SendFilePath;
-    bool FileOutActive = false;
-    bool FileInActive = false;
-    bool FileRxPending = false;
-    bool BootFileChosen = false;
-    uint32_t FileOutStatus = 0;
-    uint32_t FileInStatus = 0;
-    int DwnldTag = 0;
-    int FileInBufSize = 63360;
-
-    UsbDevice *USBDevice() const { return m_device.get(); }
-    UsbPipe *USBPipeOUT() const { return m_pipeOut.get(); }
-    UsbPipe *USBPipeIN() const { return m_pipeIn.get(); }
-    UsbPipe *USBPipeFileOUT() const { return m_pipeFileOut.get(); }
-    UsbPipe *USBPipeFileIN() const { return m_pipeFileIn.get(); }
-    UsbPipe *USBPipeDWNLD() const { return m_pipeDwnld.get(); }
-
-    Prompt &prompt() const { return m_prompt; }
-    DebugLog &debug() const { return m_debug; }
+    // What the exchange holds, for the link's own tests.
+    const QByteArray &txBuffer() const { return m_txBuffer; }
+    int rxCount() const { return m_rxCount; }
+    const QByteArray &fileRxBuffer() const { return m_fileRxBuffer; }
+    int rxOffset() const { return m_rxOffset; }
+    void setRxOffset(int offset) { m_rxOffset = offset; }
+    bool outActive() const { return m_outActive; }
+    bool inActive() const { return m_inActive; }
+    bool fileOutActive() const { return m_fileOutActive; }
+    bool fileInActive() const { return m_fileInActive; }
+    int fileRxCount() const { return m_fileRxCount; }
 
 Q_SIGNALS:
     // The status box, its caption on the Live Images tab or the window caption changed.
     void ConnectionDisplayChanged();
     void CaptionChanged(const QString &caption);
-    // A unit arrived or left: the window empties its unit-dependent fields.
+    // A unit arrived (before it is probed) or left.
     void UnitArriving();
+    void UnitArrived();
     void UnitRemoved();
     // A boot loader waits for its boot code: the Test tab shows the boot files.
     void BootFileWanted();
     // The boot code is on its way (or the wait ended).
     void BootFileWaitEnded();
-    // Part of a file-in transfer was written to ReceiveFilePath.
+    // One buffer arrived on the file-in pipe.
     void FileDataReceived(const QByteArray &data);
 
 private:
@@ -143,13 +142,59 @@ private:
     void OnFileInReadComplete();
     void OnDownloadWriteComplete();
     void SetCaption(const QString &caption);
+    bool QueueCommand();
+    void Settle();
 
     UsbBackend &m_backend;
     Prompt &m_prompt;
     DebugLog &m_debug;
     QString m_programFolder;
     bool m_bootFileAwaited = false;
-    int m_removals = 0;
+    quint64 m_arrivals = 0;
+    quint64 m_removals = 0;
+
+    // Connection state.
+    UnitMode m_unitMode = UnitMode::None;
+    PipeSetup m_pipeSetup = PipeSetup::NotProbed;
+    bool m_usbConnected = false;
+    QString m_caption;
+    QString m_usbText = QStringLiteral("USB Status");
+    QColor m_usbColor = QColor(0xFF, 0x80, 0x80);
+    QString m_info1Caption;
+
+    // Command exchange state.
+    QByteArray m_txBuffer;
+    QByteArray m_rxBuffer;
+    int m_rxCount = 0;
+    QByteArray m_fileRxBuffer;
+    int m_rxOffset = 0;
+    // Every byte that arrived since the running command was sent.
+    QByteArray m_replyBytes;
+    bool m_outActive = false;
+    bool m_inActive = false;
+    bool m_replyReceived = false;
+    bool m_quietRx = false;
+    // The last command got no reply in time; its reply may still come.
+    bool m_settleNeeded = false;
+    QElapsedTimer m_sinceReply;
+    uint32_t m_outStatus = 0;
+    uint32_t m_inStatus = 0;
+    uint32_t m_devStatus = 0;
+    int m_writeTag = 0;
+    bool m_wantWriteStatus = true;
+
+    // Bulk transfer state.
+    QByteArray m_fileTxBuffer;
+    int m_fileTxLength = 0;
+    int m_fileRxCount = 0;
+    QString m_receiveFilePath;
+    QString m_sendFilePath;
+    QByteArray m_bootCode;
+    bool m_fileOutActive = false;
+    bool m_fileInActive = false;
+    uint32_t m_fileOutStatus = 0;
+    uint32_t m_fileInStatus = 0;
+    int m_dwnldTag = 0;
 
     std::unique_ptr<UsbDevice> m_device;
     std::unique_ptr<UsbPipe> m_pipeDwnld;

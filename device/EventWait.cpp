@@ -3,6 +3,25 @@
 #include <QEventLoop>
 #include <QTimer>
 
+namespace {
+int g_depth = 0;
+}
+
+int EventWait::Depth()
+{
+    return g_depth;
+}
+
+EventWait::Nested::Nested()
+{
+    ++g_depth;
+}
+
+EventWait::Nested::~Nested()
+{
+    --g_depth;
+}
+
 EventWait &EventWait::instance()
 {
     static EventWait waiter;
@@ -29,7 +48,10 @@ bool EventWait::Until(const std::function<bool()> &cond, int timeoutMs)
         if (cond())
             loop.quit();
     });
-    loop.exec();
+    {
+        Nested nested;
+        loop.exec();
+    }
     QObject::disconnect(connection);
     return cond();
 }

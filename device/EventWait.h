@@ -19,6 +19,21 @@ public:
     // Tells running waits that a flag they may be watching has changed.
     static void Wake();
 
+    // How many waits (and modal dialogs, see Nested) are running below the
+    // current point: events handled inside a wait see a higher depth than
+    // the code that waits.
+    static int Depth();
+    // Marks a nested event loop of another kind (a modal dialog) as a wait,
+    // for as long as it lives.
+    class Nested
+    {
+    public:
+        Nested();
+        ~Nested();
+        Nested(const Nested &) = delete;
+        Nested &operator=(const Nested &) = delete;
+    };
+
 Q_SIGNALS:
     void woken();
 };

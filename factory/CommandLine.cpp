@@ -1,12 +1,12 @@
 #include "factory/CommandLine.h"
 
-#include "device/DeviceLink.h"
+#include "device/UnitSession.h"
 #include "device/Prompt.h"
 #include "resources/StringTable.h"
 
-CommandLine::CommandLine(DeviceLink &link, Prompt &prompt, QObject *parent)
+CommandLine::CommandLine(UnitSession &session, Prompt &prompt, QObject *parent)
     : QObject(parent)
-    , m_link(link)
+    , m_session(session)
     , m_prompt(prompt)
 {
 }
@@ -27,11 +27,11 @@ CommandLine::Result CommandLine::Enter(QString *reply)
         return Ignored;
     // Only a unit probed with its command pipes can take a command; the
     // boot loader's download pipe cannot.
-    if (m_link.PipeSetup != 1) {
+    if (m_session.pipeSetup() != PipeSetup::CommandPipes) {
         m_prompt.Message(Txt(205));
         return WrongEndpoints;
     }
-    const QString answer = m_link.DownLoadCommand(text);
+    const QString answer = m_session.Command(text).Shown();
     if (reply)
         *reply = answer;
     return Sent;

@@ -4,7 +4,7 @@
 
 #include <QObject>
 
-class DeviceLink;
+class UnitSession;
 class Prompt;
 
 // The engineering command line: Enter sends the typed unit command, or
@@ -15,7 +15,7 @@ class CommandLine : public QObject
 public:
     enum Result { TestModeOn, TestModeOff, Ignored, Sent, WrongEndpoints };
 
-    CommandLine(DeviceLink &link, Prompt &prompt, QObject *parent = nullptr);
+    CommandLine(UnitSession &session, Prompt &prompt, QObject *parent = nullptr);
 
     TestTextBox CmdCommandLine{QStringLiteral("CmdCommandLine"), QStringLiteral("C:40")};
 
@@ -27,6 +27,6 @@ Q_SIGNALS:
     void SetTestModeRequested(bool on);
 
 private:
-    DeviceLink &m_link;
+    UnitSession &m_session;
     Prompt &m_prompt;
 };

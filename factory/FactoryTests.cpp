@@ -1,6 +1,6 @@
 #include "factory/FactoryTests.h"
 
-#include "device/DeviceLink.h"
+#include "device/UnitSession.h"
 #include "device/Prompt.h"
 #include "device/ReplyText.h"
 #include "resources/StringTable.h"
@@ -19,9 +19,9 @@ bool IsBoardVersion(const QString &text)
 
 }
 
-FactoryTests::FactoryTests(DeviceLink &link, Prompt &prompt, UnitSerialFields &serial, QObject *parent)
+FactoryTests::FactoryTests(UnitSession &session, Prompt &prompt, UnitSerialFields &serial, QObject *parent)
     : QObject(parent)
-    , m_link(link)
+    , m_session(session)
     , m_prompt(prompt)
     , m_serial(serial)
 {
@@ -104,7 +104,7 @@ void FactoryTests::Run(TestIndicator *button)
 
 QString FactoryTests::Send(const QString &command)
 {
-    return m_link.DownLoadCommand(command);
+    return m_session.Command(command).Shown();
 }
 
 void FactoryTests::Start(TestIndicator &button)

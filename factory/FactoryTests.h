@@ -8,7 +8,7 @@
 #include <QObject>
 #include <functional>
 
-class DeviceLink;
+class UnitSession;
 class Prompt;
 class UnitSerialFields;
 
@@ -20,7 +20,7 @@ class FactoryTests : public QObject
 {
     Q_OBJECT
 public:
-    FactoryTests(DeviceLink &link, Prompt &prompt, UnitSerialFields &serial, QObject *parent = nullptr);
+    FactoryTests(UnitSession &session, Prompt &prompt, UnitSerialFields &serial, QObject *parent = nullptr);
 
     // The test buttons, by their control names.
     TestIndicator CmdTstADC{QStringLiteral("CmdTstADC"), QStringLiteral("ADC Test")};
@@ -93,7 +93,7 @@ private:
     QString Send(const QString &command);
     bool Guard(void (FactoryTests::*test)());
 
-    DeviceLink &m_link;
+    UnitSession &m_session;
     Prompt &m_prompt;
     UnitSerialFields &m_serial;
     bool m_busy = false;

@@ -1,6 +1,6 @@
 #include "factory/SerialProgrammer.h"
 
-#include "device/DeviceLink.h"
+#include "device/UnitSession.h"
 #include "device/Prompt.h"
 #include "device/ReplyText.h"
 
@@ -14,9 +14,9 @@ const QLatin1String NoSerial("FAIL :60");
 
 }
 
-SerialProgrammer::SerialProgrammer(DeviceLink &link, Prompt &prompt, TestTextBox &debugBox, QObject *parent)
+SerialProgrammer::SerialProgrammer(UnitSession &session, Prompt &prompt, TestTextBox &debugBox, QObject *parent)
     : QObject(parent)
-    , m_link(link)
+    , m_session(session)
     , m_prompt(prompt)
     , m_debug(debugBox)
 {
@@ -37,7 +37,7 @@ QString SerialProgrammer::InvalidSerialMessage(const QString &text)
 SerialProgrammer::Outcome SerialProgrammer::ProgramSerial()
 {
     Outcome outcome;
-    outcome.reply = m_link.DownLoadCommand(QStringLiteral("C:22"));
+    outcome.reply = m_session.Command(QStringLiteral("C:22")).Shown();
     if (!outcome.reply.startsWith(NoSerial)) {
         m_debug.setText(outcome.reply);
         if (outcome.reply.startsWith(QLatin1String("No USB"))) {
@@ -61,8 +61,8 @@ SerialProgrammer::Outcome SerialProgrammer::ProgramSerial()
         return outcome;
     }
 
-    m_link.DownLoadCommand(QStringLiteral("C:23") + entry);
-    outcome.reply = m_link.DownLoadCommand(QStringLiteral("C:22"));
+    m_session.Command(QStringLiteral("C:23") + entry).Shown();
+    outcome.reply = m_session.Command(QStringLiteral("C:22")).Shown();
     // Only a unit that now reports the number given has taken it; anything
     // else leaves the number for the next unit.
     if (!outcome.reply.startsWith(entry) || ReplyText::Failed(outcome.reply)) {

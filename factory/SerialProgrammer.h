@@ -4,7 +4,7 @@
 
 #include <QObject>
 
-class DeviceLink;
+class UnitSession;
 class Prompt;
 
 // Gives a new unit its serial number from TxtSerialEntry, which then moves
@@ -30,7 +30,7 @@ public:
 
     static constexpr const char *InitialSerial = "31000000";
 
-    SerialProgrammer(DeviceLink &link, Prompt &prompt, TestTextBox &debugBox, QObject *parent = nullptr);
+    SerialProgrammer(UnitSession &session, Prompt &prompt, TestTextBox &debugBox, QObject *parent = nullptr);
 
     // At most 8 characters, as the box takes them; starts at 31000000 each run.
     TestTextBox TxtSerialEntry{QStringLiteral("TxtSerialEntry"), QLatin1String(InitialSerial)};
@@ -40,7 +40,7 @@ public:
     static QString InvalidSerialMessage(const QString &text);
 
 private:
-    DeviceLink &m_link;
+    UnitSession &m_session;
     Prompt &m_prompt;
     TestTextBox &m_debug;
 };

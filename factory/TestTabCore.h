@@ -15,11 +15,11 @@ class TestTabCore : public QObject
 {
     Q_OBJECT
 public:
-    TestTabCore(DeviceLink &link, Prompt &prompt, UnitSerialFields &serialFields, QObject *parent = nullptr)
+    TestTabCore(UnitSession &session, Prompt &prompt, UnitSerialFields &serialFields, QObject *parent = nullptr)
         : QObject(parent)
-        , tests(link, prompt, serialFields)
-        , serial(link, prompt, tests.TxtDEBUG)
-        , commandLine(link, prompt)
+        , tests(session, prompt, serialFields)
+        , serial(session, prompt, tests.TxtDEBUG)
+        , commandLine(session, prompt)
         , steps(tests, serial)
         , commissioning(steps)
     {

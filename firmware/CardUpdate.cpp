@@ -1,6 +1,6 @@
 #include "firmware/CardUpdate.h"
 
-#include "device/DeviceLink.h"
+#include "device/UnitSession.h"
 #include "device/Prompt.h"
 #include "firmware/CardProtocol.h"
 #include "firmware/UpdateDisplay.h"
@@ -8,37 +8,36 @@
 #include <QFile>
 #include <QFileInfo>
 
-CardUpdate::CardUpdate(DeviceLink &link, UpdateDisplay &display)
-    : m_link(link)
+CardUpdate::CardUpdate(UnitSession &session, UpdateDisplay &display)
+    : m_session(session)
     , m_display(display)
 {
 }
 
-CardUpdate::CopyResult CardUpdate::CopyFirmwareToCard()
+CardUpdate::CopyResult CardUpdate::CopyFirmwareToCard(const QString &path)
 {
-    return Copy(true);
+    return Copy(path, true);
 }
 
-CardUpdate::CopyResult CardUpdate::CopyBootLoaderToCard()
+CardUpdate::CopyResult CardUpdate::CopyBootLoaderToCard(const QString &path)
 {
-    return Copy(false);
+    return Copy(path, false);
 }
 
-CardUpdate::CopyResult CardUpdate::Copy(bool firmware)
+CardUpdate::CopyResult CardUpdate::Copy(const QString &path, bool firmware)
 {
-    const QString path = m_link.SendFilePath;
     QFile file(path);
     if (path.isEmpty() || !file.exists())
         return CopyResult::Missing;
     if (!file.open(QIODevice::ReadOnly)) {
-        m_link.prompt().Message(QStringLiteral("%1: %2").arg(path, file.errorString()));
+        m_session.prompt().Message(QStringLiteral("%1: %2").arg(path, file.errorString()));
         m_display.SetProgState(UpdateDisplay::ProgrammingFailed(), UpdateDisplay::FailedColour());
         return CopyResult::Failed;
     }
     // The unit's copy buffer holds 64000 bytes; a longer file would be cut
     // on the card without anyone noticing.
     if (file.size() > CardProtocol::MaxFileLength) {
-        m_link.prompt().Message(QStringLiteral("%1 is %2 bytes long; the unit's card copy takes at most %3 bytes. Nothing was sent.")
+        m_session.prompt().Message(QStringLiteral("%1 is %2 bytes long; the unit's card copy takes at most %3 bytes. Nothing was sent.")
                                     .arg(QFileInfo(path).fileName())
                                     .arg(file.size())
                                     .arg(CardProtocol::MaxFileLength));
@@ -53,7 +52,7 @@ CardUpdate::CopyResult CardUpdate::Copy(bool firmware)
     const QString start = firmware
         ? CardProtocol::FirmwareStartCommand(length, checksum, CardProtocol::VersionText(QFileInfo(path).fileName()))
         : CardProtocol::BootLoaderStartCommand(length, checksum);
-    if (!Answered(m_link.DownLoadCommand(start), 0))
+    if (!Answered(m_session.Command(start), 0))
         return CopyResult::Failed;
 
     m_display.SetProgressValue(0);
@@ -62,11 +61,11 @@ CardUpdate::CopyResult CardUpdate::Copy(bool firmware)
     // decides. A unit that no longer answers at all ends it.
     for (int offset = 0; offset < length; offset += CardProtocol::BlockSize) {
         m_display.SetProgressValue(offset);
-        if (!Answered(m_link.DownLoadCommand(CardProtocol::DataBlock(bytes, offset)), offset))
+        if (!Answered(m_session.Command(CardProtocol::DataBlock(bytes, offset)), offset))
             return CopyResult::Failed;
     }
 
-    const QString verdict = m_link.DownLoadCommand(QStringLiteral("C:532"));
+    const QString verdict = m_session.Command(QStringLiteral("C:532")).Shown();
     if (CardProtocol::CopyPassed(verdict)) {
         m_display.SetProgState(UpdateDisplay::ProgrammingPassed(), UpdateDisplay::PassedColour());
         return CopyResult::Passed;
@@ -75,11 +74,11 @@ CardUpdate::CopyResult CardUpdate::Copy(bool firmware)
     return CopyResult::Failed;
 }
 
-bool CardUpdate::Answered(const QString &reply, int offset)
+bool CardUpdate::Answered(const CommandResult &reply, int offset)
 {
-    if (m_link.ReplyReceived && reply != QLatin1String("No USB"))
+    if (reply.answered())
         return true;
-    m_link.prompt().Message(QStringLiteral("The unit stopped answering during the card copy (at byte %1). "
+    m_session.prompt().Message(QStringLiteral("The unit stopped answering during the card copy (at byte %1). "
                                            "The card does not hold the file; copy it again.")
                                 .arg(offset));
     m_display.SetProgState(UpdateDisplay::ProgrammingFailed(), UpdateDisplay::FailedColour());
@@ -90,12 +89,12 @@ void CardUpdate::ProgramUnitFromCard()
 {
     m_display.SetText(QStringLiteral("txtVERQV3"), QString());
     m_display.SetProgState(UpdateDisplay::WaitForReboot(), UpdateDisplay::BusyColour());
-    m_link.DownLoadCommand(QStringLiteral("C:58"));
+    m_session.Command(QStringLiteral("C:58"));
 }
 
 void CardUpdate::ReadCardValues()
 {
-    const CardProtocol::CardValues card = CardProtocol::ParseCardValues(m_link.DownLoadCommand(QStringLiteral("C:46")));
+    const CardProtocol::CardValues card = CardProtocol::ParseCardValues(m_session.Command(QStringLiteral("C:46")).Shown());
     m_display.SetText(QStringLiteral("txtCSUMQV3BOOTSD"), card.bootSum);
     m_display.SetText(QStringLiteral("txtCSUMQV3FWSD"), card.firmwareSum);
     m_display.SetText(QStringLiteral("txtVERQV3SD"), card.version);

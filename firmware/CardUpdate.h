@@ -2,7 +2,8 @@
 
 #include <QString>
 
-class DeviceLink;
+class UnitSession;
+struct CommandResult;
 class UpdateDisplay;
 
 // Updates a QV3 through its memory card: the firmware and the boot loader
@@ -18,11 +19,11 @@ public:
         Failed,
     };
 
-    CardUpdate(DeviceLink &link, UpdateDisplay &display);
+    CardUpdate(UnitSession &session, UpdateDisplay &display);
 
-    // Both copy the file named by SendFilePath.
-    CopyResult CopyFirmwareToCard();
-    CopyResult CopyBootLoaderToCard();
+    // Both copy the file at path.
+    CopyResult CopyFirmwareToCard(const QString &path);
+    CopyResult CopyBootLoaderToCard(const QString &path);
 
     // "Program UNIT form CARD": the unit programs itself and restarts.
     void ProgramUnitFromCard();
@@ -32,10 +33,10 @@ public:
     void ReadCardValues();
 
 private:
-    CopyResult Copy(bool firmware);
+    CopyResult Copy(const QString &path, bool firmware);
     // False (the operator told, the copy failed) when the unit gave no reply.
-    bool Answered(const QString &reply, int offset);
+    bool Answered(const CommandResult &reply, int offset);
 
-    DeviceLink &m_link;
+    UnitSession &m_session;
     UpdateDisplay &m_display;
 };

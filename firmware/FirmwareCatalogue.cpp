@@ -1,6 +1,6 @@
 #include "firmware/FirmwareCatalogue.h"
 
-#include "device/DeviceLink.h"
+#include "device/UnitSession.h"
 #include "firmware/FirmwareNames.h"
 #include "firmware/UpdateDisplay.h"
 
@@ -22,23 +22,23 @@ bool ReadWhole(const QString &path, QByteArray *bytes)
 
 }
 
-FirmwareCatalogue::FirmwareCatalogue(DeviceLink &link, UpdateDisplay &display)
-    : m_link(link)
+FirmwareCatalogue::FirmwareCatalogue(UnitSession &session, UpdateDisplay &display)
+    : m_session(session)
     , m_display(display)
 {
 }
 
-QString FirmwareCatalogue::Pattern(int unitMode)
+QString FirmwareCatalogue::Pattern(UnitMode mode)
 {
-    return unitMode == 2 ? QStringLiteral("QV3_*.bin") : QStringLiteral("ZK4500*.bin");
+    return mode == UnitMode::Qv3 ? QStringLiteral("QV3_*.bin") : QStringLiteral("ZK4500*.bin");
 }
 
 void FirmwareCatalogue::FillFirmwareList()
 {
-    const QDir folder(m_link.programFolder());
+    const QDir folder(m_session.programFolder());
     // Sorted by name, so the entry selected by default does not depend on
     // the file system's order.
-    const QStringList names = folder.entryList({Pattern(m_link.UnitMode)}, QDir::Files, QDir::Name);
+    const QStringList names = folder.entryList({Pattern(m_session.mode())}, QDir::Files, QDir::Name);
     m_display.SetList(names);
     if (!names.isEmpty())
         SelectIndex(names.size() - 1);
@@ -64,18 +64,18 @@ QString FirmwareCatalogue::PathOf(const QString &name) const
 {
     if (!IsPlainFileName(name))
         return QString();
-    return m_link.programFolder() + QLatin1Char('/') + name;
+    return m_session.programFolder() + QLatin1Char('/') + name;
 }
 
 void FirmwareCatalogue::Click(const QString &name)
 {
     m_display.SetText(QStringLiteral("TxtFwSel"), FirmwareVersionText(name));
-    m_link.SendFilePath = PathOf(name);
+    SendFilePath = PathOf(name);
 
     // A file that vanished since the listing keeps its boxes as they were.
     QByteArray firmware;
     FirmwareSums sums;
-    if (ReadWhole(m_link.SendFilePath, &firmware)) {
+    if (ReadWhole(SendFilePath, &firmware)) {
         sums = ComputeFirmwareSums(firmware);
         m_sums = sums;
         m_display.SetText(QStringLiteral("txtFileCsum"), HexTail(sums.WordSum));
@@ -84,7 +84,7 @@ void FirmwareCatalogue::Click(const QString &name)
     }
 
     QByteArray boot;
-    if (!ReadWhole(PathOf(BootFileName(name)), &boot) || m_link.UnitMode != 2)
+    if (!ReadWhole(PathOf(BootFileName(name)), &boot) || m_session.mode() != UnitMode::Qv3)
         return;
     m_display.SetText(QStringLiteral("txtCSUMQV3FWFILE"), HexTail(sums.ByteSum));
     m_display.SetText(QStringLiteral("txtCSUMQV3BOOTFILE"), HexTail(ComputeFirmwareSums(boot).ByteSum));

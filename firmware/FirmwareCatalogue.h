@@ -1,10 +1,11 @@
 #pragma once
 
+#include "device/UnitMode.h"
 #include "firmware/FirmwareSums.h"
 
 #include <QString>
 
-class DeviceLink;
+class UnitSession;
 class UpdateDisplay;
 
 // The firmware files in the program folder, offered in LstFirmware, and the
@@ -13,9 +14,9 @@ class UpdateDisplay;
 class FirmwareCatalogue
 {
 public:
-    FirmwareCatalogue(DeviceLink &link, UpdateDisplay &display);
+    FirmwareCatalogue(UnitSession &session, UpdateDisplay &display);
 
-    static QString Pattern(int unitMode);
+    static QString Pattern(UnitMode mode);
 
     // Rebuilds the list from the folder and selects its last entry.
     void FillFirmwareList();
@@ -28,13 +29,17 @@ public:
     // a bare file name, so no path can lead out of the folder.
     QString PathOf(const QString &name) const;
 
+    // Full path of the file to send: the entry last clicked, or the file a
+    // card copy was pointed at.
+    QString SendFilePath;
+
     // Sums of the selected firmware file, when it could be read.
     const FirmwareSums &SelectedSums() const { return m_sums; }
 
 private:
     void Click(const QString &name);
 
-    DeviceLink &m_link;
+    UnitSession &m_session;
     UpdateDisplay &m_display;
     FirmwareSums m_sums;
 };

@@ -1,7 +1,7 @@
 #include "firmware/FirmwareUpdate.h"
 
 #include "device/AuditLog.h"
-#include "device/DeviceLink.h"
+#include "device/UnitSession.h"
 #include "device/Prompt.h"
 #include "firmware/FirmwareNames.h"
 #include "firmware/FlashProtocol.h"
@@ -9,19 +9,19 @@
 
 #include <QFileInfo>
 
-FirmwareUpdate::FirmwareUpdate(DeviceLink &link, QObject *parent)
+FirmwareUpdate::FirmwareUpdate(UnitSession &session, QObject *parent)
     : QObject(parent)
-    , m_link(link)
-    , m_serial(link)
-    , m_catalogue(link, m_display)
-    , m_flash(link, m_display, m_serial)
-    , m_card(link, m_display)
+    , m_session(session)
+    , m_serial(session)
+    , m_catalogue(session, m_display)
+    , m_flash(session, m_display, m_serial)
+    , m_card(session, m_display)
 {
 }
 
 void FirmwareUpdate::TabSelected()
 {
-    m_display.ShowGroupFor(m_link.UnitMode);
+    m_display.ShowGroupFor(m_session.mode());
     m_catalogue.FillFirmwareList();
 }
 
@@ -55,7 +55,7 @@ CardUpdate::CopyResult FirmwareUpdate::CopyLoader()
     if (m_running)
         return CardUpdate::CopyResult::Failed;
     RunningScope running(m_running);
-    return m_card.CopyBootLoaderToCard();
+    return m_card.CopyBootLoaderToCard(m_catalogue.SendFilePath);
 }
 
 CardUpdate::CopyResult FirmwareUpdate::CopyFirmware()
@@ -63,7 +63,7 @@ CardUpdate::CopyResult FirmwareUpdate::CopyFirmware()
     if (m_running)
         return CardUpdate::CopyResult::Failed;
     RunningScope running(m_running);
-    return m_card.CopyFirmwareToCard();
+    return m_card.CopyFirmwareToCard(m_catalogue.SendFilePath);
 }
 
 FirmwareUpdate::LoadResult FirmwareUpdate::LoadSelected()
@@ -71,26 +71,26 @@ FirmwareUpdate::LoadResult FirmwareUpdate::LoadSelected()
     if (m_running || m_flash.Busy())
         return LoadResult::Refused;
     RunningScope running(m_running);
-    if (m_link.USBState(0)) {
+    if (m_session.USBState(ConnectionState::Ask)) {
         if (m_serial.TxtPCB_VER().isEmpty())
             m_serial.ReadSerial();
         const QString refusal = CompatibilityMessage(m_serial.TxtPCB_VER(), m_display.Text(QStringLiteral("TxtFwSel")));
         if (!refusal.isEmpty()) {
-            m_link.prompt().Message(refusal);
+            m_session.prompt().Message(refusal);
             return LoadResult::Refused;
         }
     }
     const QString selected = m_display.SelectedEntry();
-    m_link.SendFilePath = m_catalogue.PathOf(selected);
+    m_catalogue.SendFilePath = m_catalogue.PathOf(selected);
     m_display.SetProgState(UpdateDisplay::Programming(), UpdateDisplay::BusyColour());
     LoadResult result;
-    if (m_link.UnitMode == 1)
-        result = m_flash.DownLoadFirmware() ? LoadResult::Complete : LoadResult::Failed;
+    if (m_session.mode() == UnitMode::Zk4500s)
+        result = m_flash.DownLoadFirmware(m_catalogue.SendFilePath) ? LoadResult::Complete : LoadResult::Failed;
     else
         result = LoadThroughCard(selected);
-    if (m_link.Audit) {
+    if (m_session.Audit) {
         const QString file = m_catalogue.PathOf(selected);
-        m_link.Audit->Record(QString::fromLatin1(AuditLog::FirmwareLoaded), QFileInfo(file).fileName(),
+        m_session.Audit->Record(QString::fromLatin1(AuditLog::FirmwareLoaded), QFileInfo(file).fileName(),
                              AuditLog::FileSha256(file),
                              result == LoadResult::Failed ? QStringLiteral("failed") : QStringLiteral("complete"));
     }
@@ -99,11 +99,11 @@ FirmwareUpdate::LoadResult FirmwareUpdate::LoadSelected()
 
 FirmwareUpdate::LoadResult FirmwareUpdate::LoadThroughCard(const QString &selected)
 {
-    const CardUpdate::CopyResult firmware = m_card.CopyFirmwareToCard();
+    const CardUpdate::CopyResult firmware = m_card.CopyFirmwareToCard(m_catalogue.SendFilePath);
     if (firmware == CardUpdate::CopyResult::Missing)
-        m_link.prompt().Message(Txt(204));
-    m_link.SendFilePath = m_catalogue.PathOf(BootFileName(selected));
-    const CardUpdate::CopyResult boot = m_card.CopyBootLoaderToCard();
+        m_session.prompt().Message(Txt(204));
+    m_catalogue.SendFilePath = m_catalogue.PathOf(BootFileName(selected));
+    const CardUpdate::CopyResult boot = m_card.CopyBootLoaderToCard(m_catalogue.SendFilePath);
     m_card.ReadCardValues();
 
     // A boot loader that copied well must not hide a firmware copy that did

@@ -8,7 +8,7 @@
 
 #include <QObject>
 
-class DeviceLink;
+class UnitSession;
 
 // The firmware update of the Update and Test tabs: the catalogue, the
 // direct download into a ZK4500s and the card update of a QV3, sharing one
@@ -25,7 +25,7 @@ public:
         Failed,
     };
 
-    explicit FirmwareUpdate(DeviceLink &link, QObject *parent = nullptr);
+    explicit FirmwareUpdate(UnitSession &session, QObject *parent = nullptr);
 
     UpdateDisplay &display() { return m_display; }
     UnitSerial &serial() { return m_serial; }
@@ -53,7 +53,7 @@ public:
 private:
     LoadResult LoadThroughCard(const QString &selected);
 
-    DeviceLink &m_link;
+    UnitSession &m_session;
     UpdateDisplay m_display;
     UnitSerial m_serial;
     FirmwareCatalogue m_catalogue;

@@ -1,6 +1,6 @@
 #include "firmware/FlashDownload.h"
 
-#include "device/DeviceLink.h"
+#include "device/UnitSession.h"
 #include "device/EventWait.h"
 #include "device/Prompt.h"
 #include "device/ReplyText.h"
@@ -11,9 +11,9 @@
 
 #include <QFile>
 
-FlashDownload::FlashDownload(DeviceLink &link, UpdateDisplay &display, UnitSerial &serial, QObject *parent)
+FlashDownload::FlashDownload(UnitSession &session, UpdateDisplay &display, UnitSerial &serial, QObject *parent)
     : QObject(parent)
-    , m_link(link)
+    , m_session(session)
     , m_display(display)
     , m_serial(serial)
 {
@@ -31,25 +31,37 @@ bool FlashDownload::Fail(const QString &message)
     return false;
 }
 
-bool FlashDownload::DownLoadFirmware()
+bool FlashDownload::DownLoadFirmware(const QString &path)
+{
+    if (Busy())
+        return false;
+    bool ok = false;
+    UnitSession::Operation op;
+    op.name = QStringLiteral("DownLoadFirmware");
+    op.survivesClose = true;
+    op.run = [this, path, &ok] { ok = RunWhole(path); };
+    m_session.Submit(std::move(op));
+    return ok;
+}
+
+bool FlashDownload::RunWhole(const QString &path)
 {
     if (Busy())
         return false;
     m_message.clear();
     m_unitGone = false;
-    const auto removal = connect(&m_link, &DeviceLink::UnitRemoved, this, [this] {
+    m_path = path;
+    const auto removal = connect(&m_session, &UnitSession::UnitRemoved, this, [this] {
         m_unitGone = true;
         EventWait::Wake();
     });
-    m_link.USBState(3);
+    m_session.USBState(ConnectionState::Busy);
 
     const bool ok = Run();
 
     // Clean-up, whatever step the run ended in.
     disconnect(removal);
-    if (m_link.FileOutActive)
-        m_link.StopFileWriting();
-    m_link.USBState(m_unitGone ? 2 : 1);
+    m_session.USBState(m_unitGone ? ConnectionState::NotConnected : ConnectionState::Connected);
     if (ok)
         m_display.SetProgState(UpdateDisplay::ProgrammingComplete(), UpdateDisplay::CompleteColour());
     else
@@ -57,7 +69,7 @@ bool FlashDownload::DownLoadFirmware()
     SetStep(Step::Done);
     SetStep(Step::Idle);
     if (!m_message.isEmpty())
-        m_link.prompt().Message(m_message);
+        m_session.prompt().Message(m_message);
     return ok;
 }
 
@@ -70,8 +82,8 @@ bool FlashDownload::Run()
         return false;
 
     SetStep(Step::Announce);
-    const QString started = m_link.DownLoadCommand(FlashStartCommand(m_link.FileTxLength, m_sums.WordSum));
-    if (ReplyText::Failed(started))
+    const CommandResult started = m_session.Command(FlashStartCommand(m_image.size(), m_sums.WordSum));
+    if (!started.ok())
         return Fail(Txt(208));
 
     if (!Transfer())
@@ -80,7 +92,8 @@ bool FlashDownload::Run()
     // The unit answers "0000" when it holds the whole file with the
     // announced checksum, and only then starts programming.
     SetStep(Step::Confirm);
-    if (m_link.DownLoadCommand(QStringLiteral("C:56")) != QLatin1String("0000"))
+    const CommandResult confirmed = m_session.Command(QStringLiteral("C:56"));
+    if (!confirmed.ok() || confirmed.text != QLatin1String("0000"))
         return false;
 
     return AwaitReports() && ReadBack();
@@ -89,14 +102,13 @@ bool FlashDownload::Run()
 bool FlashDownload::LoadFile()
 {
     SetStep(Step::LoadFile);
-    QFile file(m_link.SendFilePath);
-    if (m_link.SendFilePath.isEmpty() || !file.exists())
+    QFile file(m_path);
+    if (m_path.isEmpty() || !file.exists())
         return Fail(Txt(204));
     if (!file.open(QIODevice::ReadOnly))
-        return Fail(QStringLiteral("%1: %2").arg(m_link.SendFilePath, file.errorString()));
-    m_link.FileTxBuffer = file.readAll();
-    m_link.FileTxLength = m_link.FileTxBuffer.size();
-    m_sums = ComputeFirmwareSums(m_link.FileTxBuffer);
+        return Fail(QStringLiteral("%1: %2").arg(m_path, file.errorString()));
+    m_image = file.readAll();
+    m_sums = ComputeFirmwareSums(m_image);
     m_display.SetText(QStringLiteral("txtUnitCsum"), HexTail(m_sums.WordSum));
     return true;
 }
@@ -104,34 +116,32 @@ bool FlashDownload::LoadFile()
 bool FlashDownload::Transfer()
 {
     SetStep(Step::Transfer);
-    m_link.SendFile();
     // The stream ends at the first good write result, or on an error the
     // link has already reported.
-    if (!EventWait::Until([this] { return !m_link.FileOutActive || m_unitGone; }, TransferTimeoutMs))
+    if (!m_session.SendFile(m_image, TransferTimeoutMs) && !m_unitGone)
         return Fail(Txt(208) + QStringLiteral("Count out1"));
     return true;
 }
 
 bool FlashDownload::AwaitReports()
 {
-    const auto reported = [this] { return m_link.ReplyReceived || m_unitGone; };
     SetStep(Step::AwaitReport);
-    m_link.ReplyReceived = false;
-    if (!EventWait::Until(reported, FirstReportTimeoutMs))
+    CommandResult report = m_session.AwaitReply(FirstReportTimeoutMs);
+    if (report.status == CommandResult::Status::TimedOut)
         return Fail(Txt(208) + QStringLiteral("Count out2 "));
 
     SetStep(Step::Progress);
     m_display.SetProgressValue(0);
     int last = 0;
-    for (;;) {
-        if (!EventWait::Until(reported, ProgressTimeoutMs))
+    for (bool first = true;; first = false) {
+        if (!first)
+            report = m_session.AwaitReply(ProgressTimeoutMs);
+        if (report.status == CommandResult::Status::TimedOut)
             return Fail(QStringLiteral("The unit sent no progress report for %1 seconds; programming did not finish.")
                             .arg(ProgressTimeoutMs / 1000.0));
-        if (m_unitGone)
+        if (m_unitGone || !report.answered())
             return Fail(QStringLiteral("The unit was disconnected while it was being programmed."));
-        // Each report replaces the last in RxBuffer; take it before the next.
-        m_link.ReplyReceived = false;
-        const FlashProgress progress = ParseFlashProgress(m_link.RxBuffer);
+        const FlashProgress progress = ParseFlashProgress(report.reply);
         if (!progress.valid)
             continue;
         if (progress.finished)
@@ -147,7 +157,7 @@ bool FlashDownload::AwaitReports()
 bool FlashDownload::ReadBack()
 {
     SetStep(Step::ReadBack);
-    const QString reply = m_link.DownLoadCommand(QStringLiteral("C:50"));
+    const QString reply = m_session.Command(QStringLiteral("C:50")).Shown();
     const QString u3 = reply.right(4);
     const QString u4 = reply.mid(4, 4);
     m_display.SetText(QStringLiteral("txtUnitCsum3"), u3);

@@ -5,7 +5,7 @@
 #include <QObject>
 #include <QString>
 
-class DeviceLink;
+class UnitSession;
 class UnitSerial;
 class UpdateDisplay;
 
@@ -21,7 +21,7 @@ public:
     enum class Step {
         Idle,
         ReadInfo,     // serial number, for the verdict
-        LoadFile,     // the file into FileTxBuffer
+        LoadFile,     // the file into memory
         Announce,     // start command: length and WordSum
         Transfer,     // the file on the file-out pipe
         Confirm,      // "C:56": the unit took the whole file
@@ -32,7 +32,7 @@ public:
     };
     Q_ENUM(Step)
 
-    FlashDownload(DeviceLink &link, UpdateDisplay &display, UnitSerial &serial, QObject *parent = nullptr);
+    FlashDownload(UnitSession &session, UpdateDisplay &display, UnitSerial &serial, QObject *parent = nullptr);
 
     // Time limits in milliseconds.
     int TransferTimeoutMs = 60000;
@@ -40,9 +40,9 @@ public:
     // The unit reports while it programs; this long without a report ends the run.
     int ProgressTimeoutMs = 60000;
 
-    // Programs SendFilePath into the unit. True when the run ended
+    // Programs the file at path into the unit. True when the run ended
     // "Programming complete". A call while a run is going is refused.
-    bool DownLoadFirmware();
+    bool DownLoadFirmware(const QString &path);
 
     bool Busy() const { return m_step != Step::Idle; }
     Step step() const { return m_step; }
@@ -57,6 +57,7 @@ Q_SIGNALS:
 private:
     // Each step returns true to go on; a false return has set m_message
     // (or left it empty for a quiet failure).
+    bool RunWhole(const QString &path);
     bool Run();
     bool LoadFile();
     bool Transfer();
@@ -65,11 +66,13 @@ private:
     bool Fail(const QString &message);
     void SetStep(Step step);
 
-    DeviceLink &m_link;
+    UnitSession &m_session;
     UpdateDisplay &m_display;
     UnitSerial &m_serial;
     Step m_step = Step::Idle;
     QString m_message;
     FirmwareSums m_sums;
+    QString m_path;
+    QByteArray m_image;
     bool m_unitGone = false;
 };

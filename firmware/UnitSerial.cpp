@@ -1,16 +1,16 @@
 #include "firmware/UnitSerial.h"
 
-#include "device/DeviceLink.h"
+#include "device/UnitSession.h"
 #include "info/UnitInfo.h"
 
 QString UnitSerial::TxtSerNO() const
 {
-    return m_info ? m_info->TxtSerNO : m_serial;
+    return m_session.facts().serialText();
 }
 
 QString UnitSerial::TxtPCB_VER() const
 {
-    return m_info ? m_info->TxtPCB_VER : m_board;
+    return m_session.facts().boardVersion();
 }
 
 void UnitSerial::ReadUnitInfo()
@@ -23,13 +23,11 @@ void UnitSerial::ReadUnitInfo()
 
 void UnitSerial::ReadSerial()
 {
-    const QString serial = m_link.DownLoadCommand(QStringLiteral("C:22"));
+    // The session keeps what the unit answers; the Information tab shows it.
+    const CommandResult serial = m_session.Command(QStringLiteral("C:22"));
     if (m_info) {
-        m_info->TxtSerNO = serial;
-        m_info->TxtPCB_VER = serial.left(2);
+        m_info->TxtSerNO = serial.Shown();
+        m_info->TxtPCB_VER = m_info->TxtSerNO.left(2);
         Q_EMIT m_info->Changed();
-    } else {
-        m_serial = serial;
-        m_board = serial.left(2);
     }
 }

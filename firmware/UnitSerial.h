@@ -2,17 +2,17 @@
 
 #include <QString>
 
-class DeviceLink;
+class UnitSession;
 class UnitInfo;
 
-// The serial number and board version as the Information tab holds them:
-// the update checks them before it programs anything. Attached to the
-// Information tab's readout it reads and writes that tab's boxes; on its
-// own it keeps its own and asks the unit with "C:22".
+// The serial number and board version of the unit, as its session knows
+// them: the update checks them before it programs anything. Attached to
+// the Information tab's readout it reads them with the whole readout; on
+// its own it asks the unit with "C:22".
 class UnitSerial
 {
 public:
-    explicit UnitSerial(DeviceLink &link) : m_link(link) {}
+    explicit UnitSerial(UnitSession &session) : m_session(session) {}
 
     void Attach(UnitInfo *info) { m_info = info; }
 
@@ -21,12 +21,10 @@ public:
 
     // The Information tab's whole readout, or "C:22" without one.
     void ReadUnitInfo();
-    // "C:22" into TxtSerNO, its first two characters into TxtPCB_VER.
+    // "C:22" alone.
     void ReadSerial();
 
 private:
-    DeviceLink &m_link;
+    UnitSession &m_session;
     UnitInfo *m_info = nullptr;
-    QString m_serial;
-    QString m_board;
 };

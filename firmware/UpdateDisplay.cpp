@@ -38,9 +38,9 @@ void UpdateDisplay::SetText(const QString &box, const QString &text)
     Q_EMIT TextChanged(box, text);
 }
 
-void UpdateDisplay::ShowGroupFor(int unitMode)
+void UpdateDisplay::ShowGroupFor(UnitMode mode)
 {
-    const bool qv3 = unitMode == 2;
+    const bool qv3 = mode == UnitMode::Qv3;
     if (qv3 == m_qv3Visible)
         return;
     m_qv3Visible = qv3;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/UnitMode.h"
+
 #include <QColor>
 #include <QHash>
 #include <QObject>
@@ -38,7 +40,7 @@ public:
 
     // The QV3 grid shows for a QV3 unit, the ZK4500 group otherwise.
     bool Qv3GroupVisible() const { return m_qv3Visible; }
-    void ShowGroupFor(int unitMode);
+    void ShowGroupFor(UnitMode mode);
 
     // LstFirmware: bare file names; -1 when nothing is selected.
     const QStringList &LstFirmware() const { return m_list; }

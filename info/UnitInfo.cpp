@@ -1,16 +1,16 @@
 #include "info/UnitInfo.h"
 
-#include "device/DeviceLink.h"
+#include "device/UnitSession.h"
 
-UnitInfo::UnitInfo(DeviceLink &link, QObject *parent)
+UnitInfo::UnitInfo(UnitSession &session, QObject *parent)
     : QObject(parent)
-    , m_link(link)
+    , m_session(session)
 {
 }
 
 QString UnitInfo::Ask(const char *command)
 {
-    return m_link.DownLoadCommand(QString::fromLatin1(command));
+    return m_session.Command(QString::fromLatin1(command)).Shown();
 }
 
 void UnitInfo::Clear()
@@ -36,7 +36,7 @@ void UnitInfo::ReadUnitInfo()
     TxtSerNO = Ask("C:22");
     TxtTimeDate = Ask("C:25");
     TxtCPU_VER = Ask("C:26");
-    TxtADC_VER = m_link.UnitMode == 1 ? Ask("C:27") : QString::fromLatin1(NoAdc);
+    TxtADC_VER = m_session.mode() == UnitMode::Zk4500s ? Ask("C:27") : QString::fromLatin1(NoAdc);
     TxtSTFL_ID = Ask("C:28");
     // The board version is the serial number's first two characters, and
     // like firmware versions it is compared as text.
@@ -46,7 +46,7 @@ void UnitInfo::ReadUnitInfo()
     TxtTAXI_NO = user.left(20);
     TxtTAXI_STR = user.mid(20, 20);
     Q_EMIT Changed();
-    if (m_link.UnitMode == 1)
+    if (m_session.mode() == UnitMode::Zk4500s)
         Q_EMIT VideoRegistersWanted();
 }
 

@@ -4,7 +4,7 @@
 #include <QObject>
 #include <QString>
 
-class DeviceLink;
+class UnitSession;
 
 // What the unit reports about itself, as the Information tab shows it: one
 // text per box. The serial number, taxi number and user text are also what
@@ -19,7 +19,7 @@ public:
     // Only the ZK4500s has the video converter that "C:27" asks about.
     static constexpr const char *NoAdc = "----N-A-";
 
-    explicit UnitInfo(DeviceLink &link, QObject *parent = nullptr);
+    explicit UnitInfo(UnitSession &session, QObject *parent = nullptr);
 
     void ReadUnitInfo();
     // Empties every box, as when the unit leaves.
@@ -66,5 +66,5 @@ Q_SIGNALS:
 
 private:
     QString Ask(const char *command);
-    DeviceLink &m_link;
+    UnitSession &m_session;
 };

@@ -1,11 +1,11 @@
 #include "info/UpdateInfo.h"
 
-#include "device/DeviceLink.h"
+#include "device/UnitSession.h"
 #include "info/UnitInfo.h"
 
-UpdateInfo::UpdateInfo(DeviceLink &link, UnitInfo &info, QObject *parent)
+UpdateInfo::UpdateInfo(UnitSession &session, UnitInfo &info, QObject *parent)
     : QObject(parent)
-    , m_link(link)
+    , m_session(session)
     , m_info(info)
 {
 }
@@ -13,15 +13,15 @@ UpdateInfo::UpdateInfo(DeviceLink &link, UnitInfo &info, QObject *parent)
 void UpdateInfo::ReadUpdateInfo()
 {
     Q_EMIT StopRequested();
-    const QString sums = m_link.DownLoadCommand(QStringLiteral("C:50"));
+    const QString sums = m_session.Command(QStringLiteral("C:50")).Shown();
     txtUnitCsum3 = sums.right(4);
     txtUnitCsum4 = sums.mid(4, 4);
 
-    m_info.TxtSoftVer = m_link.DownLoadCommand(QStringLiteral("C:21"));
+    m_info.TxtSoftVer = m_session.Command(QStringLiteral("C:21")).Shown();
     Q_EMIT m_info.FirmwareVersionRead(m_info.TxtSoftVer);
-    Qv3SetVisible = Qv3SetFor(m_link.UnitMode);
+    Qv3SetVisible = Qv3SetFor(m_session.mode());
 
-    const QString card = m_link.DownLoadCommand(QStringLiteral("C:46"));
+    const QString card = m_session.Command(QStringLiteral("C:46")).Shown();
     txtVERQV3SD = card.right(4);
     txtCSUMQV3BOOTSD = card.left(4);
     txtCSUMQV3FWSD = card.mid(4, 4);

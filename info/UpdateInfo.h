@@ -1,9 +1,11 @@
 #pragma once
 
+#include "device/UnitMode.h"
+
 #include <QObject>
 #include <QString>
 
-class DeviceLink;
+class UnitSession;
 class UnitInfo;
 
 // The unit's columns of the Update tab: the checksums of its firmware, and
@@ -13,7 +15,7 @@ class UpdateInfo : public QObject
 {
     Q_OBJECT
 public:
-    UpdateInfo(DeviceLink &link, UnitInfo &info, QObject *parent = nullptr);
+    UpdateInfo(UnitSession &session, UnitInfo &info, QObject *parent = nullptr);
 
     void ReadUpdateInfo();
 
@@ -29,7 +31,7 @@ public:
     // txtFileCsum4blk) hidden; false the other way round.
     bool Qv3SetVisible = false;
 
-    static bool Qv3SetFor(int unitMode) { return unitMode == 2; }
+    static bool Qv3SetFor(UnitMode mode) { return mode == UnitMode::Qv3; }
 
 Q_SIGNALS:
     void Changed();
@@ -37,6 +39,6 @@ Q_SIGNALS:
     void StopRequested();
 
 private:
-    DeviceLink &m_link;
+    UnitSession &m_session;
     UnitInfo &m_info;
 };

@@ -1,6 +1,6 @@
 #include "live/LiveView.h"
 
-#include "device/DeviceLink.h"
+#include "device/UnitSession.h"
 #include "device/EventWait.h"
 #include "live/LivePicture.h"
 #include "live/VideoRegisterPanel.h"
@@ -8,9 +8,9 @@
 
 #include <QDir>
 
-LiveView::LiveView(DeviceLink &link, VideoRegisterPanel &panel, QObject *parent)
+LiveView::LiveView(UnitSession &session, VideoRegisterPanel &panel, QObject *parent)
     : QObject(parent)
-    , m_link(link)
+    , m_session(session)
     , m_panel(panel)
 {
     CmdGetPicCaption = Txt(147);
@@ -65,87 +65,116 @@ void LiveView::LeaveTab()
 
 void LiveView::SendStop()
 {
-    // While the loop has a request outstanding, a second exchange would cut
+    // While the loop has a picture on order, a second exchange would cut
     // into it and the unit might never send that picture: the loop sends
     // the stop itself once the picture has come.
     if (LiveLoopBusy)
         m_stopWanted = true;
     else
-        m_link.DownLoadCommand(QStringLiteral("C:571"));
+        m_session.Run(QStringLiteral("LiveStop"), [this] { m_session.Command(QStringLiteral("C:571")); });
 }
 
-bool LiveView::StartPictureStream()
+QString LiveView::PictureFile() const
 {
-    m_link.FileInActive = true;
-    m_link.FileInBufSize = 63360;
-    m_link.StartFileReading();
-    m_link.ReceiveFilePath = QDir(m_link.programFolder()).filePath(QStringLiteral("LivePic.bin"));
-    // A QV3 has no picture pipe: waiting for a picture there would never end.
-    return m_link.FileInStatus == 0;
-}
-
-bool LiveView::WaitForPicture()
-{
-    EventWait::Until([this] { return !m_link.FileRxPending || !m_link.UsbConnected; }, PictureTimeoutMs);
-    return !m_link.FileRxPending;
+    return QDir(m_session.programFolder()).filePath(QStringLiteral("LivePic.bin"));
 }
 
 void LiveView::RunLiveLoop()
 {
-    if (m_link.PipeSetup != 1) {
+    if (LiveLoopBusy)
+        return;
+    UnitSession::Operation op;
+    op.name = QStringLiteral("LiveStart");
+    op.run = [this] { StartLoop(); };
+    m_session.Submit(std::move(op));
+}
+
+void LiveView::StartLoop()
+{
+    if (LiveLoopBusy)
+        return;
+    if (m_session.pipeSetup() != PipeSetup::CommandPipes) {
         SetStatus(Txt(149));
         return;
     }
-    if (LiveLoopBusy)
-        return;
     LiveLoopBusy = true;
     Q_EMIT StateChanged();
 
     if (!LiveChecked) {
-        const QString reply = m_link.DownLoadCommand(QStringLiteral("C:03"));
-        if (!reply.startsWith(QLatin1String("FAIL"))) {
+        if (m_session.Command(QStringLiteral("C:03")).ok()) {
             LiveChecked = true;
             Q_EMIT StateChanged();
         }
     }
 
     DrawnCount = 0;
-    if (!StartPictureStream()) {
+    // A QV3 has no picture pipe: waiting for a picture there would never end.
+    if (!m_session.RestartFileIn()) {
         LiveRunning = false;
         SetStatus(QStringLiteral("This unit has no picture pipe: it cannot send live pictures."));
-    } else {
-        bool first = true;
-        do {
-            m_link.FileRxPending = true;
-            m_link.DownLoadCommand(QStringLiteral("C:57"));
-            if (!WaitForPicture()) {
-                // The unit is gone or sends nothing: end as a stop would.
-                LiveRunning = false;
-                if (!m_link.UsbConnected) {
-                    m_stopWanted = false;
-                    SetStatus(Txt(149));
-                } else {
-                    m_stopWanted = true;
-                    SetStatus(QStringLiteral("No live picture came from the unit within %1 s; live pictures stopped.")
-                                  .arg(PictureTimeoutMs / 1000.0));
-                }
-                break;
-            }
-            LastPicture = m_link.FileRxBuffer.left(LivePicture::Bytes);
-            // The first picture after a start is kept (and saved) but not drawn.
-            if (first)
-                first = false;
-            else
-                DrawBmp();
-        } while (LiveRunning);
+        EndLoop();
+        return;
     }
+    // The first picture after a start is kept (and saved) but not drawn.
+    m_firstPending = true;
+    QueueNextPicture();
+}
 
+void LiveView::QueueNextPicture()
+{
+    UnitSession::Operation op;
+    op.name = QStringLiteral("LivePicture");
+    op.mergeKey = op.name;
+    op.run = [this] { TakePicture(); };
+    m_session.Later(std::move(op));
+}
+
+void LiveView::TakePicture()
+{
+    // The first picture after a start is always asked for, even when a stop
+    // came while the loop was starting.
+    if (!LiveRunning && !m_firstPending) {
+        EndLoop();
+        return;
+    }
+    const FileInResult picture = m_session.RequestFileIn(QStringLiteral("C:57"), FileInEnd::FirstBuffer,
+                                                         PictureTimeoutMs, 70001, PictureFile());
+    if (!picture.ok()) {
+        // The unit is gone or sends nothing: end as a stop would.
+        LiveRunning = false;
+        if (!m_session.connected() || picture.status == FileInResult::Status::UnitLeft) {
+            m_stopWanted = false;
+            SetStatus(Txt(149));
+        } else {
+            m_stopWanted = true;
+            SetStatus(QStringLiteral("No live picture came from the unit within %1 s; live pictures stopped.")
+                          .arg(PictureTimeoutMs / 1000.0));
+        }
+        EndLoop();
+        return;
+    }
+    LastPicture = picture.data.left(LivePicture::Bytes);
+    if (m_firstPending)
+        m_firstPending = false;
+    else
+        DrawBmp();
+    if (LiveRunning)
+        QueueNextPicture();
+    else
+        EndLoop();
+}
+
+void LiveView::EndLoop()
+{
+    const bool wasBusy = LiveLoopBusy;
     LiveLoopBusy = false;
     if (m_stopWanted) {
         m_stopWanted = false;
-        m_link.DownLoadCommand(QStringLiteral("C:571"));
+        m_session.Command(QStringLiteral("C:571"));
     }
     SetCaption(Txt(147));
+    if (wasBusy)
+        Q_EMIT StateChanged();
 }
 
 void LiveView::DrawBmp()
@@ -175,7 +204,7 @@ void LiveView::DrawHistogram()
 void LiveView::Picture1Click(const QPoint &)
 {
     // Register writes go out only between two pictures: while the loop
-    // waits for one, they are left to it.
+    // runs, they are left to it.
     if (LiveLoopBusy)
         Draw();
     else

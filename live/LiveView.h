@@ -8,7 +8,7 @@
 #include <QPoint>
 #include <QString>
 
-class DeviceLink;
+class UnitSession;
 class VideoRegisterPanel;
 
 // The live picture of the Live Images tab: "Live" runs a loop that asks the
@@ -19,7 +19,7 @@ class LiveView : public QObject
 {
     Q_OBJECT
 public:
-    LiveView(DeviceLink &link, VideoRegisterPanel &panel, QObject *parent = nullptr);
+    LiveView(UnitSession &session, VideoRegisterPanel &panel, QObject *parent = nullptr);
 
     // Flags shared with the main window; all false at the window's load.
     bool LiveRunning = false;
@@ -42,7 +42,8 @@ public:
     // How long to wait for one picture before giving up on the unit.
     int PictureTimeoutMs = 5000;
 
-    // Click of CmdGetPic: starts the loop (and returns when it ends) or stops it.
+    // Click of CmdGetPic: starts the loop (and, with nothing else running,
+    // returns when it ends) or stops it.
     void CmdGetPicClick();
     void RunLiveLoop();
     // Draws the last received picture and its histogram, then sends the
@@ -71,10 +72,18 @@ private:
     void SendStop();
     void SetCaption(const QString &caption);
     void SetStatus(const QString &text);
-    bool StartPictureStream();
-    bool WaitForPicture();
+    QString PictureFile() const;
+    // The loop: one operation starts it, then one operation per picture,
+    // each queuing the next while live pictures run, so that work queued
+    // meanwhile (register writes, a tab's read) goes out between pictures.
+    void StartLoop();
+    void QueueNextPicture();
+    void TakePicture();
+    void EndLoop();
 
-    DeviceLink &m_link;
+    UnitSession &m_session;
     VideoRegisterPanel &m_panel;
     bool m_stopWanted = false;
+    // The next picture is the first after a start: kept but not drawn.
+    bool m_firstPending = false;
 };

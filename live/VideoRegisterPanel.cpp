@@ -1,6 +1,6 @@
 #include "live/VideoRegisterPanel.h"
 
-#include "device/DeviceLink.h"
+#include "device/UnitSession.h"
 #include "device/ReplyText.h"
 
 namespace {
@@ -37,9 +37,9 @@ bool IsHexDigit(QChar c)
 
 }
 
-VideoRegisterPanel::VideoRegisterPanel(DeviceLink &link, QObject *parent)
+VideoRegisterPanel::VideoRegisterPanel(UnitSession &session, QObject *parent)
     : QObject(parent)
-    , m_link(link)
+    , m_session(session)
 {
     for (int b = 0; b < BankCount; ++b) {
         RegisterBank &bank = Ports[static_cast<size_t>(b)];
@@ -69,38 +69,40 @@ int VideoRegisterPanel::RegisterValue(const QString &reply)
 
 void VideoRegisterPanel::ReadVideoRegisters()
 {
-    int value = 0;
-    QString reply = m_link.DownLoadCommand(QStringLiteral("C:380A"));
-    TxtADCbright = reply;
-    bool ok = ParseRegisterReply(reply, &value);
-    SetBrightness(ok ? value : 0);
-    // A register that could not be read shows 0 but is not written back:
-    // that would set the camera to a value nobody chose.
-    if (!ok)
-        BrightPending = false;
-    Q_EMIT Changed();
-
-    reply = m_link.DownLoadCommand(QStringLiteral("C:380B"));
-    TxtADCCont = reply;
-    ok = ParseRegisterReply(reply, &value);
-    SetContrast(ok ? value : 0);
-    if (!ok)
-        ContrastPending = false;
-    Q_EMIT Changed();
-
-    for (Bank b : {Port9, Port8, Port3, Port2}) {
-        RegisterBank &bank = port(b);
-        reply = m_link.DownLoadCommand(QStringLiteral("C:38") + bank.reg);
-        ok = ParseRegisterReply(reply, &value);
+    m_session.Run(QStringLiteral("ReadVideoRegisters"), [this] {
+        int value = 0;
+        QString reply = m_session.Command(QStringLiteral("C:380A")).Shown();
+        TxtADCbright = reply;
+        bool ok = ParseRegisterReply(reply, &value);
+        SetBrightness(ok ? value : 0);
+        // A register that could not be read shows 0 but is not written back:
+        // that would set the camera to a value nobody chose.
         if (!ok)
-            value = 0;
-        bank.text = QString::number(value);
-        for (int k = 0; k < 8; ++k)
-            SetTick(b, k, (value >> k) & 1);
-        if (!ok)
-            bank.pending = false;
+            BrightPending = false;
         Q_EMIT Changed();
-    }
+
+        reply = m_session.Command(QStringLiteral("C:380B")).Shown();
+        TxtADCCont = reply;
+        ok = ParseRegisterReply(reply, &value);
+        SetContrast(ok ? value : 0);
+        if (!ok)
+            ContrastPending = false;
+        Q_EMIT Changed();
+
+        for (Bank b : {Port9, Port8, Port3, Port2}) {
+            RegisterBank &bank = port(b);
+            reply = m_session.Command(QStringLiteral("C:38") + bank.reg).Shown();
+            ok = ParseRegisterReply(reply, &value);
+            if (!ok)
+                value = 0;
+            bank.text = QString::number(value);
+            for (int k = 0; k < 8; ++k)
+                SetTick(b, k, (value >> k) & 1);
+            if (!ok)
+                bank.pending = false;
+            Q_EMIT Changed();
+        }
+    });
 }
 
 void VideoRegisterPanel::SliderChange(int &slider, QString &box, bool &pending, int value)
@@ -170,18 +172,22 @@ void VideoRegisterPanel::SetContrastText(const QString &text)
 void VideoRegisterPanel::LoadSet(const char *const commands[6])
 {
     for (int i = 0; i < 6; ++i)
-        m_link.DownLoadCommand(QLatin1String(commands[i]));
+        m_session.Command(QLatin1String(commands[i])).Shown();
     ReadVideoRegisters();
 }
 
 void VideoRegisterPanel::LoadDefaults()
 {
-    LoadSet(kDefaults);
+    m_session.Run(QStringLiteral("LoadDefaults"), [this] {
+        LoadSet(kDefaults);
+    });
 }
 
 void VideoRegisterPanel::LoadTest()
 {
-    LoadSet(kTest);
+    m_session.Run(QStringLiteral("LoadTest"), [this] {
+        LoadSet(kTest);
+    });
 }
 
 void VideoRegisterPanel::SendBank(Bank b)
@@ -200,23 +206,25 @@ void VideoRegisterPanel::SendBank(Bank b)
         return;
     }
     Q_EMIT Changed();
-    m_link.DownLoadCommand(QStringLiteral("C:37") + bank.reg + Hex(v));
+    m_session.Command(QStringLiteral("C:37") + bank.reg + Hex(v)).Shown();
 }
 
 void VideoRegisterPanel::SendPendingWrites()
 {
-    if (ContrastPending) {
-        ContrastPending = false;
-        Q_EMIT Changed();
-        m_link.DownLoadCommand(QStringLiteral("C:370B") + Hex(sldrADCcont));
-    }
-    if (BrightPending) {
-        BrightPending = false;
-        Q_EMIT Changed();
-        m_link.DownLoadCommand(QStringLiteral("C:370A") + Hex(sldrADCbright));
-    }
-    SendBank(Port9);
-    SendBank(Port8);
-    SendBank(Port2);
-    SendBank(Port3);
+    m_session.Run(QStringLiteral("SendPendingWrites"), [this] {
+        if (ContrastPending) {
+            ContrastPending = false;
+            Q_EMIT Changed();
+            m_session.Command(QStringLiteral("C:370B") + Hex(sldrADCcont)).Shown();
+        }
+        if (BrightPending) {
+            BrightPending = false;
+            Q_EMIT Changed();
+            m_session.Command(QStringLiteral("C:370A") + Hex(sldrADCbright)).Shown();
+        }
+        SendBank(Port9);
+        SendBank(Port8);
+        SendBank(Port2);
+        SendBank(Port3);
+    });
 }

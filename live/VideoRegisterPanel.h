@@ -6,7 +6,7 @@
 #include <QString>
 #include <array>
 
-class DeviceLink;
+class UnitSession;
 
 // The video converter's six registers as the Live Images tab shows them:
 // brightness (0A) and contrast (0B) on sliders, registers 09, 08, 03 and 02
@@ -20,7 +20,7 @@ public:
     enum Bank { Port9, Port8, Port3, Port2 };
     static constexpr int BankCount = 4;
 
-    explicit VideoRegisterPanel(DeviceLink &link, QObject *parent = nullptr);
+    explicit VideoRegisterPanel(UnitSession &session, QObject *parent = nullptr);
 
     // Sliders (0 ... 255) and their boxes.
     int sldrADCbright = 0;
@@ -73,5 +73,5 @@ private:
     void SendBank(Bank bank);
     void LoadSet(const char *const commands[6]);
 
-    DeviceLink &m_link;
+    UnitSession &m_session;
 };

@@ -35,6 +35,11 @@ int DirectoryPage::BulkCount(const QByteArray &page)
     return 256 * static_cast<quint8>(page.at(0)) + static_cast<quint8>(page.at(1));
 }
 
+bool DirectoryPage::ReplyHolds(const QByteArray &reply, int count)
+{
+    return count >= 0 && 6 + static_cast<qint64>(PictureEntry::Size) * count <= reply.size();
+}
+
 QList<PictureEntry> DirectoryPage::ReplyEntries(const QByteArray &reply, int count)
 {
     return Entries(reply, 6, count, false);

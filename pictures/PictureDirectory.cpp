@@ -1,17 +1,16 @@
 #include "pictures/PictureDirectory.h"
 
 #include "device/DebugLog.h"
-#include "device/DeviceLink.h"
-#include "device/EventWait.h"
+#include "device/UnitSession.h"
 #include "info/UnitInfo.h"
 #include "pictures/DirectoryPage.h"
 #include "pictures/PictureDisplay.h"
 #include "pictures/PictureList.h"
 
-PictureDirectory::PictureDirectory(DeviceLink &link, UnitInfo &info, PictureList &list, PictureDisplay &display,
+PictureDirectory::PictureDirectory(UnitSession &session, UnitInfo &info, PictureList &list, PictureDisplay &display,
                                    QObject *parent)
     : QObject(parent)
-    , m_link(link)
+    , m_session(session)
     , m_info(info)
     , m_list(list)
     , m_display(display)
@@ -21,29 +20,36 @@ PictureDirectory::PictureDirectory(DeviceLink &link, UnitInfo &info, PictureList
 void PictureDirectory::Report(const QString &text)
 {
     Status = text;
-    m_link.debug().append(text + QStringLiteral("\r\n"));
+    m_session.debug().append(text + QStringLiteral("\r\n"));
     Q_EMIT Problem(text);
 }
 
 void PictureDirectory::ReadPictureDirectory()
 {
-    if (m_list.DirReading())
-        return;
-    m_list.SetDirReading(true);
-    if (m_link.UnitMode == 1)
-        ReadDirectoryByBulk();
-    else
-        ReadDirectoryByReply();
-    m_list.SetDirReading(false);
+    UnitSession::Operation op;
+    op.name = QStringLiteral("ReadPictureDirectory");
+    op.mergeKey = op.name;
+    op.run = [this] {
+        if (m_list.DirReading())
+            return;
+        m_list.SetDirReading(true);
+        if (m_session.mode() == UnitMode::Zk4500s)
+            ReadDirectoryByBulk();
+        else
+            ReadDirectoryByReply();
+        m_list.SetDirReading(false);
+    };
+    m_session.Submit(std::move(op));
 }
 
 void PictureDirectory::StartRead()
 {
     Status.clear();
     m_list.ResetProtColour();
-    if (m_info.SerialMissing())
+    if (!m_session.facts().serialKnown())
         m_info.ReadUnitInfo();
     m_display.ClearPictureData();
+    m_list.SetUnit(m_session.arrival(), m_session.facts().serialText());
 }
 
 void PictureDirectory::ReadDirectoryByReply()
@@ -56,11 +62,9 @@ void PictureDirectory::ReadDirectoryByReply()
         bool last = false;
         bool corrupt = false;
         while (!last) {
-            m_link.RxOffset = 0;
-            const QString answer = m_link.DownLoadCommand(QString::fromLatin1(first ? "C:5500" : "C:5501"));
+            const CommandResult answer = m_session.Command(QString::fromLatin1(first ? "C:5500" : "C:5501"));
             first = false;
-            // The exchange waits for the reply within its own time limit.
-            if (!m_link.ReplyReceived || answer == QLatin1String("No USB")) {
+            if (!answer.answered()) {
                 Report(QStringLiteral("The unit sent no directory page; the list holds %1 pictures.")
                            .arg(m_list.RowCount()));
                 m_list.SetListReady(true);
@@ -68,18 +72,20 @@ void PictureDirectory::ReadDirectoryByReply()
             }
             // A page without the unit's acknowledgement is no page, not an
             // empty last one.
-            if (answer.startsWith(QLatin1String("FAIL"))) {
+            if (!answer.ok()) {
                 corrupt = true;
                 break;
             }
-            const int count = DirectoryPage::ReplyCount(m_link.FileRxBuffer);
+            const int count = DirectoryPage::ReplyCount(answer.reply);
             if (count != DirectoryPage::ReplyMax)
                 last = true;
-            if (count > DirectoryPage::ReplyMax) {
+            // A count the page cannot hold is as corrupt as one above the
+            // page's maximum: its entries would be read from nothing.
+            if (count > DirectoryPage::ReplyMax || !DirectoryPage::ReplyHolds(answer.reply, count)) {
                 corrupt = true;
                 break;
             }
-            m_list.AddRows(DirectoryPage::ReplyEntries(m_link.FileRxBuffer, count));
+            m_list.AddRows(DirectoryPage::ReplyEntries(answer.reply, count));
         }
         if (!corrupt)
             break;
@@ -94,50 +100,34 @@ void PictureDirectory::ReadDirectoryByReply()
 void PictureDirectory::ReadDirectoryByBulk()
 {
     StartRead();
+    const QString pageFile = m_session.programFolder() + QStringLiteral("/directory.txt");
     for (int attempt = 1;; ++attempt) {
         m_list.Clear();
         m_list.SetListReady(false);
-        m_link.ReceiveFilePath = m_link.programFolder() + QStringLiteral("/directory.txt");
-        m_link.StartFileReading();
+        // Nothing of an earlier transfer may be taken for this page.
+        m_session.RestartFileIn();
         bool first = true;
         bool last = false;
         bool corrupt = false;
-        // The page is taken as it arrives: replies on the command pipe are
-        // copied into the same receive buffer and would overwrite its start.
-        QByteArray page;
-        bool arrived = false;
-        const QMetaObject::Connection take = connect(&m_link, &DeviceLink::FileDataReceived, this,
-            [&](const QByteArray &data) {
-                if (!arrived) {
-                    page = data;
-                    arrived = true;
-                }
-            });
         while (!last) {
-            m_link.FileInActive = true;
-            m_link.FileInBufSize = 63360;
-            m_link.FileRxPending = true;
             // A page that never comes reads as an empty one, never as the
             // page before it again.
-            page.clear();
-            arrived = false;
-            const QString answer = m_link.DownLoadCommand(QString::fromLatin1(first ? "C:5500" : "C:5501"));
+            const FileInResult page = m_session.RequestFileIn(QString::fromLatin1(first ? "C:5500" : "C:5501"),
+                                                              FileInEnd::FirstBuffer, PageWaitMs, DirectoryPage::BulkBytes,
+                                                              pageFile);
             first = false;
-            if (!answer.startsWith(QLatin1String("No USB")))
-                EventWait::Until([&] { return arrived || !m_link.UsbConnected; }, PageWaitMs);
-            if (!arrived)
+            if (!page.ok())
                 Report(QStringLiteral("The unit sent no directory page; the list holds %1 pictures.")
                            .arg(m_list.RowCount()));
-            const int count = DirectoryPage::BulkCount(page);
+            const int count = DirectoryPage::BulkCount(page.data);
             if (count != DirectoryPage::BulkMax)
                 last = true;
             if (count > DirectoryPage::BulkMax) {
                 corrupt = true;
                 break;
             }
-            m_list.AddRows(DirectoryPage::BulkEntries(page, count));
+            m_list.AddRows(DirectoryPage::BulkEntries(page.data, count));
         }
-        disconnect(take);
         if (!corrupt)
             break;
         if (attempt >= MaxAttempts) {

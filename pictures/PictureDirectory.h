@@ -3,7 +3,7 @@
 #include <QObject>
 #include <QString>
 
-class DeviceLink;
+class UnitSession;
 class PictureDisplay;
 class PictureList;
 class UnitInfo;
@@ -15,7 +15,7 @@ class PictureDirectory : public QObject
 {
     Q_OBJECT
 public:
-    PictureDirectory(DeviceLink &link, UnitInfo &info, PictureList &list, PictureDisplay &display,
+    PictureDirectory(UnitSession &session, UnitInfo &info, PictureList &list, PictureDisplay &display,
                      QObject *parent = nullptr);
 
     void ReadPictureDirectory();
@@ -37,7 +37,7 @@ private:
     void StartRead();
     void Report(const QString &text);
 
-    DeviceLink &m_link;
+    UnitSession &m_session;
     UnitInfo &m_info;
     PictureList &m_list;
     PictureDisplay &m_display;

@@ -1,12 +1,12 @@
 #include "pictures/PictureDisplay.h"
 
-#include "info/UnitInfo.h"
+#include "device/UnitFacts.h"
 #include "device/TextValue.h"
 #include "pictures/TriggerType.h"
 
 #include <QImageReader>
 
-void PictureDisplay::ShowPictureData(const PictureEntry &row, const UnitInfo &info)
+void PictureDisplay::ShowPictureData(const PictureEntry &row, const UnitFacts &unit)
 {
     const QString &t = row.ImageTime;
     const QString &d = row.ImageDate;
@@ -14,9 +14,9 @@ void PictureDisplay::ShowPictureData(const PictureEntry &row, const UnitInfo &in
     TxtCopyDate = d.mid(0, 4) + QLatin1Char('/') + d.mid(4, 2) + QLatin1Char('/') + d.mid(6, 2);
     TxtCopyName = row.FileNumber;
     TxtCopyTrigType = TriggerType(static_cast<int>(qBound<qint64>(Q_INT64_C(-32768), TextValue(row.TrigCode), Q_INT64_C(32767))));
-    TxtCopySerial = info.TxtSerNO;
-    TxtCopyTaxiNumber = info.TxtTAXI_NO;
-    TxtCopyTaxiString = info.TxtTAXI_STR;
+    TxtCopySerial = unit.serialText();
+    TxtCopyTaxiNumber = unit.taxiNumber.value_or(QString());
+    TxtCopyTaxiString = unit.userText.value_or(QString());
     Q_EMIT LabelsChanged();
 }
 

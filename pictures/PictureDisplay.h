@@ -6,7 +6,7 @@
 #include <QObject>
 #include <QString>
 
-class UnitInfo;
+struct UnitFacts;
 
 // The Unit tab's picture panel without its widgets: the picture shown in
 // Image1 (or the default picture) and the texts of the seven labels
@@ -32,7 +32,7 @@ public:
     const QString &ImagePath() const { return m_imagePath; }
 
     // Labels from a list row and the unit's boxes as they stand now.
-    void ShowPictureData(const PictureEntry &row, const UnitInfo &info);
+    void ShowPictureData(const PictureEntry &row, const UnitFacts &unit);
     // Empty labels and the default picture.
     void ClearPictureData();
     // Loads a saved picture into Image1. When it does not load, the panel

@@ -1,6 +1,6 @@
 #include "pictures/PictureDownload.h"
 
-#include "device/DeviceLink.h"
+#include "device/UnitSession.h"
 #include "device/EventWait.h"
 #include "info/UnitInfo.h"
 #include "pictures/PictureDisplay.h"
@@ -10,10 +10,10 @@
 #include "device/TextValue.h"
 #include "resources/StringTable.h"
 
-PictureDownload::PictureDownload(DeviceLink &link, UnitInfo &info, PictureList &list, PictureDisplay &display,
+PictureDownload::PictureDownload(UnitSession &session, UnitInfo &info, PictureList &list, PictureDisplay &display,
                                  PictureFetch &fetch, QObject *parent)
     : QObject(parent)
-    , m_link(link)
+    , m_session(session)
     , m_info(info)
     , m_list(list)
     , m_display(display)
@@ -40,6 +40,24 @@ bool PictureDownload::CmdCopy()
     if (m_list.DirReading() || m_list.Copying()) {
         SetStatus(QStringLiteral("Copy Sel. waits until the picture list has been read."));
         return false;
+    }
+    UnitSession::Operation op;
+    op.name = QStringLiteral("CopySel");
+    op.mergeKey = op.name;
+    op.run = [this] { RunCopy(); };
+    // STOP before its turn came drops it.
+    StopRequest = false;
+    m_session.Submit(std::move(op));
+    return true;
+}
+
+void PictureDownload::RunCopy()
+{
+    if (m_list.Copying() || StopRequest)
+        return;
+    if (m_list.RowCount() > 0 && !SameUnit()) {
+        Q_EMIT RunningChanged(false);
+        return;
     }
     if (!m_fetch.AnimateDownload)
         m_display.ClearPictureData();
@@ -73,11 +91,11 @@ bool PictureDownload::CmdCopy()
                 ++UnrecordedCount;
         } else
             ++FailedCount;
-        m_display.ShowPictureData(entry, m_info);
+        m_display.ShowPictureData(entry, m_session.facts());
         ProgressValue = i + 1;
         Q_EMIT ProgressChanged(ProgressValue, ProgressMaximum);
         // A unit that left has nothing more to give.
-        if (!m_link.UsbConnected) {
+        if (!m_session.connected()) {
             SetStatus(QStringLiteral("The unit left; %1 pictures saved before.").arg(SavedCount));
             break;
         }
@@ -88,7 +106,7 @@ bool PictureDownload::CmdCopy()
     m_list.SetCopying(false);
     m_list.SetListReady(true);
     CmdCopyVisible = true;
-    if (m_link.UsbConnected) {
+    if (m_session.connected()) {
         QString skipped = SkippedCount > 0
             ? QStringLiteral(" %1 already on disk, skipped.").arg(SkippedCount) : QString();
         if (UnrecordedCount > 0)
@@ -101,15 +119,34 @@ bool PictureDownload::CmdCopy()
             SetStatus(QStringLiteral("%1 pictures saved.").arg(SavedCount) + skipped);
     }
     Q_EMIT RunningChanged(false);
-    return true;
+}
+
+bool PictureDownload::SameUnit()
+{
+    if (m_list.Arrival() == m_session.arrival())
+        return true;
+    // The unit left since the list was read. The same unit back again keeps
+    // its list; any other unit has other pictures under those numbers.
+    if (!m_session.facts().serialKnown() && !m_session.facts().serialNotSet)
+        m_info.ReadUnitInfo();
+    const UnitFacts &unit = m_session.facts();
+    if (unit.serialKnown() && *unit.serial == m_list.Serial()) {
+        m_list.SetUnit(m_session.arrival(), m_list.Serial());
+        return true;
+    }
+    m_list.Clear();
+    m_display.ClearPictureData();
+    SetStatus(QStringLiteral("Another unit is connected now; its pictures are not those of the list. "
+                             "Choose the Unit tab to read its list."));
+    return false;
 }
 
 bool PictureDownload::SkipOnDisk(const QString &request)
 {
     // Without a serial number the folder is not known yet: fetch.
-    if (!SkipExisting || m_info.SerialMissing())
+    if (!SkipExisting || !m_session.facts().serialKnown())
         return false;
-    const QString path = PictureEvidence::PicturePath(m_link.programFolder(), m_info, request);
+    const QString path = PictureEvidence::PicturePath(m_session.programFolder(), m_session.facts(), request);
     QString sha;
     if (!PictureEvidence::AlreadyOnDisk(path, &sha))
         return false;
@@ -125,11 +162,23 @@ void PictureDownload::ListClick(int row)
     if (row < 0 || row >= m_list.RowCount())
         return;
     const PictureEntry entry = m_list.Entry(row);
-    if (TextValue(entry.FileNumber) == 0 || m_fetch.PictureBusy || !m_list.ListReady())
+    if (TextValue(entry.FileNumber) == 0 || !m_list.ListReady())
         return;
-    m_fetch.Fetch(entry.PictureRequest());
-    m_display.ShowPictureData(entry, m_info);
-    m_fetch.PictureBusy = false;
+    // Clicks quicker than the unit answers fetch only the last row clicked.
+    UnitSession::Operation op;
+    op.name = QStringLiteral("ListClick");
+    op.mergeKey = op.name;
+    const quint64 arrival = m_list.Arrival();
+    op.run = [this, entry, arrival] {
+        if (m_fetch.PictureBusy || !m_list.ListReady() || arrival != m_list.Arrival())
+            return;
+        if (!SameUnit())
+            return;
+        m_fetch.Fetch(entry.PictureRequest());
+        m_display.ShowPictureData(entry, m_session.facts());
+        m_fetch.PictureBusy = false;
+    };
+    m_session.Submit(std::move(op));
 }
 
 void PictureDownload::CmdAnimate()

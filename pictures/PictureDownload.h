@@ -3,7 +3,7 @@
 #include <QObject>
 #include <QString>
 
-class DeviceLink;
+class UnitSession;
 class PictureDisplay;
 class PictureFetch;
 class PictureList;
@@ -15,7 +15,7 @@ class PictureDownload : public QObject
 {
     Q_OBJECT
 public:
-    PictureDownload(DeviceLink &link, UnitInfo &info, PictureList &list, PictureDisplay &display,
+    PictureDownload(UnitSession &session, UnitInfo &info, PictureList &list, PictureDisplay &display,
                     PictureFetch &fetch, QObject *parent = nullptr);
 
     // Copy Sel.: fetches every selected row in the list's order, unselecting
@@ -56,10 +56,13 @@ Q_SIGNALS:
     void PictureSaved(const QString &path);
 
 private:
+    void RunCopy();
+    // The unit connected now is the one the list was read from.
+    bool SameUnit();
     void SetStatus(const QString &text);
     bool SkipOnDisk(const QString &request);
 
-    DeviceLink &m_link;
+    UnitSession &m_session;
     UnitInfo &m_info;
     PictureList &m_list;
     PictureDisplay &m_display;

@@ -1,29 +1,29 @@
 #include "pictures/PictureEvidence.h"
 
 #include "device/AuditLog.h"
-#include "device/DeviceLink.h"
-#include "info/UnitInfo.h"
+#include "device/UnitSession.h"
 #include "pictures/Manifest.h"
 #include "pictures/PictureNames.h"
 
 #include <QFileInfo>
 
-QString PictureEvidence::PicturePath(const QString &programFolder, const UnitInfo &info, const QString &request)
+QString PictureEvidence::PicturePath(const QString &programFolder, const UnitFacts &unit, const QString &request)
 {
-    return PictureNames::PictureFolder(programFolder, info.TxtSerNO) + QLatin1Char('/')
-        + PictureNames::PictureFileName(info.TxtSerNO, request, info.TxtTAXI_NO, info.TxtTAXI_STR);
+    return PictureNames::PictureFolder(programFolder, unit.serialText()) + QLatin1Char('/')
+        + PictureNames::PictureFileName(unit.serialText(), request, unit.taxiNumber.value_or(QString()),
+                                        unit.userText.value_or(QString()));
 }
 
-QString PictureEvidence::RecordSaved(DeviceLink &link, const UnitInfo &info, const QString &path,
-                                     const QByteArray &bytes, QString *problem)
+QString PictureEvidence::RecordSaved(UnitSession &session, const QString &path, const QByteArray &bytes,
+                                     QString *problem)
 {
     const QFileInfo file(path);
     const QString sha = Manifest::Sha256(bytes);
     QString error;
     if (!Manifest::Record(file.path(), file.fileName(), sha, &error))
         *problem = QStringLiteral("Picture %1 saved, but its hash could not be recorded: %2").arg(file.fileName(), error);
-    if (link.Audit)
-        link.Audit->Record(AuditStamp{info.TxtSerNO, info.TxtTimeDate}, QString::fromLatin1(AuditLog::Downloaded),
+    if (session.Audit)
+        session.Audit->Record(session.Stamp(), QString::fromLatin1(AuditLog::Downloaded),
                            file.fileName(), sha, error.isEmpty() ? QString() : QStringLiteral("hash not recorded: ") + error);
     return sha;
 }

@@ -2,8 +2,7 @@
 
 #include "device/CommitWhole.h"
 #include "device/DebugLog.h"
-#include "device/DeviceLink.h"
-#include "device/EventWait.h"
+#include "device/UnitSession.h"
 #include "device/ReplyText.h"
 #include "info/UnitInfo.h"
 #include "pictures/PictureBlocks.h"
@@ -12,13 +11,14 @@
 #include "pictures/PictureNames.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSaveFile>
 
 using PictureBlocks::BlockSize;
 
-PictureFetch::PictureFetch(DeviceLink &link, UnitInfo &info, PictureDisplay &display, QObject *parent)
+PictureFetch::PictureFetch(UnitSession &session, UnitInfo &info, PictureDisplay &display, QObject *parent)
     : QObject(parent)
-    , m_link(link)
+    , m_session(session)
     , m_info(info)
     , m_display(display)
 {
@@ -26,13 +26,17 @@ PictureFetch::PictureFetch(DeviceLink &link, UnitInfo &info, PictureDisplay &dis
 
 QString PictureFetch::PictureFolder() const
 {
-    return PictureNames::PictureFolder(m_link.programFolder(), m_info.TxtSerNO);
+    // After the unit has left, the folder its pictures went to.
+    const QString serial = m_session.facts().serialText();
+    if (serial.isEmpty() && !SavedPath.isEmpty())
+        return QFileInfo(SavedPath).path();
+    return PictureNames::PictureFolder(m_session.programFolder(), serial);
 }
 
 bool PictureFetch::Fail(const QString &request, const QString &why)
 {
     Status = QStringLiteral("Picture %1 not saved: %2").arg(request.left(8), why);
-    m_link.debug().append(Status + QStringLiteral("\r\n"));
+    m_session.debug().append(Status + QStringLiteral("\r\n"));
     Q_EMIT Problem(Status);
     return false;
 }
@@ -41,13 +45,15 @@ bool PictureFetch::Prepare(const QString &request, QString *path)
 {
     Status.clear();
     SavedSha256.clear();
-    if (m_info.SerialMissing())
+    // The picture is named after the unit: its facts are read first.
+    if (!m_session.facts().serialKnown())
         m_info.ReadUnitInfo();
+    if (m_session.facts().serialText().isEmpty())
+        return Fail(request, QStringLiteral("the unit's serial number could not be read"));
     const QString folder = PictureFolder();
     if (!QDir().mkpath(folder))
         return Fail(request, QStringLiteral("the folder %1 cannot be created").arg(folder));
-    *path = folder + QLatin1Char('/')
-        + PictureNames::PictureFileName(m_info.TxtSerNO, request, m_info.TxtTAXI_NO, m_info.TxtTAXI_STR);
+    *path = PictureEvidence::PicturePath(m_session.programFolder(), m_session.facts(), request);
     return true;
 }
 
@@ -61,40 +67,26 @@ bool PictureFetch::Save(const QString &path, const QByteArray &bytes, const QStr
         return Fail(request, QStringLiteral("%1: %2").arg(path, file.errorString()));
     SavedPath = path;
     QString unrecorded;
-    SavedSha256 = PictureEvidence::RecordSaved(m_link, m_info, path, bytes, &unrecorded);
+    SavedSha256 = PictureEvidence::RecordSaved(m_session, path, bytes, &unrecorded);
     HashUnrecorded = !unrecorded.isEmpty();
     if (HashUnrecorded) {
-        m_link.debug().append(unrecorded + QStringLiteral("\r\n"));
+        m_session.debug().append(unrecorded + QStringLiteral("\r\n"));
         Q_EMIT Problem(unrecorded);
     }
     Q_EMIT PictureSaved(path);
     return true;
 }
 
-void PictureFetch::RestoreReceiveFile()
-{
-    // Later file-in data (a live picture, a late transfer) must never land
-    // in a saved picture: it goes to the default receive file again.
-    m_link.ReceiveFilePath = m_link.programFolder() + QStringLiteral("/readfile.jpg");
-}
-
 bool PictureFetch::FetchPictureByReply(const QString &request)
 {
-    m_link.RxOffset = 0;
-    m_link.QuietRx = true;
-    struct Quiet
-    {
-        DeviceLink &link;
-        ~Quiet() { link.QuietRx = false; }
-    } quiet{m_link};
-
     QString path;
     if (!Prepare(request, &path))
         return false;
-    const QString answer = m_link.DownLoadCommand(QStringLiteral("C:54") + PictureNames::N8(request));
-    const qint64 size = PictureBlocks::SizeFromAnswer(answer);
+    const CommandResult answer = m_session.QuietCommand(QStringLiteral("C:54") + PictureNames::N8(request));
+    const qint64 size = answer.ok() ? PictureBlocks::SizeFromAnswer(answer.text) : -1;
     if (size < 0)
-        return Fail(request, QStringLiteral("the unit answered \"%1\" instead of its size").arg(ReplyText::Printable(answer)));
+        return Fail(request, QStringLiteral("the unit answered \"%1\" instead of its size")
+                                 .arg(ReplyText::Printable(answer.Shown())));
     if (size > MaxPictureBytes)
         return Fail(request, QStringLiteral("%1 bytes is larger than a picture can be").arg(size));
     PictureBusy = true;
@@ -104,9 +96,11 @@ bool PictureFetch::FetchPictureByReply(const QString &request)
     // One block more than whole blocks: when the size is a multiple of the
     // block size, the last reply carries nothing.
     for (qint64 offset = 0; offset <= size; offset += BlockSize) {
-        const QString reply = m_link.DownLoadCommand(QStringLiteral("C:54#"));
+        const CommandResult block = m_session.QuietCommand(QStringLiteral("C:54#"));
         const int n = static_cast<int>(qMin<qint64>(BlockSize, size - offset));
-        if (!PictureBlocks::TakeBlock(reply, m_link.RxBuffer, m_link.RxCount, n, &bytes))
+        // A block that did not come in time is never made up from a later
+        // reply: the picture fails whole.
+        if (!block.answered() || !PictureBlocks::TakeBlock(block.Shown(), block.reply, block.reply.size(), n, &bytes))
             return Fail(request, QStringLiteral("the unit stopped sending it after %1 of %2 bytes").arg(offset).arg(size));
     }
     if (!Save(path, bytes, request))
@@ -123,46 +117,32 @@ bool PictureFetch::FetchPictureByBulk(const QString &request)
     PictureBusy = true;
 
     // The picture comes in file-in buffers; a buffer shorter than the pipe's
-    // buffer size (empty after an exact multiple) is its last.
-    QByteArray bytes;
-    bool done = false;
-    bool tooLarge = false;
-    const int bufferSize = m_link.FileInBufSize;
-    const QMetaObject::Connection collect = connect(&m_link, &DeviceLink::FileDataReceived, this,
-        [&](const QByteArray &data) {
-            if (done)
-                return;
-            if (bytes.size() + data.size() > MaxPictureBytes)
-                tooLarge = true;
-            else
-                bytes.append(data);
-            done = data.size() < bufferSize || tooLarge;
-            EventWait::Wake();
-        });
-    // The file is written here, whole; not buffer by buffer by the pipe.
-    m_link.ReceiveFilePath.clear();
-    m_link.RxOffset = 0;
-    m_link.FileRxPending = true;
-    m_link.DownLoadCommand(QStringLiteral("C:54") + PictureNames::N8(request));
-    // Bounded as a whole, and ended early by a unit that leaves.
-    EventWait::Until([&] { return done || !m_link.UsbConnected; }, BulkWaitMs);
-    disconnect(collect);
-    const bool gone = !m_link.UsbConnected;
+    // buffer size (empty after an exact multiple) is its last. The file is
+    // written here, whole; not buffer by buffer by the pipe.
+    const FileInResult picture = m_session.RequestFileIn(QStringLiteral("C:54") + PictureNames::N8(request),
+                                                         FileInEnd::ShortBuffer, BulkWaitMs, MaxPictureBytes);
+    const bool gone = picture.status == FileInResult::Status::UnitLeft || !m_session.connected();
     if (!gone)
-        m_link.DownLoadCommand(QStringLiteral("C:54"));
-    RestoreReceiveFile();
+        m_session.Command(QStringLiteral("C:54"));
 
-    if (!done) {
+    switch (picture.status) {
+    case FileInResult::Status::Complete:
+        break;
+    case FileInResult::Status::TooLarge:
+        return Fail(request, QStringLiteral("more than %1 bytes arrived").arg(MaxPictureBytes));
+    case FileInResult::Status::NoUnit:
+    case FileInResult::Status::Cancelled:
+        return Fail(request, QStringLiteral("the request did not reach the unit"));
+    case FileInResult::Status::UnitLeft:
+    case FileInResult::Status::TimedOut:
         if (!gone) {
             // Drop what is still on its way, so it cannot join the next picture.
-            m_link.StartFileReading();
+            m_session.RestartFileIn();
         }
         return Fail(request, gone ? QStringLiteral("the unit left during the transfer")
-                                  : QStringLiteral("the unit sent %1 bytes and then nothing more").arg(bytes.size()));
+                                  : QStringLiteral("the unit sent %1 bytes and then nothing more").arg(picture.data.size()));
     }
-    if (tooLarge)
-        return Fail(request, QStringLiteral("more than %1 bytes arrived").arg(MaxPictureBytes));
-    if (!Save(path, bytes, request))
+    if (!Save(path, picture.data, request))
         return false;
     if (AnimateDownload)
         m_display.ShowPictureFile(path, true);
@@ -171,5 +151,9 @@ bool PictureFetch::FetchPictureByBulk(const QString &request)
 
 bool PictureFetch::Fetch(const QString &request)
 {
-    return m_link.UnitMode == 1 ? FetchPictureByBulk(request) : FetchPictureByReply(request);
+    bool saved = false;
+    m_session.Run(QStringLiteral("FetchPicture"), [&] {
+        saved = m_session.mode() == UnitMode::Zk4500s ? FetchPictureByBulk(request) : FetchPictureByReply(request);
+    });
+    return saved;
 }

@@ -4,7 +4,7 @@
 #include <QObject>
 #include <QString>
 
-class DeviceLink;
+class UnitSession;
 class PictureDisplay;
 class UnitInfo;
 
@@ -16,7 +16,7 @@ class PictureFetch : public QObject
 {
     Q_OBJECT
 public:
-    PictureFetch(DeviceLink &link, UnitInfo &info, PictureDisplay &display, QObject *parent = nullptr);
+    PictureFetch(UnitSession &session, UnitInfo &info, PictureDisplay &display, QObject *parent = nullptr);
 
     // Both return true when the picture was saved; otherwise Status says why.
     bool FetchPictureByReply(const QString &request);
@@ -44,7 +44,8 @@ public:
     // What went wrong with the last fetch; empty after a success.
     QString Status;
 
-    // The folder of the connected unit's pictures.
+    // The folder of the connected unit's pictures (once it has left, the
+    // folder its last picture went to).
     QString PictureFolder() const;
 
 Q_SIGNALS:
@@ -56,9 +57,8 @@ private:
     bool Prepare(const QString &request, QString *path);
     bool Save(const QString &path, const QByteArray &bytes, const QString &request);
     bool Fail(const QString &request, const QString &why);
-    void RestoreReceiveFile();
 
-    DeviceLink &m_link;
+    UnitSession &m_session;
     UnitInfo &m_info;
     PictureDisplay &m_display;
 };

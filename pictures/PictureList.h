@@ -64,6 +64,17 @@ public:
     // True while a directory read runs; Copy Sel. is refused meanwhile.
     bool DirReading() const { return m_dirReading; }
     void SetDirReading(bool reading);
+    // Which arrival of a unit the rows were read from (the session counts
+    // arrivals) and that unit's serial number: rows are only ever fetched
+    // from the unit they were read from.
+    quint64 Arrival() const { return m_arrival; }
+    QString Serial() const { return m_serial; }
+    void SetUnit(quint64 arrival, const QString &serial)
+    {
+        m_arrival = arrival;
+        m_serial = serial;
+    }
+
     // True while Copy Sel. runs.
     bool Copying() const { return m_copying; }
     void SetCopying(bool copying);
@@ -84,6 +95,8 @@ Q_SIGNALS:
     void FocusWanted();
 
 private:
+    quint64 m_arrival = 0;
+    QString m_serial;
     void SelectByTrigger(QChar code);
     void Sort();
     int SelectableCount() const;

@@ -6,7 +6,7 @@
 #include "pictures/PictureFetch.h"
 #include "pictures/PictureList.h"
 
-class DeviceLink;
+class UnitSession;
 class UnitInfo;
 
 // The unit's pictures without widgets, wired together: the list, what is on
@@ -14,10 +14,10 @@ class UnitInfo;
 // tab, the command-line tool and the tests each make one.
 struct UnitPictures
 {
-    UnitPictures(DeviceLink &link, UnitInfo &info)
-        : fetch(link, info, display)
-        , directory(link, info, list, display)
-        , download(link, info, list, display, fetch)
+    UnitPictures(UnitSession &session, UnitInfo &info)
+        : fetch(session, info, display)
+        , directory(session, info, list, display)
+        , download(session, info, list, display, fetch)
     {
     }
 

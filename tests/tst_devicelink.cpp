@@ -51,28 +51,28 @@ private Q_SLOTS:
         QFETCH(int, unitMode);
         QFETCH(int, pipeSetup);
         QFETCH(QString, caption);
-        QCOMPARE(int(h.link->UnitMode), unitMode);
-        QCOMPARE(int(h.link->PipeSetup), pipeSetup);
-        QCOMPARE(h.link->Caption, caption);
+        QCOMPARE(UnitModeNumber(h.wire().mode()), unitMode);
+        QCOMPARE(int(h.wire().pipeSetup()), pipeSetup);
+        QCOMPARE(h.wire().caption(), caption);
         // Whatever the layout, an open unit shows "USB OK" on green.
-        QCOMPARE(h.link->TxtUSBText, QString("USB OK"));
-        QCOMPARE(h.link->TxtUSBColor, QColor(0, 255, 0));
-        QCOMPARE(h.link->TxtInfo1Caption, QString("System Connected"));
+        QCOMPARE(h.wire().usbText(), QString("USB OK"));
+        QCOMPARE(h.wire().usbColor(), QColor(0, 255, 0));
+        QCOMPARE(h.wire().info1Caption(), QString("System Connected"));
         QVERIFY(h.prompt.messages.isEmpty());
-        QCOMPARE(h.link->InActive, h.link->UnitMode == 1 || h.link->UnitMode == 2 || h.link->UnitMode == 4);
-        QCOMPARE(h.link->FileInActive, h.link->UnitMode == 1);
+        QCOMPARE(h.wire().inActive(), UnitModeNumber(h.wire().mode()) == 1 || UnitModeNumber(h.wire().mode()) == 2 || UnitModeNumber(h.wire().mode()) == 4);
+        QCOMPARE(h.wire().fileInActive(), UnitModeNumber(h.wire().mode()) == 1);
     }
 
     void noUnitAtStart()
     {
         SimHarness h(SimModel::ZK4500s, {"--sim-absent"});
-        QCOMPARE(int(h.link->UnitMode), 0);
-        QCOMPARE(h.link->TxtUSBText, QString("USB OFF"));
-        QCOMPARE(h.link->TxtUSBColor, QColor(255, 0, 0));
-        QCOMPARE(h.link->Caption, QString("QV3 / ZK4500s - No Unit Full V1.25"));
+        QCOMPARE(UnitModeNumber(h.wire().mode()), 0);
+        QCOMPARE(h.wire().usbText(), QString("USB OFF"));
+        QCOMPARE(h.wire().usbColor(), QColor(255, 0, 0));
+        QCOMPARE(h.wire().caption(), QString("QV3 / ZK4500s - No Unit Full V1.25"));
         QElapsedTimer t;
         t.start();
-        QCOMPARE(h.link->DownLoadCommand("C:20"), QString("No USB"));
+        QCOMPARE(h.wire().DownLoadCommand("C:20").Shown(), QString("No USB"));
         QVERIFY(t.elapsed() < 1000);
         QVERIFY(h.prompt.messages.isEmpty());
     }
@@ -80,42 +80,42 @@ private Q_SLOTS:
     void removalAndArrival()
     {
         SimHarness h(SimModel::QV3);
-        QSignalSpy removed(h.link.get(), &DeviceLink::UnitRemoved);
-        QSignalSpy arriving(h.link.get(), &DeviceLink::UnitArriving);
+        QSignalSpy removed(&h.wire(), &DeviceLink::UnitRemoved);
+        QSignalSpy arriving(&h.wire(), &DeviceLink::UnitArriving);
         h.bus().Unplug();
         QTRY_COMPARE(removed.count(), 1);
-        QCOMPARE(h.link->Caption, QString("Vimbrola No Unit Full V1.25"));
-        QCOMPARE(h.link->TxtUSBText, QString("USB OFF"));
-        QCOMPARE(h.link->TxtInfo1Caption, QString("System NOT Connected"));
-        QVERIFY(!h.link->USBState(0));
+        QCOMPARE(h.wire().caption(), QString("Vimbrola No Unit Full V1.25"));
+        QCOMPARE(h.wire().usbText(), QString("USB OFF"));
+        QCOMPARE(h.wire().info1Caption(), QString("System NOT Connected"));
+        QVERIFY(!h.wire().USBState(ConnectionState::Ask));
         // The removal leaves the mode as it was; commands then fail at once.
-        QCOMPARE(int(h.link->UnitMode), 2);
-        QCOMPARE(h.link->DownLoadCommand("C:21"), QString("No USB"));
+        QCOMPARE(UnitModeNumber(h.wire().mode()), 2);
+        QCOMPARE(h.wire().DownLoadCommand("C:21").Shown(), QString("No USB"));
 
         h.bus().PlugIn();
         QTRY_COMPARE(arriving.count(), 1);
-        QCOMPARE(int(h.link->UnitMode), 2);
-        QCOMPARE(h.link->Caption, QString("QV3 Full V1.25"));
-        QCOMPARE(h.link->DownLoadCommand("C:21"), QString("0301"));
+        QCOMPARE(UnitModeNumber(h.wire().mode()), 2);
+        QCOMPARE(h.wire().caption(), QString("QV3 Full V1.25"));
+        QCOMPARE(h.wire().DownLoadCommand("C:21").Shown(), QString("0301"));
     }
 
     void usbStateZeroOnlyAnswers()
     {
         SimHarness h(SimModel::ZK4500s);
-        QSignalSpy display(h.link.get(), &DeviceLink::ConnectionDisplayChanged);
-        QVERIFY(h.link->USBState(0));
+        QSignalSpy display(&h.wire(), &DeviceLink::ConnectionDisplayChanged);
+        QVERIFY(h.wire().USBState(ConnectionState::Ask));
         QCOMPARE(display.count(), 0);
-        QVERIFY(!h.link->USBState(3));
-        QCOMPARE(h.link->TxtUSBText, QString("USB BUSY"));
-        QCOMPARE(h.link->TxtUSBColor, QColor(255, 128, 128));
-        QCOMPARE(h.link->TxtInfo1Caption, QString("System BUSY"));
+        QVERIFY(!h.wire().USBState(ConnectionState::Busy));
+        QCOMPARE(h.wire().usbText(), QString("USB BUSY"));
+        QCOMPARE(h.wire().usbColor(), QColor(255, 128, 128));
+        QCOMPARE(h.wire().info1Caption(), QString("System BUSY"));
     }
 
     void commandFrame()
     {
         SimHarness h(SimModel::ZK4500s);
         h.unit().ClearReceived();
-        h.link->DownLoadCommand("C:420");
+        h.wire().DownLoadCommand("C:420").Shown();
         const QStringList frames = Frames(h.unit(), 0x02);
         QCOMPARE(frames.size(), 1);
         QCOMPARE(frames.first().size(), 128);
@@ -125,7 +125,7 @@ private Q_SLOTS:
         SimHarness q(SimModel::QV3);
         const QString full = "C:99" + QString(124, 'x');
         q.unit().ClearReceived();
-        q.link->DownLoadCommand(full);
+        q.wire().DownLoadCommand(full).Shown();
         QCOMPARE(Frames(q.unit(), 0x01), QStringList{full});
     }
 
@@ -133,7 +133,7 @@ private Q_SLOTS:
     {
         SimHarness h(SimModel::ZK4500s);
         h.unit().ClearReceived();
-        const QString result = h.link->DownLoadCommand("C:99" + QString(125, 'x'));
+        const QString result = h.wire().DownLoadCommand("C:99" + QString(125, 'x')).Shown();
         QVERIFY(result.startsWith("FAIL"));
         QVERIFY(Frames(h.unit(), 0x02).isEmpty());
         QCOMPARE(h.prompt.messages.size(), 1);
@@ -156,7 +156,7 @@ private Q_SLOTS:
         SimHarness h(SimModel::ZK4500s);
         h.unit().AddCommand("C:99", [reply](const QByteArray &, SimResponder &out) { out.RawReply(reply); });
         QFETCH(QString, result);
-        QCOMPARE(h.link->DownLoadCommand("C:99"), result);
+        QCOMPARE(h.wire().DownLoadCommand("C:99").Shown(), result);
     }
 
     // Reply text goes into messages and onto terminals cut short and with
@@ -183,14 +183,14 @@ private Q_SLOTS:
     void timeoutGivesFail()
     {
         SimHarness h(SimModel::ZK4500s, {"--sim-fault", "no-reply,C:20"});
-        h.link->CommandTimeoutMs = 300;
+        h.wire().CommandTimeoutMs = 300;
         // The last buffer received before was "OK :0220" (8 bytes): the
         // time-out result carries that many zero characters, as the unit's
         // own program does.
-        QCOMPARE(h.link->DownLoadCommand("C:21"), QString("0220"));
+        QCOMPARE(h.wire().DownLoadCommand("C:21").Shown(), QString("0220"));
         QElapsedTimer t;
         t.start();
-        const QString r = h.link->DownLoadCommand("C:20");
+        const QString r = h.wire().DownLoadCommand("C:20").Shown();
         QVERIFY(t.elapsed() >= 250);
         QCOMPARE(r, QString("FAIL") + QString(4, QChar(0)));
     }
@@ -198,25 +198,25 @@ private Q_SLOTS:
     void faultReplies()
     {
         SimHarness h(SimModel::QV3, {"--sim-fault", "garbage,C:20,1", "--sim-fault", "short,C:26,1"});
-        QVERIFY(h.link->DownLoadCommand("C:20").startsWith("FAIL"));
-        QCOMPARE(h.link->DownLoadCommand("C:26"), QString("FAIL"));
+        QVERIFY(h.wire().DownLoadCommand("C:20").Shown().startsWith("FAIL"));
+        QCOMPARE(h.wire().DownLoadCommand("C:26").Shown(), QString("FAIL"));
         // Each fault was played once only.
-        QCOMPARE(h.link->DownLoadCommand("C:26"), QString("03"));
+        QCOMPARE(h.wire().DownLoadCommand("C:26").Shown(), QString("03"));
     }
 
     void removalMidExchange()
     {
         SimHarness h(SimModel::ZK4500s, {"--sim-fault", "remove,C:25"});
-        h.link->CommandTimeoutMs = 60000;
-        QSignalSpy removed(h.link.get(), &DeviceLink::UnitRemoved);
+        h.wire().CommandTimeoutMs = 60000;
+        QSignalSpy removed(&h.wire(), &DeviceLink::UnitRemoved);
         QElapsedTimer t;
         t.start();
-        const QString r = h.link->DownLoadCommand("C:25");
+        const QString r = h.wire().DownLoadCommand("C:25").Shown();
         // The wait ends with the removal, not with the time limit.
         QVERIFY(t.elapsed() < 30000);
         QVERIFY(r.startsWith("FAIL"));
         QCOMPARE(removed.count(), 1);
-        QCOMPARE(h.link->DownLoadCommand("C:25"), QString("No USB"));
+        QCOMPARE(h.wire().DownLoadCommand("C:25").Shown(), QString("No USB"));
     }
 
     void twoBuffersInOneEvent()
@@ -226,11 +226,11 @@ private Q_SLOTS:
             out.RawReply("OK :first");
             out.RawReply("OK :2nd");
         });
-        h.link->RxOffset = 10;
-        QCOMPARE(h.link->DownLoadCommand("C:98"), QString("2nd"));
-        QCOMPARE(h.link->RxCount, 7);
-        QCOMPARE(h.link->FileRxBuffer.mid(10, 16), QByteArray("OK :firstOK :2nd"));
-        QCOMPARE(h.link->RxOffset, 26);
+        h.wire().setRxOffset(10);
+        QCOMPARE(h.wire().DownLoadCommand("C:98").Shown(), QString("2nd"));
+        QCOMPARE(h.wire().rxCount(), 7);
+        QCOMPARE(h.wire().fileRxBuffer().mid(10, 16), QByteArray("OK :firstOK :2nd"));
+        QCOMPARE(h.wire().rxOffset(), 26);
         // The second buffer echoes the first one's characters again.
         QVERIFY(h.debug.text().contains("OK :first\r\nOK :firstOK :2nd\r\n"));
     }
@@ -239,42 +239,41 @@ private Q_SLOTS:
     {
         SimHarness h(SimModel::ZK4500s);
         h.debug.clear();
-        h.link->DownLoadCommand("C:21");
+        h.wire().DownLoadCommand("C:21").Shown();
         QCOMPARE(h.debug.text(), QString("OK :0220\r\n"));
-        h.link->QuietRx = true;
-        h.link->DownLoadCommand("C:21");
+        h.wire().DownLoadCommand("C:21", true);
         QCOMPARE(h.debug.text(), QString("OK :0220\r\n"));
         // Quiet or not, a text that would reach the limit empties the window.
-        h.debug.setText(QString(DebugLog::Limit - 9, 'x'));
-        h.link->DownLoadCommand("C:21");
+        h.debug.clear();
+        h.debug.append(QString(DebugLog::Limit - 9, 'x'));
+        h.wire().DownLoadCommand("C:21", true);
         QCOMPARE(h.debug.text(), QString());
-        h.link->QuietRx = false;
-        h.debug.setText(QString(DebugLog::Limit - 11, 'x'));
-        h.link->DownLoadCommand("C:21");
+        h.debug.append(QString(DebugLog::Limit - 11, 'x'));
+        h.wire().DownLoadCommand("C:21").Shown();
         QCOMPARE(h.debug.text().size(), DebugLog::Limit - 1);
-        h.link->DownLoadCommand("C:21");
+        h.wire().DownLoadCommand("C:21").Shown();
         QCOMPARE(h.debug.text(), QString());
     }
 
     void qv3PauseAfterEveryCommand()
     {
         SimHarness h(SimModel::QV3);
-        h.link->Qv3PauseMs = 40;
+        h.wire().Qv3PauseMs = 40;
         h.bus().Unplug();
-        QTRY_VERIFY(!h.link->UsbConnected);
+        QTRY_VERIFY(!h.wire().connected());
         QElapsedTimer t;
         t.start();
-        QCOMPARE(h.link->DownLoadCommand("C:20"), QString("No USB"));
+        QCOMPARE(h.wire().DownLoadCommand("C:20").Shown(), QString("No USB"));
         QVERIFY(t.elapsed() >= 35);
     }
 
     void switchOff()
     {
         SimHarness h(SimModel::ZK4500s);
-        QSignalSpy removed(h.link.get(), &DeviceLink::UnitRemoved);
-        h.link->SwitchOff();
+        QSignalSpy removed(&h.wire(), &DeviceLink::UnitRemoved);
+        h.wire().DownLoadCommand("C:420");
         QTRY_COMPARE(removed.count(), 1);
-        QCOMPARE(h.link->DownLoadCommand("C:420"), QString("No USB"));
+        QCOMPARE(h.wire().DownLoadCommand("C:420").Shown(), QString("No USB"));
     }
 
     void sendFileOnce()
@@ -282,14 +281,12 @@ private Q_SLOTS:
         SimHarness h(SimModel::ZK4500s);
         QList<QByteArray> got;
         h.unit().AddDataHandler(0x04, [&got](const QByteArray &data, SimResponder &) { got << data; });
-        h.link->FileTxBuffer = QByteArray(32768, 'z');
-        h.link->FileTxLength = 32768;
-        h.link->SendFile();
-        QVERIFY(h.link->FileOutActive);
-        QVERIFY(EventWait::Until([&] { return !h.link->FileOutActive; }, 2000));
+        const QByteArray file(32768, 'z');
+        QVERIFY(h.wire().SendFile(file, 2000));
+        QVERIFY(!h.wire().fileOutActive());
         QTest::qWait(50);
         QCOMPARE(got.size(), 1);
-        QCOMPARE(got.first(), h.link->FileTxBuffer);
+        QCOMPARE(got.first(), file);
         QVERIFY(h.prompt.messages.isEmpty());
     }
 
@@ -301,11 +298,11 @@ private Q_SLOTS:
             out.Reply();
             out.FileIn(data);
         });
-        h.link->FileRxPending = true;
-        h.link->DownLoadCommand("C:97");
-        QVERIFY(EventWait::Until([&] { return !h.link->FileRxPending; }, 2000));
-        QCOMPARE(h.link->FileRxCount, 1000);
-        QFile f(h.link->ReceiveFilePath);
+        QSignalSpy received(&h.wire(), &DeviceLink::FileDataReceived);
+        h.wire().DownLoadCommand("C:97");
+        QTRY_COMPARE(received.count(), 1);
+        QCOMPARE(h.wire().fileRxCount(), 1000);
+        QFile f(h.wire().ReceiveFilePath());
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray written = f.readAll();
         QCOMPARE(written.size(), 70001);
@@ -316,26 +313,26 @@ private Q_SLOTS:
     void bootLoader()
     {
         SimHarness h(SimModel::ZK4500sBoot);
-        QCOMPARE(int(h.link->UnitMode), 3);
-        QVERIFY(h.link->BootFileAwaited());
+        QCOMPARE(UnitModeNumber(h.wire().mode()), 3);
+        QVERIFY(h.wire().BootFileAwaited());
         // A missing file is reported and nothing is sent.
-        h.link->ChooseBootFile("usb_boot_01.bin");
+        h.wire().ChooseBootFile("usb_boot_01.bin");
         QCOMPARE(h.prompt.messages, QStringList{"File does not exist!"});
-        QVERIFY(!h.link->OutActive);
+        QVERIFY(!h.wire().outActive());
 
         SimHarness b(SimModel::ZK4500sBoot);
         QFile boot(b.folder() + "/usb_boot_02.bin");
         QVERIFY(boot.open(QIODevice::WriteOnly));
         boot.write(QByteArray(3000, '\x42'));
         boot.close();
-        QSignalSpy arriving(b.link.get(), &DeviceLink::UnitArriving);
-        b.link->ChooseBootFile("usb_boot_02.bin");
+        QSignalSpy arriving(&b.wire(), &DeviceLink::UnitArriving);
+        b.wire().ChooseBootFile("usb_boot_02.bin");
         QVERIFY(b.prompt.messages.isEmpty());
         // The loader runs the code: it leaves and comes back as a ZK4500s.
         QTRY_COMPARE_WITH_TIMEOUT(arriving.count(), 1, 3000);
-        QCOMPARE(int(b.link->UnitMode), 1);
-        QCOMPARE(b.link->Caption, QString("ZK4500s - Full V1.25"));
-        QCOMPARE(b.link->DownLoadCommand("C:21"), QString("0220"));
+        QCOMPARE(UnitModeNumber(b.wire().mode()), 1);
+        QCOMPARE(b.wire().caption(), QString("ZK4500s - Full V1.25"));
+        QCOMPARE(b.wire().DownLoadCommand("C:21").Shown(), QString("0220"));
         QVERIFY(b.prompt.messages.isEmpty());
     }
 };

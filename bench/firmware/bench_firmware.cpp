@@ -5,7 +5,7 @@
 //   usage: bench_firmware [RUNS]
 #include "bench/BenchLink.h"
 #include "device/DebugLog.h"
-#include "device/DeviceLink.h"
+#include "device/UnitSession.h"
 #include "device/sim/SimBackend.h"
 #include "firmware/FirmwareUpdate.h"
 
@@ -40,9 +40,9 @@ void Run(SimModel model, const QString &fileName, int length)
     QTemporaryDir dir;
     Put(dir.path() + QLatin1Char('/') + fileName, length, 1);
     Put(dir.path() + QStringLiteral("/QV3Boot_2_10.bin"), 16000, 2);
-    DeviceLink link(backend, prompt, debug);
-    link.Qv3PauseMs = 0;
-    OpenBenchLink(link, dir.path());
+    UnitSession link(backend, prompt, debug, dir.path());
+    link.setQv3PauseMs(0);
+    OpenBenchLink(link);
     FirmwareUpdate update(link);
     update.TabSelected();
     update.catalogue().Select(fileName);

@@ -5,7 +5,7 @@
 
 #include "bench/BenchLink.h"
 #include "device/DebugLog.h"
-#include "device/DeviceLink.h"
+#include "device/UnitSession.h"
 #include "device/sim/SimBackend.h"
 #include "device/sim/SimLive.h"
 #include "device/sim/SimUnit.h"
@@ -27,8 +27,8 @@ int main(int argc, char *argv[])
     SimBackend backend(options);
     BenchPrompt prompt(false);
     DebugLog debug;
-    DeviceLink link(backend, prompt, debug);
-    OpenBenchLink(link, dir.path());
+    UnitSession link(backend, prompt, debug, dir.path());
+    OpenBenchLink(link);
 
     VideoRegisterPanel panel(link);
     LiveView live(link, panel);

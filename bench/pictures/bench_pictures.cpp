@@ -4,7 +4,7 @@
 //   usage: bench_pictures [PICTURES] [DOWNLOADS]
 #include "bench/BenchLink.h"
 #include "device/DebugLog.h"
-#include "device/DeviceLink.h"
+#include "device/UnitSession.h"
 #include "device/sim/SimBackend.h"
 #include "device/sim/SimPictures.h"
 #include "device/sim/SimUnit.h"
@@ -44,8 +44,8 @@ void Run(SimModel model, int pictures, int downloads, bool animate)
     BenchPrompt prompt(true);
     DebugLog debug;
     QTemporaryDir dir;
-    DeviceLink link(backend, prompt, debug);
-    OpenBenchLink(link, dir.path());
+    UnitSession link(backend, prompt, debug, dir.path());
+    OpenBenchLink(link);
 
     UnitInfo info(link);
     PictureList list;

@@ -3,7 +3,7 @@
 // Prints wall, user and system seconds of the wait alone; asserts nothing.
 #include "bench/BenchLink.h"
 #include "device/DebugLog.h"
-#include "device/DeviceLink.h"
+#include "device/UnitSession.h"
 #include "device/emu/EmuPreload.h"
 #include "device/emu/UsbEmulator.h"
 #include "device/libusb/LibusbBackend.h"
@@ -44,8 +44,8 @@ int main(int argc, char **argv)
     DebugLog debug;
     {
         LibusbBackend backend({id});
-        DeviceLink link(backend, prompt, debug);
-        OpenBenchLink(link, dir.path());
+        UnitSession link(backend, prompt, debug, dir.path());
+        OpenBenchLink(link);
         for (int run = 0; run < 3; ++run) {
             rusage before{};
             rusage after{};
@@ -53,7 +53,7 @@ int main(int argc, char **argv)
             QElapsedTimer clock;
             getrusage(RUSAGE_SELF, &before);
             clock.start();
-            const QString reply = link.DownLoadCommand(QStringLiteral("C:20"));
+            const QString reply = link.Command(QStringLiteral("C:20")).Shown();
             const double wall = clock.elapsed() / 1000.0;
             getrusage(RUSAGE_SELF, &after);
             printf("wall %.2f s  user %.3f s  sys %.3f s  ioctls %ld  reply \"%s\"\n", wall,

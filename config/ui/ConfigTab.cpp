@@ -21,9 +21,9 @@ const char *const RowCaptions[TriggerBox::RowCount] = {"Door Opens", "Door Close
 
 }
 
-ConfigTab::ConfigTab(DeviceLink &link, QWidget *parent)
+ConfigTab::ConfigTab(UnitSession &session, QWidget *parent)
     : QWidget(parent)
-    , m_link(link)
+    , m_session(session)
     , m_platformDialogs(std::make_unique<PlatformConfigFileDialogs>())
     , m_dialogs(m_platformDialogs.get())
 {

@@ -8,7 +8,7 @@
 
 class ConfigCore;
 class ConfigFileDialogs;
-class DeviceLink;
+class UnitSession;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -24,10 +24,10 @@ class ConfigTab : public QWidget
 {
     Q_OBJECT
 public:
-    explicit ConfigTab(DeviceLink &link, QWidget *parent = nullptr);
+    explicit ConfigTab(UnitSession &session, QWidget *parent = nullptr);
     ~ConfigTab() override;
 
-    DeviceLink &link() const { return m_link; }
+    UnitSession &session() const { return m_session; }
 
     // Binds every control to the core; until then the operations below do nothing.
     void Attach(ConfigCore &core);
@@ -88,7 +88,7 @@ private:
     void WriteToFileClick();
     void ImportConfigClick();
 
-    DeviceLink &m_link;
+    UnitSession &m_session;
     ConfigCore *m_core = nullptr;
     TriggerEdit *m_boxes[TriggerBox::Count] = {};
     QLabel *m_labels[TriggerBox::RowCount] = {};

@@ -1,6 +1,6 @@
 #include "factory/ui/TestTab.h"
 
-#include "device/DeviceLink.h"
+#include "device/UnitSession.h"
 #include "resources/FormKit.h"
 
 #include <QDir>
@@ -37,9 +37,9 @@ const QStringList &TestTab::EngineeringNames()
     return names;
 }
 
-TestTab::TestTab(DeviceLink &link, QWidget *parent)
+TestTab::TestTab(UnitSession &session, QWidget *parent)
     : QWidget(parent)
-    , m_link(link)
+    , m_session(session)
 {
     const QStringList captions = {
         QStringLiteral("ADC Test"), QStringLiteral("CAM Test"), QStringLiteral("STORE Test"), QStringLiteral("ROM Test"),
@@ -116,7 +116,7 @@ TestTab::TestTab(DeviceLink &link, QWidget *parent)
     connect(fllstusbboot, &QListWidget::itemClicked, this, [this] { FormKit::SetBackColor(cmdSelusbboot, Green); });
     connect(cmdSelusbboot, &QPushButton::clicked, this, &TestTab::SelectBootFileClick);
     // A boot loader waiting for its code: show the boot files of the program folder.
-    connect(&m_link, &DeviceLink::BootFileWanted, this, [this] {
+    connect(&m_session, &UnitSession::BootFileWanted, this, [this] {
         RefreshBootFiles();
         ShowBootChoiceColour();
     });
@@ -128,7 +128,7 @@ void TestTab::RefreshBootFiles()
 {
     const QString current = fllstusbboot->currentItem() ? fllstusbboot->currentItem()->text() : QString();
     fllstusbboot->clear();
-    const QString folder = m_link.programFolder();
+    const QString folder = m_session.programFolder();
     if (folder.isEmpty())
         return;
     fllstusbboot->addItems(QDir(folder).entryList({QStringLiteral("usb_boot_*.bin")}, QDir::Files, QDir::Name));
@@ -151,7 +151,7 @@ void TestTab::SelectBootFileClick()
         return;
     }
     FormKit::SetBackColor(cmdSelusbboot, Green);
-    m_link.ChooseBootFile(item->text());
+    m_session.ChooseBootFile(item->text());
 }
 
 void TestTab::ResetTestColours()

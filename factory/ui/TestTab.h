@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <memory>
 
-class DeviceLink;
+class UnitSession;
 class Prompt;
 class QLineEdit;
 class QListWidget;
@@ -18,11 +18,11 @@ class TestTab : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TestTab(DeviceLink &link, QWidget *parent = nullptr);
+    explicit TestTab(UnitSession &session, QWidget *parent = nullptr);
 
     ~TestTab() override;
 
-    DeviceLink &link() const { return m_link; }
+    UnitSession &session() const { return m_session; }
 
     // Gives the tab its tests, serial programming, commissioning and command
     // line, and binds the controls to them both ways. serialFields is where
@@ -55,7 +55,7 @@ private:
     void ShowBootChoiceColour();
     void SelectBootFileClick();
 
-    DeviceLink &m_link;
+    UnitSession &m_session;
     // The core refers to the serial fields: it goes first.
     std::unique_ptr<UnitSerialFields> m_serialFields;
     std::unique_ptr<TestTabCore> m_core;

@@ -2,7 +2,7 @@
 #include "factory/ui/TestTab.h"
 
 #include "device/DebugLog.h"
-#include "device/DeviceLink.h"
+#include "device/UnitSession.h"
 #include "resources/FormKit.h"
 #include "factory/SettingsDelete.h"
 
@@ -29,7 +29,7 @@ void TestTab::Attach(Prompt &prompt, std::unique_ptr<UnitSerialFields> serialFie
     if (m_core)
         return;
     m_serialFields = std::move(serialFields);
-    m_core = std::make_unique<TestTabCore>(m_link, prompt, *m_serialFields);
+    m_core = std::make_unique<TestTabCore>(m_session, prompt, *m_serialFields);
     FactoryTests &t = m_core->tests;
     for (TestIndicator *indicator : t.TestButtons() + QList<TestIndicator *>{&t.CmdTstALL, &t.LEDGreen, &t.LEDRed,
                                                                              &t.TrigDoor, &t.TrigDriver, &t.TrigMeter})
@@ -102,6 +102,6 @@ void TestTab::BindEngineering()
                     ok ? QStringLiteral("done") : QStringLiteral("FAILED"));
                 if (!detail.isEmpty())
                     line += QStringLiteral(" - ") + detail;
-                m_link.debug().append(line + QStringLiteral("\r\n"));
+                m_session.debug().append(line + QStringLiteral("\r\n"));
             });
 }

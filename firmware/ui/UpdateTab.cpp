@@ -40,10 +40,10 @@ QLineEdit *UpdateTab::Display(const QString &name, double left, double top)
     return box;
 }
 
-UpdateTab::UpdateTab(DeviceLink &link, QWidget *parent)
+UpdateTab::UpdateTab(UnitSession &session, QWidget *parent)
     : QWidget(parent)
-    , m_link(link)
-    , m_update(link)
+    , m_session(session)
+    , m_update(session)
 {
     BuildForm();
     Bind();

@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <functional>
 
-class DeviceLink;
+class UnitSession;
 class QLineEdit;
 class QListWidget;
 class QProgressBar;
@@ -21,9 +21,9 @@ class UpdateTab : public QWidget
 {
     Q_OBJECT
 public:
-    explicit UpdateTab(DeviceLink &link, QWidget *parent = nullptr);
+    explicit UpdateTab(UnitSession &session, QWidget *parent = nullptr);
 
-    DeviceLink &link() const { return m_link; }
+    UnitSession &session() const { return m_session; }
     FirmwareUpdate &update() { return m_update; }
 
     // Shares the Information tab's readout: the serial number the update
@@ -64,7 +64,7 @@ private:
     // clicks made while it waits on the unit cannot start another.
     void Run(const std::function<void()> &operation);
 
-    DeviceLink &m_link;
+    UnitSession &m_session;
     FirmwareUpdate m_update;
     QPointer<UnitInfo> m_info;
     QPointer<UpdateInfo> m_updateInfo;

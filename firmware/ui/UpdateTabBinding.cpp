@@ -2,7 +2,7 @@
 // flows into the widgets, clicks run the operations.
 #include "firmware/ui/UpdateTab.h"
 
-#include "device/DeviceLink.h"
+#include "device/UnitSession.h"
 #include "info/UnitInfo.h"
 #include "info/UpdateInfo.h"
 #include "resources/FormKit.h"
@@ -160,5 +160,5 @@ void UpdateTab::ShowUpdateInfo()
     d.SetText(QStringLiteral("txtCSUMQV3BOOTSD"), u.txtCSUMQV3BOOTSD);
     d.SetText(QStringLiteral("txtCSUMQV3FWSD"), u.txtCSUMQV3FWSD);
     d.SetText(QStringLiteral("txtVERQV3SD"), u.txtVERQV3SD);
-    d.ShowGroupFor(u.Qv3SetVisible ? 2 : 1);
+    d.ShowGroupFor(u.Qv3SetVisible ? UnitMode::Qv3 : UnitMode::Zk4500s);
 }

@@ -1,6 +1,6 @@
 #include "info/ui/InfoTab.h"
 
-#include "info/ClockDrift.h"
+#include "device/ClockDrift.h"
 #include "resources/FormKit.h"
 
 #include <QLabel>
@@ -47,11 +47,11 @@ const QStringList &InfoTab::BoxNames()
     return names;
 }
 
-InfoTab::InfoTab(DeviceLink &link, QWidget *parent)
+InfoTab::InfoTab(UnitSession &session, QWidget *parent)
     : QWidget(parent)
-    , m_link(link)
-    , m_info(link)
-    , m_update(link, m_info)
+    , m_session(session)
+    , m_info(session)
+    , m_update(session, m_info)
 {
     QFont bold = font();
     bold.setBold(true);

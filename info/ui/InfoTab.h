@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <functional>
 
-class DeviceLink;
+class UnitSession;
 class QLabel;
 class QLineEdit;
 
@@ -19,9 +19,9 @@ class InfoTab : public QWidget
 {
     Q_OBJECT
 public:
-    explicit InfoTab(DeviceLink &link, QWidget *parent = nullptr);
+    explicit InfoTab(UnitSession &session, QWidget *parent = nullptr);
 
-    DeviceLink &link() const { return m_link; }
+    UnitSession &session() const { return m_session; }
     UnitInfo &unitInfo() { return m_info; }
     UpdateInfo &updateInfo() { return m_update; }
 
@@ -42,7 +42,7 @@ private:
     void ShowInfo();
     void TakeBoxText(const QString &name, const QString &text);
 
-    DeviceLink &m_link;
+    UnitSession &m_session;
     UnitInfo m_info;
     UpdateInfo m_update;
     bool m_showing = false;

@@ -54,11 +54,11 @@ const QStringList &LiveTab::EngineeringNames()
     return names;
 }
 
-LiveTab::LiveTab(DeviceLink &link, QWidget *parent)
+LiveTab::LiveTab(UnitSession &session, QWidget *parent)
     : QWidget(parent)
-    , m_link(link)
-    , m_panel(new VideoRegisterPanel(link, this))
-    , m_view(new LiveView(link, *m_panel, this))
+    , m_session(session)
+    , m_panel(new VideoRegisterPanel(session, this))
+    , m_view(new LiveView(session, *m_panel, this))
 {
     BuildForm();
     Bind();

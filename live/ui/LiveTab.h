@@ -3,7 +3,7 @@
 #include <QWidget>
 #include <array>
 
-class DeviceLink;
+class UnitSession;
 class LiveView;
 class QCheckBox;
 class QLabel;
@@ -19,9 +19,9 @@ class LiveTab : public QWidget
 {
     Q_OBJECT
 public:
-    explicit LiveTab(DeviceLink &link, QWidget *parent = nullptr);
+    explicit LiveTab(UnitSession &session, QWidget *parent = nullptr);
 
-    DeviceLink &link() const { return m_link; }
+    UnitSession &session() const { return m_session; }
 
     VideoRegisterPanel &panel() const { return *m_panel; }
     // The live loop and its flags (LiveRunning, LiveLoopBusy, LiveChecked).
@@ -48,7 +48,7 @@ private:
     void Refresh();
     void ShowPicture();
 
-    DeviceLink &m_link;
+    UnitSession &m_session;
     VideoRegisterPanel *m_panel = nullptr;
     LiveView *m_view = nullptr;
     QSlider *m_bright = nullptr;

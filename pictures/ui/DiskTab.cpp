@@ -1,6 +1,6 @@
 #include "pictures/ui/DiskTab.h"
 
-#include "device/DeviceLink.h"
+#include "device/UnitSession.h"
 #include "pictures/disk/FolderCopy.h"
 #include "pictures/ui/CopySelectDialog.h"
 #include "pictures/ui/ImageFit.h"
@@ -16,9 +16,9 @@
 
 using FormKit::Make;
 
-DiskTab::DiskTab(DeviceLink &link, QWidget *parent)
+DiskTab::DiskTab(UnitSession &session, QWidget *parent)
     : QWidget(parent)
-    , m_link(link)
+    , m_session(session)
 {
     Drive1 = Make<QComboBox>(this, QStringLiteral("Drive1"), 120, 270, 3255, 315);
     Dir1 = Make<QListWidget>(this, QStringLiteral("Dir1"), 120, 660, 3255, 1395);
@@ -149,7 +149,7 @@ void DiskTab::CopyAll()
 {
     if (!m_chooser)
         return;
-    FolderCopy::CopyAll(m_browser.DirPath(), *m_chooser, m_link.prompt(), m_link.Audit);
+    FolderCopy::CopyAll(m_browser.DirPath(), *m_chooser, m_session.prompt(), m_session.Audit);
 }
 
 void DiskTab::CopySelect()
@@ -157,8 +157,8 @@ void DiskTab::CopySelect()
     if (!m_chooser)
         return;
     if (!m_copyDialog)
-        m_copyDialog = new CopySelectDialog(m_link.prompt(), *m_chooser, [this] { return m_browser.DirPath(); }, this);
-    m_copyDialog->selection().Audit = m_link.Audit;
+        m_copyDialog = new CopySelectDialog(m_session.prompt(), *m_chooser, [this] { return m_browser.DirPath(); }, this);
+    m_copyDialog->selection().Audit = m_session.Audit;
     m_copyDialog->show();
     m_copyDialog->raise();
     m_copyDialog->activateWindow();

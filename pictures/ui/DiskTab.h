@@ -7,7 +7,7 @@
 #include <memory>
 
 class CopySelectDialog;
-class DeviceLink;
+class UnitSession;
 class FolderChooser;
 class ImageFit;
 class PictureDataLabels;
@@ -25,10 +25,10 @@ class DiskTab : public QWidget
 {
     Q_OBJECT
 public:
-    explicit DiskTab(DeviceLink &link, QWidget *parent = nullptr);
+    explicit DiskTab(UnitSession &session, QWidget *parent = nullptr);
     ~DiskTab() override;
 
-    DeviceLink &link() const { return m_link; }
+    UnitSession &session() const { return m_session; }
     DiskBrowser &browser() { return m_browser; }
     // Where "Copy ALL" and "Select Dir" ask for the destination folder.
     void SetFolderChooser(FolderChooser *chooser) { m_chooser = chooser; }
@@ -67,7 +67,7 @@ private:
     void ShowFiles();
     void ShowChosen();
 
-    DeviceLink &m_link;
+    UnitSession &m_session;
     DiskBrowser m_browser;
     FolderChooser *m_chooser = nullptr;
     CopySelectDialog *m_copyDialog = nullptr;

@@ -1,6 +1,6 @@
 #include "pictures/ui/UnitTab.h"
 
-#include "device/DeviceLink.h"
+#include "device/UnitSession.h"
 #include "device/Prompt.h"
 #include "info/UnitInfo.h"
 #include "pictures/ui/ImageFit.h"
@@ -17,10 +17,10 @@
 
 using FormKit::Make;
 
-UnitTab::UnitTab(DeviceLink &link, UnitInfo &info, QWidget *parent)
+UnitTab::UnitTab(UnitSession &session, UnitInfo &info, QWidget *parent)
     : QWidget(parent)
-    , m_link(link)
-    , m_core(link, info)
+    , m_session(session)
+    , m_core(session, info)
     , AnimateDownload(m_core.fetch.AnimateDownload)
     , StopRequest(m_core.download.StopRequest)
     , PictureBusy(m_core.fetch.PictureBusy)
@@ -118,7 +118,7 @@ void UnitTab::Bind()
         connect(findChild<QPushButton *>(QString::fromLatin1(b.name)), &QPushButton::clicked, &m_core.list, b.select);
     connect(CmdCopy, &QPushButton::clicked, this, [this] {
         if (!m_core.download.CmdCopy())
-            m_link.prompt().Message(m_core.download.Status);
+            m_session.prompt().Message(m_core.download.Status);
     });
     connect(ChkSkipExisting, &QCheckBox::toggled, this, [this](bool on) { m_core.download.SkipExisting = on; });
     connect(CmdGetPicStop, &QPushButton::clicked, &m_core.download, &PictureDownload::CmdGetPicStop);
@@ -259,5 +259,5 @@ void UnitTab::RunningChanged(bool running)
         ChkSkipExisting->setToolTip(m_core.download.Status);
     }
     if (!running && m_core.download.FailedCount > 0)
-        m_link.prompt().Message(m_core.download.Status);
+        m_session.prompt().Message(m_core.download.Status);
 }

@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <memory>
 
-class DeviceLink;
+class UnitSession;
 class ImageFit;
 class PictureDataLabels;
 class QCheckBox;
@@ -24,14 +24,14 @@ class UnitTab : public QWidget
 {
     Q_OBJECT
     // The core comes first: the shared flags below refer into it.
-    DeviceLink &m_link;
+    UnitSession &m_session;
     UnitPictures m_core;
 
 public:
-    UnitTab(DeviceLink &link, UnitInfo &info, QWidget *parent = nullptr);
+    UnitTab(UnitSession &session, UnitInfo &info, QWidget *parent = nullptr);
     ~UnitTab() override;
 
-    DeviceLink &link() const { return m_link; }
+    UnitSession &session() const { return m_session; }
     PictureList &list() { return m_core.list; }
     PictureDisplay &display() { return m_core.display; }
     PictureFetch &fetch() { return m_core.fetch; }

@@ -1,3 +1,4 @@
+#include "device/UnitSession.h"
 #include "tests/app/ShellFixture.h"
 
 #include "device/BackendFactory.h"
@@ -27,7 +28,7 @@ bool ShellFixture::Start()
         bus().Unplug();
     w = std::make_unique<MainWindow>(*backend, prompt, dir.path());
     w->QuitOnClose = false;
-    w->link().CommandTimeoutMs = 2000;
+    w->session().setCommandTimeoutMs(2000);
     if (!w->Load())
         return false;
     w->show();

@@ -1,3 +1,4 @@
+#include "device/UnitSession.h"
 #include "app/MainWindow.h"
 #include "app/Outputwindow.h"
 #include "app/PrinterDisplay.h"
@@ -6,6 +7,7 @@
 #include "device/DebugLog.h"
 #include "device/DeviceLink.h"
 #include "device/sim/SimBackend.h"
+#include "device/sim/SimPictures.h"
 #include "device/sim/SimUnit.h"
 #include "info/ui/InfoTab.h"
 #include "live/LiveView.h"
@@ -16,6 +18,7 @@
 #include "resources/SettingsStore.h"
 #include "factory/ui/TestTab.h"
 #include "tests/app/ShellFixture.h"
+#include "device/sim/SimPictures.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -100,14 +103,20 @@ void TestAppShell::connectedDisplay()
     QFETCH(QString, caption);
     ShellFixture f(model);
     QVERIFY(f.Start());
-    QCOMPARE(f.w->link().UnitMode, unitMode);
+    QCOMPARE(UnitModeNumber(f.w->session().mode()), unitMode);
     QCOMPARE(f.w->windowTitle(), caption);
     QCOMPARE(f.w->TxtUSB->text(), QStringLiteral("USB OK"));
     QCOMPARE(FormKit::BackColor(f.w->TxtUSB), Green);
     QCOMPARE(f.w->liveTab->TxtInfo1->text(), QStringLiteral("System Connected"));
     // The window became active after the probe: "C:20", except on the
-    // ZK4500s boot loader, which has no command pipe.
-    QCOMPARE(f.CommandCount(QStringLiteral("C:20")), model == SimModel::ZK4500sBoot ? 0 : 1);
+    // ZK4500s boot loader, which has no command pipe. A unit with pictures
+    // then shows them as if the Unit tab had been chosen: its information
+    // (with another "C:20") and then its directory.
+    const bool pictures = model == SimModel::ZK4500s || model == SimModel::QV3;
+    QCOMPARE(f.CommandCount(QStringLiteral("C:20")), model == SimModel::ZK4500sBoot ? 0 : pictures ? 2 : 1);
+    QCOMPARE(f.CommandCount(QStringLiteral("C:5500")), pictures ? 1 : 0);
+    if (pictures)
+        QCOMPARE(f.w->unitTab->TxtFileNumFiles->text(), QString::number(f.unit().Module<SimPictures>()->pictures.size()));
     QVERIFY(f.prompt.messages.isEmpty());
 }
 
@@ -127,7 +136,6 @@ void TestAppShell::captionsFromStringTable()
     QCOMPARE(f.w->CmdOFF->toolTip(), QStringLiteral("Switches off unit. All contacts must be OPEN"));
     QCOMPARE(f.w->findChild<QWidget *>("txtNeedUpdate")->toolTip().left(27), QStringLiteral("Configuration indicator, RE"));
     QCOMPARE(f.w->unitTab->CmdAnimate->text(), QStringLiteral("&Hide Pics"));
-    QCOMPARE(f.w->unitTab->TxtFileNumFiles->text(), QStringLiteral("0"));
 }
 
 void TestAppShell::removalAndArrival()
@@ -152,7 +160,7 @@ void TestAppShell::removalAndArrival()
     QCOMPARE(f.w->configTab->CmdFormat->text(), QStringLiteral("Erase all Pictures"));
     QVERIFY(progState->text().isEmpty());
     QVERIFY(FormKit::BackColor(progState) != Red);
-    QCOMPARE(f.w->link().DownLoadCommand(QStringLiteral("C:20")), QStringLiteral("No USB"));
+    QCOMPARE(f.w->session().Command(QStringLiteral("C:20")).Shown(), QStringLiteral("No USB"));
 
     serial->setText(QStringLiteral("stale"));
     f.bus().PlugIn();
@@ -166,7 +174,7 @@ void TestAppShell::noUnitAtStart()
     ShellFixture f(SimModel::ZK4500s);
     f.Unplugged();
     QVERIFY(f.Start());
-    QCOMPARE(f.w->link().UnitMode, 0);
+    QCOMPARE(UnitModeNumber(f.w->session().mode()), 0);
     QCOMPARE(f.w->TxtUSB->text(), QStringLiteral("USB OFF"));
     QCOMPARE(FormKit::BackColor(f.w->TxtUSB), Red);
     QCOMPARE(f.w->windowTitle(), QStringLiteral("QV3 / ZK4500s - No Unit Full V1.25"));
@@ -182,7 +190,7 @@ void TestAppShell::noUsbAccess()
     QVERIFY(UsbId::ParseList(QStringLiteral("dead:beef"), &choice.ids));
     ShellFixture f(CreateBackend(choice));
     QVERIFY(f.Start());
-    QCOMPARE(f.w->link().UnitMode, 0);
+    QCOMPARE(UnitModeNumber(f.w->session().mode()), 0);
     QCOMPARE(f.w->TxtUSB->text(), QStringLiteral("USB OFF"));
     // Why there is no unit is told in the debug window.
     QVERIFY(!f.w->debug().text().trimmed().isEmpty());
@@ -433,7 +441,7 @@ void TestAppShell::debugWindow()
     QVERIFY(!out->isVisible());
     QCOMPARE(out->windowTitle(), QStringLiteral("Output"));
     // Replies are echoed into the hidden window too.
-    f.w->link().DownLoadCommand(QStringLiteral("C:22"));
+    f.w->session().Command(QStringLiteral("C:22")).Shown();
     QVERIFY(out->Text1->toPlainText().contains(QStringLiteral("35012345")));
 
     QPushButton *button = f.w->testTab->CmdDebug;
@@ -476,7 +484,7 @@ void TestAppShell::bootFileChoice()
     QVERIFY(f.Start());
     MainWindow &w = *f.w;
     QCOMPARE(w.CurrentTab, 7);
-    QVERIFY(w.link().BootFileAwaited());
+    QVERIFY(w.session().BootFileAwaited());
     QListWidget *list = w.testTab->fllstusbboot;
     QPushButton *select = w.testTab->cmdSelusbboot;
     QCOMPARE(list->count(), 1);
@@ -485,15 +493,15 @@ void TestAppShell::bootFileChoice()
     // Nothing chosen: the button only turns red.
     QTest::mouseClick(select, Qt::LeftButton);
     QCOMPARE(FormKit::BackColor(select), Red);
-    QVERIFY(w.link().BootFileAwaited());
+    QVERIFY(w.session().BootFileAwaited());
 
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
     QCOMPARE(FormKit::BackColor(select), Green);
     QTest::mouseClick(select, Qt::LeftButton);
-    QVERIFY(!w.link().BootFileAwaited());
+    QVERIFY(!w.session().BootFileAwaited());
     // The boot loader runs its code and comes back with the firmware.
     QTRY_COMPARE_WITH_TIMEOUT(w.windowTitle(), QStringLiteral("ZK4500s - Full V1.25"), 5000);
-    QCOMPARE(w.link().UnitMode, 1);
+    QCOMPARE(UnitModeNumber(w.session().mode()), 1);
     QCOMPARE(w.TxtUSB->text(), QStringLiteral("USB OK"));
     QVERIFY(f.prompt.messages.isEmpty());
 }

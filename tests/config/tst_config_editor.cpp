@@ -70,7 +70,7 @@ private Q_SLOTS:
         QFETCH(int, selected);
         QFETCH(QString, shown);
         SimHarness h(SimModel::ZK4500s);
-        ConfigCore core(*h.link, h.prompt, h.folder());
+        ConfigCore core(*h.session, h.prompt, h.folder());
         ConfigEditor &e = core.editor();
         QCOMPARE(e.BoxFocusGained(box), selected);
         QCOMPARE(e.BoxKeyPress(box, 'a'), 0);
@@ -82,7 +82,7 @@ private Q_SLOTS:
     void viewHearsOfModelChangesOnly()
     {
         SimHarness h(SimModel::ZK4500s);
-        ConfigCore core(*h.link, h.prompt, h.folder());
+        ConfigCore core(*h.session, h.prompt, h.folder());
         ConfigEditor &e = core.editor();
         QList<int> changed;
         connect(&e, &ConfigEditor::BoxChanged, [&changed](int box) { changed << box; });
@@ -104,7 +104,7 @@ private Q_SLOTS:
     void emergencyHundredsFollowThePicsBox()
     {
         SimHarness h(SimModel::ZK4500s);
-        ConfigCore core(*h.link, h.prompt, h.folder());
+        ConfigCore core(*h.session, h.prompt, h.folder());
         ConfigEditor &e = core.editor();
         Enter(e, Box(CfgRow::Emergency, CfgColumn::Pics), "150");
         QCOMPARE(e.BoxText(Box(CfgRow::Meter, CfgColumn::Pics)), QString("1"));
@@ -138,7 +138,7 @@ private Q_SLOTS:
         QFETCH(bool, topOn);
         QFETCH(bool, topOff);
         SimHarness h(SimModel::ZK4500s);
-        ConfigCore core(*h.link, h.prompt, h.folder());
+        ConfigCore core(*h.session, h.prompt, h.folder());
         ConfigEditor &e = core.editor();
         // Before any version is read the Meter row is off and the rest on.
         QVERIFY(!e.LabelEnabled(CfgRow::Meter));
@@ -161,7 +161,7 @@ private Q_SLOTS:
     void olderUnitShowsTheFixedTailInTopLightOn()
     {
         SimHarness h(SimModel::ZK4500s, {"--sim-firmware", "0210"});
-        ConfigCore core(*h.link, h.prompt, h.folder());
+        ConfigCore core(*h.session, h.prompt, h.folder());
         core.CmdReadUnitClick();
         ConfigEditor &e = core.editor();
         QCOMPARE(e.BoxText(Box(CfgRow::TopLightOn, CfgColumn::Delay)), QString("1"));
@@ -193,7 +193,7 @@ private Q_SLOTS:
         QFETCH(QString, value);
         QFETCH(bool, green);
         SimHarness h(SimModel::ZK4500s, {"--sim-firmware", version});
-        ConfigCore core(*h.link, h.prompt, h.folder());
+        ConfigCore core(*h.session, h.prompt, h.folder());
         core.CmdReadUnitClick();
         QVERIFY(core.editor().IndicatorColor() == ConfigEditor::Green());
         QCOMPARE(core.editor().IndicatorText(), QString("Unit is Configured"));
@@ -206,7 +206,7 @@ private Q_SLOTS:
     void indicatorRedBeforeAnyRead()
     {
         SimHarness h(SimModel::ZK4500s);
-        ConfigCore core(*h.link, h.prompt, h.folder());
+        ConfigCore core(*h.session, h.prompt, h.folder());
         QVERIFY(!core.editor().UpdateCfgIndicator());
         QVERIFY(core.editor().IndicatorColor() == ConfigEditor::Red());
     }
@@ -214,7 +214,7 @@ private Q_SLOTS:
     void textsAndBaud()
     {
         SimHarness h(SimModel::ZK4500s, {"--sim-baud", "2"});
-        ConfigCore core(*h.link, h.prompt, h.folder());
+        ConfigCore core(*h.session, h.prompt, h.folder());
         core.CmdReadUnitClick();
         ConfigEditor &e = core.editor();
         QCOMPARE(e.BaudText(), QString("38400"));
@@ -240,7 +240,7 @@ private Q_SLOTS:
     void unknownBaudCodeShownAsItIs()
     {
         SimHarness h(SimModel::ZK4500s, {"--sim-baud", "9"});
-        ConfigCore core(*h.link, h.prompt, h.folder());
+        ConfigCore core(*h.session, h.prompt, h.folder());
         core.CmdReadUnitClick();
         QCOMPARE(core.editor().BaudIndex(), -1);
         QCOMPARE(core.editor().BaudText(), QString("Code 9"));
@@ -253,7 +253,7 @@ private Q_SLOTS:
     void offerAskedOnceWhenLeavingWithUnsentChanges()
     {
         SimHarness h(SimModel::ZK4500s);
-        ConfigCore core(*h.link, h.prompt, h.folder());
+        ConfigCore core(*h.session, h.prompt, h.folder());
         core.ReadAndShow();
         Enter(core.editor(), Box(CfgRow::DoorOpens, CfgColumn::Pics), "12");
         const UnitConfig unitBefore = core.records().UnitCfg;
@@ -281,7 +281,7 @@ private Q_SLOTS:
     void offerNeverAskedWithoutUnit()
     {
         SimHarness h(SimModel::ZK4500s, {"--sim-absent"});
-        ConfigCore core(*h.link, h.prompt, h.folder());
+        ConfigCore core(*h.session, h.prompt, h.folder());
         Enter(core.editor(), Box(CfgRow::DoorOpens, CfgColumn::Pics), "12");
         h.prompt.defaultAnswer = true;
         core.LeavingTab();
@@ -291,7 +291,7 @@ private Q_SLOTS:
     void offerSilentAfterNoUsbRead()
     {
         SimHarness h(SimModel::ZK4500s);
-        ConfigCore core(*h.link, h.prompt, h.folder());
+        ConfigCore core(*h.session, h.prompt, h.folder());
         core.records().UnitCfg.Config = UnitConfig::Fit("No USB", 45);
         core.LeavingTab();
         QVERIFY(h.prompt.messages.isEmpty());

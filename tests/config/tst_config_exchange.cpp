@@ -25,7 +25,7 @@ private Q_SLOTS:
         SimHarness h(SimModel::ZK4500s, {"--sim-firmware", "0230", "--sim-taxi", "TX 12", "--sim-baud", "4"});
         SimConfig *unit = h.unit().Module<SimConfig>();
         unit->userString = UnitConfig::Fit("Early", 20);
-        ConfigCore core(*h.link, h.prompt, h.folder());
+        ConfigCore core(*h.session, h.prompt, h.folder());
         core.exchange().ReadUnitConfig();
         const UnitConfig &cfg = core.records().UnitCfg;
         QCOMPARE(core.records().SoftVer(), QString("0230"));
@@ -44,7 +44,7 @@ private Q_SLOTS:
         unit->taxiNumber = "SHORT";
         unit->userString.clear();
         unit->baudRate.clear();
-        ConfigCore core(*h.link, h.prompt, h.folder());
+        ConfigCore core(*h.session, h.prompt, h.folder());
         core.exchange().ReadUnitConfig();
         const UnitConfig &cfg = core.records().UnitCfg;
         QCOMPARE(cfg.Config.size(), 45);
@@ -63,7 +63,7 @@ private Q_SLOTS:
     void writeSendsTheThreeCommands()
     {
         SimHarness h(SimModel::QV3);
-        ConfigCore core(*h.link, h.prompt, h.folder());
+        ConfigCore core(*h.session, h.prompt, h.folder());
         UnitConfig &cfg = core.records().UnitCfg;
         cfg.Config = "05205 05205 00000 00205 1 0 0 0 00000 0020";
         cfg.TaxiNumber = "T";
@@ -94,7 +94,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, baud);
         SimHarness h(SimModel::ZK4500s, {"--sim-baud", "3"});
-        ConfigCore core(*h.link, h.prompt, h.folder());
+        ConfigCore core(*h.session, h.prompt, h.folder());
         core.records().UnitCfg.Config = SimConfig::DefaultConfig("0220");
         core.records().UnitCfg.BaudRate = baud;
         core.records().UnitCfg.FitAll();
@@ -108,14 +108,14 @@ private Q_SLOTS:
     void readWithoutUnitChangesNothing()
     {
         SimHarness h(SimModel::ZK4500s, {"--sim-absent"});
-        QVERIFY(!h.link->UsbConnected);
-        ConfigCore core(*h.link, h.prompt, h.folder());
+        QVERIFY(!h.session->connected());
+        ConfigCore core(*h.session, h.prompt, h.folder());
         core.records().UnitCfg.TaxiNumber = "kept";
         core.exchange().ReadUnitConfig();
         QCOMPARE(core.records().UnitCfg.TaxiNumber, QString("kept"));
         QVERIFY(core.records().SoftVer().isEmpty());
         // Nothing read yet: the grid keeps its starting values.
-        ConfigCore fresh(*h.link, h.prompt, h.folder());
+        ConfigCore fresh(*h.session, h.prompt, h.folder());
         fresh.ReadAndShow();
         QCOMPARE(fresh.editor().BoxText(TriggerBox::Index(CfgRow::DoorOpens, CfgColumn::Delay)), QString("5"));
     }
@@ -123,8 +123,8 @@ private Q_SLOTS:
     void failingReadKeepsTheFailureText()
     {
         SimHarness h(SimModel::ZK4500s, {"--sim-fault", "no-reply,C:3"});
-        h.link->CommandTimeoutMs = 200;
-        ConfigCore core(*h.link, h.prompt, h.folder());
+        h.session->setCommandTimeoutMs(200);
+        ConfigCore core(*h.session, h.prompt, h.folder());
         core.exchange().ReadUnitConfig();
         QVERIFY(core.records().UnitCfg.Config.startsWith("FAIL"));
         QCOMPARE(core.records().UnitCfg.Config.size(), 45);
@@ -133,7 +133,7 @@ private Q_SLOTS:
     void readAndWriteButtons()
     {
         SimHarness h(SimModel::ZK4500s, {"--sim-firmware", "0220"});
-        ConfigCore core(*h.link, h.prompt, h.folder());
+        ConfigCore core(*h.session, h.prompt, h.folder());
         core.CmdReadUnitClick();
         QVERIFY(core.editor().IndicatorColor() == ConfigEditor::Green());
         QVERIFY(!core.editor().WriteUnitEnabled());

@@ -39,7 +39,7 @@ struct Fixture
 {
     explicit Fixture(const QString &firmware = "0230")
         : h(SimModel::ZK4500s, {"--sim-firmware", firmware})
-        , core(*h.link, h.prompt, h.folder())
+        , core(*h.session, h.prompt, h.folder())
     {
         core.CmdReadUnitClick();
     }
@@ -172,7 +172,7 @@ private Q_SLOTS:
     void readNeedsAUnitAndASelection()
     {
         SimHarness h(SimModel::ZK4500s, {"--sim-absent"});
-        ConfigCore core(*h.link, h.prompt, h.folder());
+        ConfigCore core(*h.session, h.prompt, h.folder());
         QVERIFY(WriteAll(QDir(h.folder()).filePath("x.ZK4"), "Config:" + QByteArray(45, '9')));
         core.fileList().Refresh();
         const UnitConfig before = core.records().ScreenCfg;
@@ -281,12 +281,12 @@ private Q_SLOTS:
         QCOMPARE(settings.value("Parameters/UnitCurCfgFile").toString(), QString("Saved.ZK4"));
 
         SimHarness later(SimModel::ZK4500s, {"--sim-absent"});
-        ConfigCore core(*later.link, later.prompt, f.h.folder());
+        ConfigCore core(*later.session, later.prompt, f.h.folder());
         core.files().LoadCurCfgFile(settings);
         QCOMPARE(core.fileList().SelectedName(), QString("Saved.ZK4"));
         QVERIFY(later.prompt.messages.isEmpty());
         settings.setValue("Parameters/UnitCurCfgFile", "saved.ZK4");  // case counts
-        ConfigCore other(*later.link, later.prompt, f.h.folder());
+        ConfigCore other(*later.session, later.prompt, f.h.folder());
         other.files().LoadCurCfgFile(settings);
         QCOMPARE(other.fileList().ListIndex(), -1);
     }

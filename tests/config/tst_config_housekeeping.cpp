@@ -44,10 +44,10 @@ private Q_SLOTS:
         SimHarness h(SimModel::ZK4500s);
         const QDateTime host(QDate(2024, 6, 1), QTime(12, 0, 0));
         h.unit().SetHostClock([host] { return host; });
-        UnitHousekeeping hk(*h.link, h.prompt);
+        UnitHousekeeping hk(*h.session, h.prompt);
         hk.CmdRTCUpdateClick(QDateTime(QDate(2011, 3, 5), QTime(9, 7, 2)));
-        QCOMPARE(h.link->DownLoadCommand("C:25"), QString("05/03/11 09:07:02"));
-        QCOMPARE(h.link->DownLoadCommand("C:2411"), QString("FAIL :24"));
+        QCOMPARE(h.session->Command("C:25").Shown(), QString("05/03/11 09:07:02"));
+        QCOMPARE(h.session->Command("C:2411").Shown(), QString("FAIL :24"));
     }
 
     void eraseButton_data()
@@ -69,7 +69,7 @@ private Q_SLOTS:
         QFETCH(QString, caption);
         QFETCH(int, erases);
         SimHarness h(SimModel::ZK4500s, sim);
-        UnitHousekeeping hk(*h.link, h.prompt);
+        UnitHousekeeping hk(*h.session, h.prompt);
         h.prompt.answers = {yes};
         h.unit().ClearReceived();
         QCOMPARE(hk.CmdFormatClick(), caption == "Pass");
@@ -89,7 +89,7 @@ private Q_SLOTS:
         SimHarness h(SimModel::ZK4500s, {"--sim-pictures", "12"});
         const SimPictures &store = *h.unit().Module<SimPictures>();
         QCOMPARE(store.pictures.size(), size_t(12));
-        UnitHousekeeping hk(*h.link, h.prompt);
+        UnitHousekeeping hk(*h.session, h.prompt);
         hk.CmdStorePicClick();
         QCOMPARE(store.pictures.size(), size_t(13));
         QVERIFY(hk.CommissionFormat());
@@ -99,7 +99,7 @@ private Q_SLOTS:
     void eraseWithoutUnitFails()
     {
         SimHarness h(SimModel::ZK4500s, {"--sim-absent"});
-        UnitHousekeeping hk(*h.link, h.prompt);
+        UnitHousekeeping hk(*h.session, h.prompt);
         h.prompt.answers = {true};
         QVERIFY(!hk.CmdFormatClick());
         QCOMPARE(hk.CmdFormatCaption(), QString("Fail"));
@@ -117,7 +117,7 @@ private Q_SLOTS:
         QFETCH(QStringList, sim);
         QFETCH(bool, pass);
         SimHarness h(SimModel::ZK4500s, sim);
-        UnitHousekeeping hk(*h.link, h.prompt);
+        UnitHousekeeping hk(*h.session, h.prompt);
         QList<QColor> seen;
         connect(&hk, &UnitHousekeeping::CardFormatChanged, [&] { seen << hk.CardFormatColor(); });
         QCOMPARE(hk.CommissionFormat(), pass);
@@ -129,7 +129,7 @@ private Q_SLOTS:
     void usbStoreSwitch()
     {
         SimHarness h(SimModel::ZK4500s);
-        UnitHousekeeping hk(*h.link, h.prompt);
+        UnitHousekeeping hk(*h.session, h.prompt);
         QCOMPARE(hk.CmdUSBStoreCaption(), QString("USB Store On"));
         hk.CmdUSBStoreClick();
         QVERIFY(h.unit().Module<SimConfig>()->usbStore);
@@ -148,7 +148,7 @@ private Q_SLOTS:
         QString text = "99\t252\n100\tEnglish\n352\tDeutsch\n462\tUSB-Speicher ein\n463\tUSB-Speicher aus\n604\tEND\n";
         QVERIFY(table.loadFromText(text));
         SimHarness h(SimModel::ZK4500s);
-        UnitHousekeeping hk(*h.link, h.prompt);
+        UnitHousekeeping hk(*h.session, h.prompt);
         h.unit().ClearReceived();
         hk.CmdUSBStoreClick();
         QCOMPARE(CommandsSent(h), QStringList{"C:340"});
@@ -160,7 +160,7 @@ private Q_SLOTS:
     void storeNewPicture()
     {
         SimHarness h(SimModel::QV3);
-        UnitHousekeeping hk(*h.link, h.prompt);
+        UnitHousekeeping hk(*h.session, h.prompt);
         h.unit().ClearReceived();
         hk.CmdStorePicClick();
         QCOMPARE(CommandsSent(h), QStringList{"C:39"});

@@ -1,3 +1,4 @@
+#include "device/UnitSession.h"
 #include "app/MainWindow.h"
 #include "config/ConfigCore.h"
 #include "config/ui/ConfigFileDialogs.h"
@@ -288,7 +289,7 @@ void TestConfigUiTab::noQuestionWithoutUnit()
     s.Type(s.box("NumDoorOpensPic"), QStringLiteral("9"));
     QCOMPARE(s.indicatorColor(), Red);
     s.f.bus().Unplug();
-    QTRY_VERIFY(!s.f.w->link().UsbConnected);
+    QTRY_VERIFY(!s.f.w->session().connected());
     ClickTab(*s.f.w, 1);
     ClickTab(*s.f.w, 5);
     s.f.w->close();

@@ -52,7 +52,7 @@ private:
     static void Attach(SimHarness &h, AuditLog &log)
     {
         log.UnitShown = [] { return AuditStamp{"35012345", "05/03/24 09:05:00"}; };
-        h.link->Audit = &log;
+        h.session->Audit = &log;
     }
 
 private Q_SLOTS:
@@ -61,7 +61,7 @@ private Q_SLOTS:
         SimHarness h(SimModel::ZK4500s);
         AuditLog log(h.folder());
         Attach(h, log);
-        ConfigCore core(*h.link, h.prompt, h.folder());
+        ConfigCore core(*h.session, h.prompt, h.folder());
         h.prompt.answers = {false, true};
         QVERIFY(!core.housekeeping().CmdFormatClick());
         QCOMPARE(Lines(log).size(), 0);  // answered No: nothing erased
@@ -81,7 +81,7 @@ private Q_SLOTS:
         SimHarness h(SimModel::ZK4500s, {"--sim-taxi", "TX\t12"});
         AuditLog log(h.folder());
         Attach(h, log);
-        ConfigCore core(*h.link, h.prompt, h.folder());
+        ConfigCore core(*h.session, h.prompt, h.folder());
         core.exchange().ReadUnitConfig();
         core.exchange().WriteUnitConfig();
         const auto lines = Lines(log);
@@ -99,7 +99,7 @@ private Q_SLOTS:
         Attach(h, log);
         const QByteArray image = FirmwareFixture::ImageWithFullSums(256 * 1024, 7, "0210");
         QVERIFY(FirmwareFixture::Write(h.folder() + "/ZK4500_2_10.bin", image));
-        FirmwareUpdate update(*h.link);
+        FirmwareUpdate update(*h.session);
         update.flash().ProgressTimeoutMs = 1000;
         update.flash().FirstReportTimeoutMs = 1000;
         update.TabSelected();

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -28,7 +29,7 @@ private:
             : PictureRig(model, {"--sim-pictures", QString::number(pictures)})
             , log(h.folder(), &h.prompt)
         {
-            h.link->Audit = &log;
+            h.session->Audit = &log;
             // Small pictures: the simulated unit keeps only its last 200
             // commands, and a QV3 sends one per 512-byte block.
             for (auto &p : store().pictures)
@@ -92,7 +93,14 @@ private Q_SLOTS:
             const QList<QByteArray> f = line.split('\t');
             QCOMPARE(f.at(1), QByteArray(AuditLog::Downloaded));
             QCOMPARE(QString::fromUtf8(f.at(3)), rig.info.TxtSerNO);
-            QCOMPARE(QString::fromUtf8(f.at(4)), rig.info.TxtTimeDate);
+            // The unit's clock at the moment of the event: the workstation's
+            // time of the line moved by how far the unit's clock was off.
+            const QDateTime at = QDateTime::fromString(QString::fromUtf8(f.at(0)), Qt::ISODate);
+            QVERIFY(rig.h.session->facts().clock.has_value());
+            const QString unitClock = QString::fromUtf8(f.at(4));
+            QVERIFY2(unitClock == rig.h.session->facts().clock->At(at)
+                         || unitClock == rig.h.session->facts().clock->At(at.addSecs(1)),
+                     qPrintable(unitClock));
             QCOMPARE(recorded.value(QString::fromUtf8(f.at(5))), QString::fromLatin1(f.at(6)));
         }
 

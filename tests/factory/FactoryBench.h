@@ -44,7 +44,7 @@ struct FactoryBench
 {
     explicit FactoryBench(const QStringList &simArgs = {}, SimModel model = SimModel::ZK4500s)
         : harness(model, simArgs)
-        , core(*harness.link, bench, serial)
+        , core(*harness.session, bench, serial)
     {
         bench.unit = harness.unit().Module<SimFactory>();
         harness.unit().ClearReceived();

@@ -190,7 +190,7 @@ private Q_SLOTS:
         file.write("Config:" + QByteArray(45, '1') + "\r\nTaxi Number:" + QByteArray("CAB 7").leftJustified(40)
                    + "\r\nUser String:" + QByteArray("Depot").leftJustified(40) + "\r\nBaudRate:2\r\n");
         file.close();
-        ConfigCore config(*b.harness.link, b.bench, b.harness.folder());
+        ConfigCore config(*b.harness.session, b.bench, b.harness.folder());
         BindConfigSteps(b.core.steps, config);
         QVERIFY(!b.core.steps.ReadConfigFile().ok);   // nothing selected yet
         QVERIFY(config.fileList().SelectName("fleet.ZK4"));

@@ -138,9 +138,9 @@ private Q_SLOTS:
     void romFillsTheInformationTab()
     {
         FactoryBench b({"--sim-serial", "35012345"});
-        UnitInfo info(*b.harness.link);
+        UnitInfo info(*b.harness.session);
         InfoSerialFields fields(info);
-        FactoryTests tests(*b.harness.link, b.bench, fields);
+        FactoryTests tests(*b.harness.session, b.bench, fields);
         tests.CmdTstROM_Click();
         QCOMPARE(info.TxtSerNO, QString("35012345"));
         QCOMPARE(info.TxtPCB_VER, QString("35"));
@@ -223,7 +223,7 @@ private Q_SLOTS:
     void clockRefused()
     {
         FactoryBench b({"--sim-fault", "no-reply,C:24"});
-        b.harness.link->CommandTimeoutMs = 200;
+        b.harness.session->setCommandTimeoutMs(200);
         b.tests().CmdTstRTC_Click();
         QCOMPARE(b.tests().CmdTstRTC.verdict(), V::Failed);
         QVERIFY(b.tests().TxtDEBUG.text().startsWith("FAIL"));

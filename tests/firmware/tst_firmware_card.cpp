@@ -19,9 +19,9 @@ struct CardBench
     explicit CardBench(const QStringList &simArgs = {}, SimModel model = SimModel::QV3)
         : h(model, QStringList{"--sim-serial", "36012345"} + simArgs)
     {
-        h.link->Qv3PauseMs = 0;
-        h.link->CommandTimeoutMs = 1000;
-        update = std::make_unique<FirmwareUpdate>(*h.link);
+        h.session->setQv3PauseMs(0);
+        h.session->setCommandTimeoutMs(1000);
+        update = std::make_unique<FirmwareUpdate>(*h.session);
     }
 
     void Put(const QString &name, const QByteArray &bytes)
@@ -142,7 +142,7 @@ private Q_SLOTS:
     void missingFileIsSilent()
     {
         CardBench b;
-        b.h.link->SendFilePath = b.h.folder() + "/QV3_9_99.bin";
+        b.update->catalogue().SendFilePath = b.h.folder() + "/QV3_9_99.bin";
         b.update->display().SetProgState("Programming", QColor(255, 128, 128));
         b.h.unit().ClearReceived();
         QCOMPARE(b.update->CopyLoader(), CardUpdate::CopyResult::Missing);
@@ -169,7 +169,7 @@ private Q_SLOTS:
         const auto hex4 = [](quint16 v) { return QString("%1").arg(v, 4, 16, QChar('0')).toUpper(); };
         QCOMPARE(d.Text("txtCSUMQV3FWSD"), hex4(CardProtocol::FileChecksum(firmware)));
         QCOMPARE(d.Text("txtCSUMQV3BOOTSD"), hex4(CardProtocol::FileChecksum(boot)));
-        QCOMPARE(b.h.link->SendFilePath, b.h.folder() + "/QV3Boot_2_20.bin");
+        QCOMPARE(b.update->catalogue().SendFilePath, b.h.folder() + "/QV3Boot_2_20.bin");
         QVERIFY(b.h.prompt.messages.isEmpty());
     }
 
@@ -195,16 +195,16 @@ private Q_SLOTS:
         b.update->TabSelected();
         QCOMPARE(b.update->LoadSelected(), FirmwareUpdate::LoadResult::Passed);
         b.update->display().SetText("txtVERQV3", "0301");
-        QSignalSpy removed(b.h.link.get(), &DeviceLink::UnitRemoved);
-        QSignalSpy arriving(b.h.link.get(), &DeviceLink::UnitArriving);
+        QSignalSpy removed(b.h.session.get(), &UnitSession::UnitRemoved);
+        QSignalSpy arriving(b.h.session.get(), &UnitSession::UnitArriving);
         b.update->ProgramFromCard();
         QCOMPARE(b.update->display().ProgState(), QString("Programming WAIT FOR REBOOT"));
         QCOMPARE(b.update->display().ProgStateColour(), QColor(255, 128, 128));
         QCOMPARE(b.update->display().Text("txtVERQV3"), QString());
         QVERIFY(removed.wait(3000));
         QVERIFY(arriving.wait(3000));
-        QCOMPARE(int(b.h.link->UnitMode), 2);
-        QCOMPARE(b.h.link->DownLoadCommand("C:21"), QString("0220"));
+        QCOMPARE(UnitModeNumber(b.h.session->mode()), 2);
+        QCOMPARE(b.h.session->Command("C:21").Shown(), QString("0220"));
     }
 
     void noUnitRunsTheCardBranch()

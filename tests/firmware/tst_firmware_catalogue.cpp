@@ -123,13 +123,13 @@ private Q_SLOTS:
         SimHarness h(model < 0 ? SimModel::ZK4500s : SimModel(model), model < 0 ? QStringList{"--sim-absent"} : QStringList{});
         for (const QString name : {"ZK4500_1_5.bin", "ZK4500_2_19.bin", "QV3_2_20.bin", "QV3_3_01.bin", "QV3Boot_2_20.bin", "notes.txt"})
             Put(h.folder(), name, QByteArray::fromHex("010203"));
-        FirmwareUpdate update(*h.link);
+        FirmwareUpdate update(*h.session);
         update.TabSelected();
         QCOMPARE(update.display().LstFirmware(), listed);
         QCOMPARE(update.display().ListIndex(), listed.size() - 1);
         QCOMPARE(update.display().Qv3GroupVisible(), model == int(SimModel::QV3));
         const QString last = listed.last();
-        QCOMPARE(h.link->SendFilePath, h.folder() + "/" + last);
+        QCOMPARE(update.catalogue().SendFilePath, h.folder() + "/" + last);
         QCOMPARE(update.display().Text("TxtFwSel"), FirmwareVersionText(last));
         QCOMPARE(update.display().Text("txtFileCsum"), QString("204"));
         QCOMPARE(update.display().Text("txtFileCsum3blk"), QString("204"));
@@ -142,7 +142,7 @@ private Q_SLOTS:
         Put(h.folder(), "QV3_2_20.bin", QByteArray::fromHex("0102FF"));
         Put(h.folder(), "QV3Boot_2_20.bin", QByteArray::fromHex("1010"));
         Put(h.folder(), "QV3_3_01.bin", QByteArray::fromHex("05"));
-        FirmwareUpdate update(*h.link);
+        FirmwareUpdate update(*h.session);
         update.TabSelected();
         UpdateDisplay &d = update.display();
         // QV3_3_01.bin is selected but has no boot loader: the FILE column stays empty.
@@ -166,7 +166,7 @@ private Q_SLOTS:
     {
         SimHarness h(SimModel::ZK4500s);
         Put(h.folder(), "ZK4500_1_5.bin", QByteArray::fromHex("0102"));
-        FirmwareUpdate update(*h.link);
+        FirmwareUpdate update(*h.session);
         update.TabSelected();
         QCOMPARE(update.display().Text("TxtFwSel"), QString("0105"));
         QFile::remove(h.folder() + "/ZK4500_1_5.bin");
@@ -181,7 +181,7 @@ private Q_SLOTS:
         SimHarness h(SimModel::ZK4500s);
         Put(h.folder(), "ZK4500_1_5.bin", QByteArray::fromHex("0102"));
         Put(h.folder(), "ZK4500_1_6.bin", QByteArray::fromHex("0304"));
-        FirmwareUpdate update(*h.link);
+        FirmwareUpdate update(*h.session);
         update.TabSelected();
         QCOMPARE(update.display().Text("txtFileCsum"), QString("403"));
         QFile::remove(h.folder() + "/ZK4500_1_5.bin");
@@ -194,12 +194,12 @@ private Q_SLOTS:
     {
         SimHarness h(SimModel::ZK4500s);
         Put(h.folder(), "ZK4500_1_5.bin", QByteArray::fromHex("0102"));
-        FirmwareUpdate update(*h.link);
+        FirmwareUpdate update(*h.session);
         update.TabSelected();
-        const QString before = h.link->SendFilePath;
+        const QString before = update.catalogue().SendFilePath;
         QVERIFY(!update.catalogue().Select("../ZK4500_1_5.bin"));
         QVERIFY(!update.catalogue().Select("ZK4500_9_9.bin"));
-        QCOMPARE(h.link->SendFilePath, before);
+        QCOMPARE(update.catalogue().SendFilePath, before);
         QCOMPARE(update.catalogue().PathOf("../x.bin"), QString());
         QCOMPARE(update.catalogue().PathOf("ZK4500_1_5.bin"), h.folder() + "/ZK4500_1_5.bin");
     }

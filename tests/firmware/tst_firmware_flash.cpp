@@ -21,8 +21,8 @@ struct FlashBench
         : h(SimModel::ZK4500s, simArgs)
     {
         FirmwareFixture::Write(h.folder() + "/" + fileName, image);
-        h.link->CommandTimeoutMs = 1000;
-        update = std::make_unique<FirmwareUpdate>(*h.link);
+        h.session->setCommandTimeoutMs(1000);
+        update = std::make_unique<FirmwareUpdate>(*h.session);
         update->flash().ProgressTimeoutMs = 1000;
         update->flash().FirstReportTimeoutMs = 1000;
         update->TabSelected();
@@ -161,8 +161,7 @@ private Q_SLOTS:
         // 64 sector reports on a bar of 0 to 55: held at its end.
         QVERIFY(!b.barOverflow);
         QCOMPARE(b.maxSeen, 55);
-        QCOMPARE(b.h.link->TxtUSBText, QString("USB OK"));
-        QVERIFY(!b.h.link->FileOutActive);
+        QCOMPARE(b.h.session->usbText(), QString("USB OK"));
         QVERIFY(!b.update->flash().Busy());
         const QStringList commands = b.Commands();
         QCOMPARE(commands.first(), QString("C:22"));
@@ -170,7 +169,7 @@ private Q_SLOTS:
         QVERIFY(commands.contains("C:56"));
         QCOMPARE(commands.last(), QString("C:50"));
         // The unit reports its new version afterwards.
-        QCOMPARE(b.h.link->DownLoadCommand("C:21"), QString("0210"));
+        QCOMPARE(b.h.session->Command("C:21").Shown(), QString("0210"));
     }
 
     // Attached to the Information tab's readout, the serial number it reads
@@ -179,7 +178,7 @@ private Q_SLOTS:
     {
         const QByteArray image = FirmwareFixture::ImageWithFullSums(70000, 3, "0210");
         FlashBench b("ZK4500_2_10.bin", image, {"--sim-serial", "34000499"});
-        UnitInfo info(*b.h.link);
+        UnitInfo info(*b.h.session);
         b.update->serial().Attach(&info);
         QCOMPARE(b.update->LoadSelected(), FirmwareUpdate::LoadResult::Complete);
         QCOMPARE(info.TxtSerNO, QString("34000499"));
@@ -255,7 +254,7 @@ private Q_SLOTS:
         QVERIFY(b.h.prompt.messages.isEmpty());
         QVERIFY(b.h.unit().Module<SimFirmware>()->flash.isEmpty());
         QVERIFY(!b.Commands().contains("C:50"));
-        QCOMPARE(b.h.link->TxtUSBText, QString("USB OK"));
+        QCOMPARE(b.h.session->usbText(), QString("USB OK"));
     }
 
     void unitThatNeverEnds()
@@ -266,14 +265,14 @@ private Q_SLOTS:
         QCOMPARE(b.update->display().ProgState(), QString("Programming failed"));
         QCOMPARE(b.h.prompt.messages.size(), 1);
         QVERIFY(b.h.prompt.messages.first().contains("no progress report"));
-        QCOMPARE(b.h.link->TxtUSBText, QString("USB OK"));
+        QCOMPARE(b.h.session->usbText(), QString("USB OK"));
         QVERIFY(!b.update->flash().Busy());
     }
 
     void startRefused()
     {
         FlashBench b("ZK4500_2_10.bin", FirmwareFixture::ImageWithFullSums(2000, 5), {"--sim-fault", "no-reply,C:5600"});
-        b.h.link->CommandTimeoutMs = 200;
+        b.h.session->setCommandTimeoutMs(200);
         QCOMPARE(b.update->LoadSelected(), FirmwareUpdate::LoadResult::Failed);
         QCOMPARE(b.h.prompt.messages, QStringList{"Failed Try restarting Unit "});
         QCOMPARE(b.Commands().size(), 2);
@@ -311,7 +310,7 @@ private Q_SLOTS:
         QCOMPARE(b.h.prompt.messages.size(), 1);
         QVERIFY(b.h.prompt.messages.first().contains("disconnected"));
         // The display says the unit is gone, not connected.
-        QCOMPARE(b.h.link->TxtUSBText, QString("USB OFF"));
+        QCOMPARE(b.h.session->usbText(), QString("USB OFF"));
     }
 
     void secondClickDuringARunIsIgnored()

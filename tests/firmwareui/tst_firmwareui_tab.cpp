@@ -1,3 +1,4 @@
+#include "device/UnitSession.h"
 #include "app/MainWindow.h"
 #include "device/DeviceLink.h"
 #include "device/sim/SimFirmware.h"
@@ -38,7 +39,7 @@ struct UpdateShell
     {
         if (!f.Start())
             return false;
-        f.w->link().Qv3PauseMs = 0;
+        f.w->session().setQv3PauseMs(0);
         tab()->update().flash().FirstReportTimeoutMs = 2000;
         tab()->update().flash().ProgressTimeoutMs = 2000;
         QTabBar *bar = f.w->TabStrip1->tabBar();
@@ -130,7 +131,7 @@ private Q_SLOTS:
         QCOMPARE(s.text("txtFileCsum3blk"), HexTail(sums.LowSum));
         QCOMPARE(s.text("txtFileCsum4blk"), HexTail(sums.HighSum));
         QCOMPARE(s.tab()->update().display().SelectedEntry(), name);
-        QCOMPARE(s.f.w->link().SendFilePath, s.f.folder() + "/" + name);
+        QCOMPARE(s.tab()->update().catalogue().SendFilePath, s.f.folder() + "/" + name);
     }
 
     // "Load Selected" programs a whole 256 KiB image into the flash; the

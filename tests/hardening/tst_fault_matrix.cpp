@@ -5,6 +5,7 @@
 // its final name, and the window afterwards does the same operation right
 // on a healthy unit.
 
+#include "device/UnitSession.h"
 #include "app/MainWindow.h"
 #include "config/ConfigCore.h"
 #include "config/ConfigFile.h"
@@ -153,8 +154,8 @@ struct MatrixRig : UnitPagesRig
     // cell must not depend on that.
     void Shorten()
     {
-        w->link().CommandTimeoutMs = CommandLimitMs;
-        w->link().Qv3PauseMs = 0;
+        w->session().setCommandTimeoutMs(CommandLimitMs);
+        w->session().setQv3PauseMs(0);
         w->unitTab->directory().PageWaitMs = TransferLimitMs;
         w->unitTab->fetch().BulkWaitMs = TransferLimitMs;
         FlashDownload &flash = w->updateTab->update().flash();
@@ -597,7 +598,7 @@ void TestFaultMatrix::cell()
     r.unit().ClearFaults();
     if (!r.bus().present()) {
         r.bus().PlugIn();
-        QTRY_VERIFY(r.w->link().UsbConnected);
+        QTRY_VERIFY(r.w->session().connected());
         r.Shorten();
     }
     CheckIdle(r);

@@ -188,7 +188,7 @@ private Q_SLOTS:
         const qint64 limit = 8000;
         PictureRig rig(SimModel::ZK4500s, {"--sim-pictures", "1", "--sim-picture-size", "4000"});
         AuditLog audit(rig.h.folder(), &rig.h.prompt);
-        rig.h.link->Audit = &audit;
+        rig.h.session->Audit = &audit;
         rig.directory.ReadPictureDirectory();
         rig.list.CmdFileSelAll();
         // Both nearly full: the next line of either does not fit.
@@ -206,7 +206,7 @@ private Q_SLOTS:
             FileSizeLimit full(limit);
             QVERIFY(rig.download.CmdCopy());
         }
-        rig.h.link->Audit = nullptr;
+        rig.h.session->Audit = nullptr;
         QCOMPARE(rig.download.SavedCount, 1);
         // The run's closing status does not pass the missing hash over.
         QCOMPARE(rig.download.UnrecordedCount, 1);
@@ -250,7 +250,7 @@ private Q_SLOTS:
         if (readOnly)
             NeedPermissions();
         SimHarness h(SimModel::ZK4500s);
-        ConfigCore core(*h.link, h.prompt, h.folder());
+        ConfigCore core(*h.session, h.prompt, h.folder());
         core.CmdReadUnitClick();
         const QString path = QDir(h.folder()).filePath("old.ZK4");
         QVERIFY(WriteAll(path, GoodConfig));

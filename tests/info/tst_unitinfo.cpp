@@ -74,7 +74,7 @@ private Q_SLOTS:
         QFETCH(bool, askAdc);
         QFETCH(bool, askFlash);
         SimHarness h(model, {"--sim-serial", serial});
-        UnitInfo info(*h.link);
+        UnitInfo info(*h.session);
         QSignalSpy firmware(&info, &UnitInfo::FirmwareVersionRead);
         QSignalSpy video(&info, &UnitInfo::VideoRegistersWanted);
         h.unit().ClearReceived();
@@ -97,7 +97,7 @@ private Q_SLOTS:
         QCOMPARE(video.count(), model == SimModel::ZK4500s ? 1 : 0);
 
         // Taxi number and user text are the reply's two 20-character halves, blanks kept.
-        const QString user = h.link->DownLoadCommand("C:35");
+        const QString user = h.session->Command("C:35").Shown();
         QCOMPARE(info.TxtTAXI_NO, user.left(20));
         QCOMPARE(info.TxtTAXI_STR, user.mid(20, 20));
         QCOMPARE(info.Boxes().size(), 11);
@@ -106,7 +106,7 @@ private Q_SLOTS:
     void withoutUnitEveryBoxSaysSo()
     {
         SimHarness h(SimModel::ZK4500s, {"--sim-absent"});
-        UnitInfo info(*h.link);
+        UnitInfo info(*h.session);
         info.ReadUnitInfo();
         QCOMPARE(info.TxtSerNO, QStringLiteral("No USB"));
         QCOMPARE(info.TxtCPU_ID, QStringLiteral("No USB"));
@@ -127,13 +127,13 @@ private Q_SLOTS:
     {
         QFETCH(SimModel, model);
         SimHarness h(model);
-        UnitInfo info(*h.link);
-        UpdateInfo update(*h.link, info);
+        UnitInfo info(*h.session);
+        UpdateInfo update(*h.session, info);
         QSignalSpy stop(&update, &UpdateInfo::StopRequested);
         QSignalSpy firmware(&info, &UnitInfo::FirmwareVersionRead);
         update.ReadUpdateInfo();
-        const QString sums = h.link->DownLoadCommand("C:50");
-        const QString card = h.link->DownLoadCommand("C:46");
+        const QString sums = h.session->Command("C:50").Shown();
+        const QString card = h.session->Command("C:46").Shown();
         QCOMPARE(stop.count(), 1);
         QCOMPARE(firmware.count(), 1);
         QCOMPARE(update.txtUnitCsum3, sums.right(4));

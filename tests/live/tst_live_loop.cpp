@@ -14,8 +14,8 @@ struct LiveFixture
 {
     explicit LiveFixture(SimModel model = SimModel::ZK4500s, const QStringList &simArgs = {})
         : sim(model, simArgs)
-        , panel(*sim.link)
-        , live(*sim.link, panel)
+        , panel(*sim.session)
+        , live(*sim.session, panel)
     {
         live.PictureTimeoutMs = 1000;
         sim.unit().ClearReceived();

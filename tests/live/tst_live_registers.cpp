@@ -19,7 +19,7 @@ struct Fixture
 {
     explicit Fixture(const QStringList &simArgs = {})
         : sim(SimModel::ZK4500s, simArgs)
-        , panel(*sim.link)
+        , panel(*sim.session)
     {
         sim.unit().ClearReceived();
     }

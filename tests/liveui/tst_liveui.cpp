@@ -24,7 +24,7 @@ struct TabFixture
 {
     explicit TabFixture(SimModel model = SimModel::ZK4500s)
         : sim(model)
-        , tab(*sim.link)
+        , tab(*sim.session)
     {
         tab.view().PictureTimeoutMs = 2000;
         tab.show();

@@ -4,7 +4,7 @@
 
 PictureRig::PictureRig(SimModel model, const QStringList &simArgs)
     : PictureRigUnit(model, simArgs)
-    , UnitPictures(*h.link, info)
+    , UnitPictures(*h.session, info)
 {
     fetch.BulkWaitMs = 3000;
     directory.PageWaitMs = 3000;
@@ -33,6 +33,7 @@ PictureEntry PictureRig::Expected(const SimPictures::Picture &p)
 
 QString PictureRig::PathOf(const PictureEntry &e)
 {
-    return fetch.PictureFolder() + QLatin1Char('/')
+    // From what the Information readout showed, which stays when the unit leaves.
+    return PictureNames::PictureFolder(h.folder(), info.TxtSerNO) + QLatin1Char('/')
         + PictureNames::PictureFileName(info.TxtSerNO, e.PictureRequest(), info.TxtTAXI_NO, info.TxtTAXI_STR);
 }

@@ -11,7 +11,7 @@ struct PictureRigUnit
 {
     PictureRigUnit(SimModel model, const QStringList &simArgs)
         : h(model, simArgs)
-        , info(*h.link)
+        , info(*h.session)
     {
     }
     SimHarness h;

@@ -97,7 +97,7 @@ private Q_SLOTS:
         // Pages 2 of every attempt are corrupt: each attempt adds 500 rows first.
         int pagesSent = 0;
         auto &store = rig.store();
-        QObject::connect(rig.h.link.get(), &DeviceLink::FileDataReceived, [&](const QByteArray &) {
+        QObject::connect(&rig.h.wire(), &DeviceLink::FileDataReceived, [&](const QByteArray &) {
             store.corruptPages = (++pagesSent % 2 == 1) ? 1 : 0;
         });
         rig.directory.ReadPictureDirectory();
@@ -141,7 +141,7 @@ private Q_SLOTS:
         QFETCH(SimModel, model);
         PictureRig rig(model, {"--sim-pictures", "30"});
         rig.h.bus().Unplug();
-        QTRY_VERIFY(!rig.h.link->UsbConnected);
+        QTRY_VERIFY(!rig.h.session->connected());
         rig.directory.ReadPictureDirectory();
         QCOMPARE(rig.list.RowCount(), 0);
         QCOMPARE(rig.list.TxtFileNumFiles, QStringLiteral("0"));
@@ -160,7 +160,7 @@ private Q_SLOTS:
         QFETCH(SimModel, model);
         PictureRig rig(model, {"--sim-pictures", "600", "--sim-fault", "no-reply,C:5501"});
         rig.directory.PageWaitMs = 300;
-        rig.h.link->CommandTimeoutMs = 300;
+        rig.h.session->setCommandTimeoutMs(300);
         rig.directory.ReadPictureDirectory();
         QCOMPARE(rig.list.RowCount(), model == SimModel::ZK4500s ? 500 : 56);
         QVERIFY(!rig.directory.Status.isEmpty());

@@ -1,5 +1,7 @@
 #include "PictureRig.h"
 
+#include "device/sim/SimConfig.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -85,7 +87,6 @@ private Q_SLOTS:
         QVERIFY(rig.fetch.FetchPictureByReply(rig.list.Entry(0).PictureRequest()));
         QCOMPARE(rig.CountSent("C:54#"), 8192 / 512 + 1);
         QCOMPARE(Read(rig.fetch.SavedPath).size(), 8192);
-        QVERIFY(!rig.h.link->QuietRx);
     }
 
     void stopLeavesUnvisitedRowsSelected_data() { AddModels(); }
@@ -129,7 +130,7 @@ private Q_SLOTS:
     {
         QFETCH(SimModel, model);
         PictureRig rig(model, {"--sim-pictures", "5", "--sim-picture-size", "80000", "--sim-remove-in-picture", "3"});
-        rig.h.link->CommandTimeoutMs = 500;
+        rig.h.session->setCommandTimeoutMs(500);
         rig.directory.ReadPictureDirectory();
         // An earlier copy of the third picture must survive the broken fetch.
         const QString third = rig.PathOf(rig.list.Entry(2));
@@ -141,7 +142,7 @@ private Q_SLOTS:
         }
         rig.list.CmdFileSelAll();
         rig.download.CmdCopy();
-        QVERIFY(!rig.h.link->UsbConnected);
+        QVERIFY(!rig.h.session->connected());
         QCOMPARE(rig.download.SavedCount, 2);
         for (int i = 0; i < 2; ++i)
             QCOMPARE(Read(rig.PathOf(rig.list.Entry(i))), rig.store().Bytes(rig.store().pictures[static_cast<size_t>(i)]));
@@ -169,11 +170,11 @@ private Q_SLOTS:
 
     void unsafeUnitTextsStayInTheFolder()
     {
-        PictureRig rig(SimModel::ZK4500s, {"--sim-pictures", "1", "--sim-picture-size", "5000"});
+        // What the unit says about itself goes into names.
+        PictureRig rig(SimModel::ZK4500s, {"--sim-pictures", "1", "--sim-picture-size", "5000", "--sim-serial",
+                                           "../../x", "--sim-taxi", "../../../etc/passwd"});
+        rig.h.unit().Module<SimConfig>()->userString = QStringLiteral("a/b\\c\nd");
         rig.directory.ReadPictureDirectory();
-        rig.info.TxtSerNO = QStringLiteral("../../x");
-        rig.info.TxtTAXI_NO = QStringLiteral("../../../etc/passwd");
-        rig.info.TxtTAXI_STR = QStringLiteral("a/b\\c\nd");
         rig.list.CmdFileSelAll();
         rig.download.CmdCopy();
         QCOMPARE(rig.download.SavedCount, 1);
@@ -229,12 +230,14 @@ private Q_SLOTS:
         rig.download.ListClick(3);
     }
 
-    void clickDuringBulkFetchIsIgnored()
+    // A click while a picture is on its way waits its turn: each picture is
+    // saved whole under its own name.
+    void clickDuringBulkFetchWaitsItsTurn()
     {
         PictureRig rig(SimModel::ZK4500s, {"--sim-pictures", "2", "--sim-picture-size", "70000"});
         rig.directory.ReadPictureDirectory();
         bool clicked = false;
-        QObject::connect(rig.h.link.get(), &DeviceLink::FileDataReceived, [&] {
+        QObject::connect(&rig.h.wire(), &DeviceLink::FileDataReceived, [&] {
             if (!clicked) {
                 clicked = true;
                 rig.download.ListClick(1);
@@ -243,9 +246,10 @@ private Q_SLOTS:
         rig.h.unit().ClearReceived();
         rig.download.ListClick(0);
         QVERIFY(clicked);
-        QCOMPARE(rig.CountSent("C:540"), 1);
+        QCOMPARE(rig.CountSent("C:540"), 2);
         QCOMPARE(Read(rig.PathOf(rig.list.Entry(0))), rig.store().Bytes(rig.store().pictures[0]));
-        QVERIFY(!QFile::exists(rig.PathOf(rig.list.Entry(1))));
+        QCOMPARE(Read(rig.PathOf(rig.list.Entry(1))), rig.store().Bytes(rig.store().pictures[1]));
+        QCOMPARE(rig.display.ImagePath(), rig.PathOf(rig.list.Entry(1)));
     }
 
     void undecodablePictureClearsThePanel()

@@ -1,3 +1,4 @@
+#include "device/UnitSession.h"
 #include "tests/picturesui/UnitPagesRig.h"
 
 #include "app/MainWindow.h"
@@ -49,7 +50,8 @@ private Q_SLOTS:
         QTreeWidget *list = f.w->unitTab->ListView1;
         QCOMPARE(list->headerItem()->text(0), QStringLiteral("FileName"));
         QCOMPARE(list->headerItem()->text(3), QStringLiteral("Trig"));
-        QVERIFY(FormKit::BackColor(f.w->unitTab->TxtFileNumProtFiles) != Red);
+        // Found at start, the unit's pictures are listed at once.
+        QCOMPARE(list->topLevelItemCount(), 7);
 
         f.w->TabClick(1);
         QCOMPARE(list->topLevelItemCount(), 7);
@@ -277,7 +279,7 @@ private Q_SLOTS:
         QVERIFY(!box("TxtFwCur")->text().isEmpty());
         QCOMPARE(box("txtVERQV3")->isVisibleTo(box("txtVERQV3")->parentWidget()), qv3);
         QCOMPARE(box("TxtFwCur")->isVisibleTo(box("TxtFwCur")->parentWidget()), !qv3);
-        const QString sums = f.w->link().DownLoadCommand(QStringLiteral("C:50"));
+        const QString sums = f.w->session().Command(QStringLiteral("C:50")).Shown();
         QCOMPARE(box("txtUnitCsum3")->text(), sums.right(4));
         QCOMPARE(box("txtUnitCsum4")->text(), sums.mid(4, 4));
         // Choosing the Update tab stops a picture download.

@@ -25,13 +25,8 @@ SimHarness::SimHarness(const SimOptions &options)
 void SimHarness::Start(const SimOptions &options)
 {
     backend = std::make_unique<SimBackend>(options);
-    link = std::make_unique<DeviceLink>(*backend, prompt, debug);
-    link->setProgramFolder(dir.path());
-    link->ReceiveFilePath = dir.path() + QStringLiteral("/readfile.jpg");
-    link->CommandTimeoutMs = 2000;
-    link->CreateInstances();
-    link->USBState(2);
-    link->OpenDevices();
-    link->OpenEndpoints();
-    link->ReplyReceived = true;
+    session = std::make_unique<UnitSession>(*backend, prompt, debug, dir.path());
+    session->setCommandTimeoutMs(2000);
+    session->CreateInstances();
+    session->Probe();
 }

@@ -2,6 +2,7 @@
 
 #include "device/DebugLog.h"
 #include "device/DeviceLink.h"
+#include "device/UnitSession.h"
 #include "device/sim/SimBackend.h"
 #include "device/sim/SimUnit.h"
 #include "tests/support/ScriptedPrompt.h"
@@ -9,7 +10,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
-// A device link on a simulated unit, probed as at the window's load, with a
+// A unit session on a simulated unit, probed as at the window's load, with a
 // fresh program folder and short time limits.
 class SimHarness
 {
@@ -25,7 +26,9 @@ public:
     ScriptedPrompt prompt;
     DebugLog debug;
     std::unique_ptr<SimBackend> backend;
-    std::unique_ptr<DeviceLink> link;
+    std::unique_ptr<UnitSession> session;
+    // The wire under the session, for the tests of the protocol itself.
+    DeviceLink &wire() { return session->wire(); }
 
 private:
     void Start(const SimOptions &options);

@@ -68,19 +68,14 @@ LinkRig::~LinkRig()
 void LinkRig::Start(std::unique_ptr<UsbBackend> backend)
 {
     m_backend = std::move(backend);
-    m_link = std::make_unique<DeviceLink>(*m_backend, prompt, debug);
-    m_link->setProgramFolder(dir.path());
-    m_link->ReceiveFilePath = dir.path() + QStringLiteral("/readfile.jpg");
-    m_link->CommandTimeoutMs = 2000;
-    m_link->CreateInstances();
-    m_link->USBState(2);
-    m_link->OpenDevices();
-    m_link->OpenEndpoints();
-    m_link->ReplyReceived = true;
+    m_session = std::make_unique<UnitSession>(*m_backend, prompt, debug, dir.path());
+    m_session->setCommandTimeoutMs(2000);
+    m_session->CreateInstances();
+    m_session->Probe();
 }
 
 void LinkRig::Stop()
 {
-    m_link.reset();
+    m_session.reset();
     m_backend.reset();
 }

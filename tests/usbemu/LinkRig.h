@@ -2,6 +2,7 @@
 
 #include "device/DebugLog.h"
 #include "device/DeviceLink.h"
+#include "device/UnitSession.h"
 #include "device/UsbId.h"
 #include "device/sim/SimTypes.h"
 #include "tests/support/ScriptedPrompt.h"
@@ -13,7 +14,7 @@
 class SimUnit;
 class UsbBackend;
 
-// A device link probed as at the window's load, on a simulated unit reached
+// A unit session probed as at the window's load, on a simulated unit reached
 // either through the in-process bus ("sim") or through libusb on the
 // emulated USB bus ("usb"). Scenarios written against it run on both.
 class LinkRig
@@ -22,7 +23,9 @@ public:
     static std::unique_ptr<LinkRig> Make(const QString &transport, SimModel model, const QStringList &simArgs = {});
     virtual ~LinkRig();
 
-    DeviceLink &link() { return *m_link; }
+    UnitSession &session() { return *m_session; }
+    // The wire under the session, for the tests of the protocol itself.
+    DeviceLink &link() { return m_session->wire(); }
     QString folder() const { return dir.path(); }
     // Empty when the rig is up, else why it could not start.
     virtual QString problem() const { return QString(); }
@@ -40,7 +43,7 @@ protected:
     void Stop();
 
     std::unique_ptr<UsbBackend> m_backend;
-    std::unique_ptr<DeviceLink> m_link;
+    std::unique_ptr<UnitSession> m_session;
 };
 
 // The vendor:product id the emulated unit presents.

@@ -76,20 +76,19 @@ private Q_SLOTS:
         QVERIFY2(debug.text().contains("may not open"), qPrintable(debug.text()));
         QVERIFY(debug.text().contains("60-vimbrola.rules"));
         QVERIFY(debug.text().contains(EmulatedId().toString()));
-        QCOMPARE(link.USBDevice()->OpenUnit(0), UsbStatus::AccessDenied);
         link.OpenDevices();
         link.OpenEndpoints();
-        QVERIFY(!link.UsbConnected);
-        QCOMPARE(link.TxtUSBText, QString("USB OFF"));
-        QCOMPARE(link.DownLoadCommand("C:20"), QString("No USB"));
+        QVERIFY(!link.connected());
+        QCOMPARE(link.usbText(), QString("USB OFF"));
+        QCOMPARE(link.DownLoadCommand("C:20").Shown(), QString("No USB"));
         QCOMPARE(prompt.messages, QStringList());
 
         // With the rule in place the same unit opens.
         QVERIFY(emulator.SetNodeMode(0666));
         link.OpenDevices();
         link.OpenEndpoints();
-        QCOMPARE(int(link.UnitMode), 1);
-        QCOMPARE(link.DownLoadCommand("C:21"), QString("0220"));
+        QCOMPARE(UnitModeNumber(link.mode()), 1);
+        QCOMPARE(link.DownLoadCommand("C:21").Shown(), QString("0220"));
     }
 };
 

@@ -98,26 +98,26 @@ private Q_SLOTS:
         QFETCH(int, pipeSetup);
         QFETCH(QString, caption);
         DeviceLink &link = rig->link();
-        QCOMPARE(int(link.UnitMode), unitMode);
-        QCOMPARE(int(link.PipeSetup), pipeSetup);
-        QCOMPARE(link.Caption, caption);
-        QCOMPARE(link.TxtUSBText, QString("USB OK"));
+        QCOMPARE(UnitModeNumber(link.mode()), unitMode);
+        QCOMPARE(int(link.pipeSetup()), pipeSetup);
+        QCOMPARE(link.caption(), caption);
+        QCOMPARE(link.usbText(), QString("USB OK"));
         QCOMPARE(rig->prompt.messages, QStringList());
-        QCOMPARE(link.InActive, link.UnitMode == 1 || link.UnitMode == 2 || link.UnitMode == 4);
-        QCOMPARE(link.FileInActive, link.UnitMode == 1);
-        if (link.UnitMode == 1 || link.UnitMode == 2)
-            QCOMPARE(link.DownLoadCommand("C:21"), QString(link.UnitMode == 1 ? "0220" : "0301"));
+        QCOMPARE(link.inActive(), UnitModeNumber(link.mode()) == 1 || UnitModeNumber(link.mode()) == 2 || UnitModeNumber(link.mode()) == 4);
+        QCOMPARE(link.fileInActive(), UnitModeNumber(link.mode()) == 1);
+        if (UnitModeNumber(link.mode()) == 1 || UnitModeNumber(link.mode()) == 2)
+            QCOMPARE(link.DownLoadCommand("C:21").Shown(), QString(UnitModeNumber(link.mode()) == 1 ? "0220" : "0301"));
     }
 
     void noUnit_data() { Transports(); }
     void noUnit()
     {
         RIG(rig, SimModel::ZK4500s, {"--sim-absent"});
-        QCOMPARE(int(rig->link().UnitMode), 0);
-        QCOMPARE(rig->link().TxtUSBText, QString("USB OFF"));
+        QCOMPARE(UnitModeNumber(rig->link().mode()), 0);
+        QCOMPARE(rig->link().usbText(), QString("USB OFF"));
         QElapsedTimer t;
         t.start();
-        QCOMPARE(rig->link().DownLoadCommand("C:20"), QString("No USB"));
+        QCOMPARE(rig->link().DownLoadCommand("C:20").Shown(), QString("No USB"));
         QVERIFY(t.elapsed() < 1000);
         QCOMPARE(rig->prompt.messages, QStringList());
     }
@@ -148,8 +148,8 @@ private Q_SLOTS:
         rig->WithUnit([reply](SimUnit &unit) {
             unit.AddCommand("C:99", [reply](const QByteArray &, SimResponder &out) { out.RawReply(reply); });
         });
-        QCOMPARE(rig->link().DownLoadCommand("C:99"), result);
-        QCOMPARE(rig->link().DownLoadCommand("C:21"), QString("0220"));
+        QCOMPARE(rig->link().DownLoadCommand("C:99").Shown(), result);
+        QCOMPARE(rig->link().DownLoadCommand("C:21").Shown(), QString("0220"));
         QCOMPARE(rig->prompt.messages, QStringList());
     }
 
@@ -158,9 +158,9 @@ private Q_SLOTS:
     {
         RIG(rig, SimModel::QV3);
         rig->WithUnit([](SimUnit &unit) { unit.ClearReceived(); });
-        rig->link().DownLoadCommand("C:21");
+        rig->link().DownLoadCommand("C:21").Shown();
         const QString full = "C:99" + QString(124, 'x');
-        rig->link().DownLoadCommand(full);
+        rig->link().DownLoadCommand(full).Shown();
         // Each frame goes out exactly once, 128 bytes, blank filled.
         QCOMPARE(Frames(*rig, 0x01), (QStringList{"C:21" + QString(124, ' '), full}));
     }
@@ -170,10 +170,10 @@ private Q_SLOTS:
     {
         RIG(rig, SimModel::ZK4500s, {"--sim-fault", "no-reply,C:20"});
         rig->link().CommandTimeoutMs = 300;
-        QCOMPARE(rig->link().DownLoadCommand("C:21"), QString("0220"));
-        QCOMPARE(rig->link().DownLoadCommand("C:20"), QString("FAIL") + QString(4, QChar(0)));
+        QCOMPARE(rig->link().DownLoadCommand("C:21").Shown(), QString("0220"));
+        QCOMPARE(rig->link().DownLoadCommand("C:20").Shown(), QString("FAIL") + QString(4, QChar(0)));
         // The link is still usable afterwards.
-        QCOMPARE(rig->link().DownLoadCommand("C:21"), QString("0220"));
+        QCOMPARE(rig->link().DownLoadCommand("C:21").Shown(), QString("0220"));
     }
 
     void twoReplyBuffers_data() { Transports(); }
@@ -187,11 +187,11 @@ private Q_SLOTS:
             });
         });
         DeviceLink &link = rig->link();
-        link.RxOffset = 10;
-        link.DownLoadCommand("C:98");
-        QVERIFY(EventWait::Until([&] { return link.RxOffset == 26; }, 2000));
-        QCOMPARE(link.FileRxBuffer.mid(10, 16), QByteArray("OK :firstOK :2nd"));
-        QCOMPARE(link.RxCount, 7);
+        link.setRxOffset(10);
+        link.DownLoadCommand("C:98").Shown();
+        QVERIFY(EventWait::Until([&] { return link.rxOffset() == 26; }, 2000));
+        QCOMPARE(link.fileRxBuffer().mid(10, 16), QByteArray("OK :firstOK :2nd"));
+        QCOMPARE(link.rxCount(), 7);
     }
 
     void fileIn_data()
@@ -230,21 +230,20 @@ private Q_SLOTS:
         DeviceLink &link = rig->link();
         QByteArray received;
         connect(&link, &DeviceLink::FileDataReceived, this, [&](const QByteArray &part) { received += part; });
-        link.FileRxPending = true;
-        QCOMPARE(link.DownLoadCommand("C:97"), QString());
+        QCOMPARE(link.DownLoadCommand("C:97").Shown(), QString());
         QVERIFY(EventWait::Until([&] { return received.size() >= expected; }, 3000));
         EventWait::Pause(100);
         QCOMPARE(received, data.left(expected));
         // The receive file always holds the whole buffer, the last part first.
-        QFile f(link.ReceiveFilePath);
+        QFile f(link.ReceiveFilePath());
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray written = f.readAll();
         QCOMPARE(written.size(), 70001);
-        const int last = expected % link.FileInBufSize ? expected % link.FileInBufSize : link.FileInBufSize;
+        const int last = expected % DeviceLink::FileInBufSize ? expected % DeviceLink::FileInBufSize : DeviceLink::FileInBufSize;
         data = data.left(expected);
-        QCOMPARE(link.FileRxCount, last);
+        QCOMPARE(link.fileRxCount(), last);
         QCOMPARE(written.left(last), data.right(last));
-        if (size < link.FileInBufSize)
+        if (size < DeviceLink::FileInBufSize)
             QCOMPARE(written.mid(size), QByteArray(70001 - size, '\0'));
     }
 
@@ -255,17 +254,15 @@ private Q_SLOTS:
         auto got = std::make_shared<QList<QByteArray>>();
         rig->WithUnit([got](SimUnit &unit) { unit.AddDataHandler(0x04, [got](const QByteArray &data, SimResponder &) { *got << data; }); });
         DeviceLink &link = rig->link();
-        link.FileTxBuffer = QByteArray(32768, 'z');
-        link.FileTxBuffer[100] = 'a';
-        link.FileTxLength = 32768;
-        link.SendFile();
-        QVERIFY(link.FileOutActive);
-        QVERIFY(EventWait::Until([&] { return !link.FileOutActive; }, 3000));
+        QByteArray file(32768, 'z');
+        file[100] = 'a';
+        QVERIFY(link.SendFile(file, 3000));
+        QVERIFY(!link.fileOutActive());
         QTest::qWait(100);
         QList<QByteArray> copy;
         rig->WithUnit([&](SimUnit &) { copy = *got; });
         QCOMPARE(copy.size(), 1);
-        QCOMPARE(copy.first(), link.FileTxBuffer);
+        QCOMPARE(copy.first(), file);
         QCOMPARE(rig->prompt.messages, QStringList());
     }
 
@@ -274,7 +271,7 @@ private Q_SLOTS:
     {
         RIG(rig, SimModel::ZK4500sBoot);
         DeviceLink &link = rig->link();
-        QCOMPARE(int(link.UnitMode), 3);
+        QCOMPARE(UnitModeNumber(link.mode()), 3);
         QVERIFY(link.BootFileAwaited());
         QFile boot(rig->folder() + "/usb_boot_02.bin");
         QVERIFY(boot.open(QIODevice::WriteOnly));
@@ -286,9 +283,9 @@ private Q_SLOTS:
         // The loader runs the code: it leaves and comes back as a ZK4500s.
         QVERIFY(EventWait::Until([&] { return arriving.count() == 1; }, 5000));
         QCOMPARE(removed.count(), 1);
-        QCOMPARE(int(link.UnitMode), 1);
-        QCOMPARE(link.Caption, QString("ZK4500s - Full V1.25"));
-        QCOMPARE(link.DownLoadCommand("C:21"), QString("0220"));
+        QCOMPARE(UnitModeNumber(link.mode()), 1);
+        QCOMPARE(link.caption(), QString("ZK4500s - Full V1.25"));
+        QCOMPARE(link.DownLoadCommand("C:21").Shown(), QString("0220"));
         QCOMPARE(rig->prompt.messages, QStringList());
         QByteArray code;
         rig->WithUnit([&](SimUnit &unit) {
@@ -308,15 +305,15 @@ private Q_SLOTS:
         QSignalSpy arriving(&link, &DeviceLink::UnitArriving);
         rig->Unplug();
         QVERIFY(EventWait::Until([&] { return removed.count() == 1; }, 3000));
-        QCOMPARE(link.Caption, QString("Vimbrola No Unit Full V1.25"));
-        QCOMPARE(link.TxtUSBText, QString("USB OFF"));
-        QCOMPARE(int(link.UnitMode), 2);
-        QCOMPARE(link.DownLoadCommand("C:21"), QString("No USB"));
+        QCOMPARE(link.caption(), QString("Vimbrola No Unit Full V1.25"));
+        QCOMPARE(link.usbText(), QString("USB OFF"));
+        QCOMPARE(UnitModeNumber(link.mode()), 2);
+        QCOMPARE(link.DownLoadCommand("C:21").Shown(), QString("No USB"));
 
         rig->PlugIn();
         QVERIFY(EventWait::Until([&] { return arriving.count() == 1; }, 3000));
-        QCOMPARE(link.Caption, QString("QV3 Full V1.25"));
-        QCOMPARE(link.DownLoadCommand("C:21"), QString("0301"));
+        QCOMPARE(link.caption(), QString("QV3 Full V1.25"));
+        QCOMPARE(link.DownLoadCommand("C:21").Shown(), QString("0301"));
         QCOMPARE(removed.count(), 1);
         QCOMPARE(rig->prompt.messages, QStringList());
     }
@@ -337,18 +334,18 @@ private Q_SLOTS:
         QSignalSpy arriving(&link, &DeviceLink::UnitArriving);
         if (!unitLeaves)
             QTimer::singleShot(100, [&] { rig->Unplug(); });
-        QVERIFY(link.DownLoadCommand("C:25").startsWith("FAIL"));
+        QVERIFY(link.DownLoadCommand("C:25").Shown().startsWith("FAIL"));
         QCOMPARE(removed.count(), 1);
-        QCOMPARE(link.DownLoadCommand("C:25"), QString("No USB"));
+        QCOMPARE(link.DownLoadCommand("C:25").Shown(), QString("No USB"));
         QCOMPARE(rig->prompt.messages, QStringList());
 
         // The next arrival is probed afresh and works.
         rig->PlugIn();
         QVERIFY(EventWait::Until([&] { return arriving.count() == 1; }, 3000));
-        QCOMPARE(int(link.UnitMode), 1);
-        QVERIFY(link.InActive);
-        QVERIFY(link.FileInActive);
-        QCOMPARE(link.DownLoadCommand("C:21"), QString("0220"));
+        QCOMPARE(UnitModeNumber(link.mode()), 1);
+        QVERIFY(link.inActive());
+        QVERIFY(link.fileInActive());
+        QCOMPARE(link.DownLoadCommand("C:21").Shown(), QString("0220"));
         QCOMPARE(rig->prompt.messages, QStringList());
     }
 
@@ -357,9 +354,9 @@ private Q_SLOTS:
     {
         RIG(rig, SimModel::ZK4500s);
         QSignalSpy removed(&rig->link(), &DeviceLink::UnitRemoved);
-        rig->link().SwitchOff();
+        rig->link().DownLoadCommand("C:420");
         QVERIFY(EventWait::Until([&] { return removed.count() == 1; }, 3000));
-        QCOMPARE(rig->link().DownLoadCommand("C:420"), QString("No USB"));
+        QCOMPARE(rig->link().DownLoadCommand("C:420").Shown(), QString("No USB"));
     }
 };
 

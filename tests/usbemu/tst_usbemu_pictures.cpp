@@ -28,7 +28,7 @@ struct UnitOnLink
 {
     explicit UnitOnLink(std::unique_ptr<LinkRig> r)
         : rig(std::move(r))
-        , info(rig->link())
+        , info(rig->session())
     {
     }
     std::unique_ptr<LinkRig> rig;
@@ -40,13 +40,13 @@ struct UnitTab : UnitOnLink, UnitPictures
 {
     explicit UnitTab(std::unique_ptr<LinkRig> r)
         : UnitOnLink(std::move(r))
-        , UnitPictures(rig->link(), info)
+        , UnitPictures(rig->session(), info)
     {
         fetch.BulkWaitMs = 3000;
         directory.PageWaitMs = 3000;
     }
 
-    DeviceLink &link() { return rig->link(); }
+    UnitSession &session() { return rig->session(); }
     std::vector<SimPictures::Picture> Pictures()
     {
         std::vector<SimPictures::Picture> copy;
@@ -86,7 +86,8 @@ struct UnitTab : UnitOnLink, UnitPictures
     }
     QString PathOf(int row)
     {
-        return fetch.PictureFolder() + QLatin1Char('/')
+        // From what the Information readout showed, which stays when the unit leaves.
+        return PictureNames::PictureFolder(rig->folder(), info.TxtSerNO) + QLatin1Char('/')
             + PictureNames::PictureFileName(info.TxtSerNO, list.Entry(row).PictureRequest(), info.TxtTAXI_NO,
                                             info.TxtTAXI_STR);
     }
@@ -187,14 +188,14 @@ class TestUsbEmuPictures : public QObject
     // After a removal: the next arrival is probed afresh and answers.
     static void CheckArrivesAgain(UnitTab &tab, SimModel model)
     {
-        QVERIFY(tab.link().Caption.contains("No Unit"));
-        QSignalSpy arriving(&tab.link(), &DeviceLink::UnitArriving);
+        QVERIFY(tab.session().caption().contains("No Unit"));
+        QSignalSpy arriving(&tab.session(), &UnitSession::UnitArriving);
         tab.rig->PlugIn();
         QVERIFY(EventWait::Until([&] { return arriving.count() >= 1; }, 5000));
-        QCOMPARE(tab.link().Caption, model == SimModel::ZK4500s ? QString("ZK4500s - Full V1.25") : QString("QV3 Full V1.25"));
-        QCOMPARE(int(tab.link().UnitMode), model == SimModel::ZK4500s ? 1 : 2);
-        QVERIFY(tab.link().UsbConnected);
-        QCOMPARE(tab.link().DownLoadCommand("C:21"), Mode(model));
+        QCOMPARE(tab.session().caption(), model == SimModel::ZK4500s ? QString("ZK4500s - Full V1.25") : QString("QV3 Full V1.25"));
+        QCOMPARE(UnitModeNumber(tab.session().mode()), model == SimModel::ZK4500s ? 1 : 2);
+        QVERIFY(tab.session().connected());
+        QCOMPARE(tab.session().Command("C:21").Shown(), Mode(model));
     }
 
 private Q_SLOTS:
@@ -225,7 +226,7 @@ private Q_SLOTS:
         QCOMPARE(tab->CountSent("C:5501"), count / PageSize(model));
         QCOMPARE(tab->rig->prompt.messages, QStringList());
         // The link is still in step: a command after the read gets its own answer.
-        QCOMPARE(tab->link().DownLoadCommand("C:21"), Mode(model));
+        QCOMPARE(tab->session().Command("C:21").Shown(), Mode(model));
     }
 
     void download_data()
@@ -261,7 +262,7 @@ private Q_SLOTS:
         QVERIFY(tab->list.ListReady());
         QVERIFY(!tab->fetch.PictureBusy);
         QCOMPARE(tab->rig->prompt.messages, QStringList());
-        QCOMPARE(tab->link().DownLoadCommand("C:21"), Mode(model));
+        QCOMPARE(tab->session().Command("C:21").Shown(), Mode(model));
     }
 
     void removalDuringDirectoryRead_data()
@@ -278,8 +279,8 @@ private Q_SLOTS:
         if (unitLeaves)
             args << "--sim-fault" << "remove,C:5501,1";
         TAB(tab, args);
-        tab->link().CommandTimeoutMs = 1000;
-        QSignalSpy removed(&tab->link(), &DeviceLink::UnitRemoved);
+        tab->session().setCommandTimeoutMs(1000);
+        QSignalSpy removed(&tab->session(), &UnitSession::UnitRemoved);
         if (!unitLeaves) {
             // The cable is pulled as soon as the first page is in the list.
             QObject::connect(&tab->list, &PictureList::RowsAppended, &tab->list, [&] {
@@ -291,10 +292,10 @@ private Q_SLOTS:
         t.start();
         tab->directory.ReadPictureDirectory();
         // Ends within one page wait and one command wait.
-        QVERIFY2(t.elapsed() < tab->directory.PageWaitMs + tab->link().CommandTimeoutMs + 2000,
+        QVERIFY2(t.elapsed() < tab->directory.PageWaitMs + tab->session().commandTimeoutMs() + 2000,
                  qPrintable(QString::number(t.elapsed())));
         QVERIFY(EventWait::Until([&] { return removed.count() == 1; }, 3000));
-        QVERIFY(!tab->link().UsbConnected);
+        QVERIFY(!tab->session().connected());
         QVERIFY(!tab->list.DirReading());
         // The first page stays listed as it came.
         QVERIFY(tab->list.RowCount() >= PageSize(model));
@@ -329,7 +330,7 @@ private Q_SLOTS:
         if (unitLeaves)
             args << "--sim-remove-in-picture" << "3";
         TAB(tab, args);
-        tab->link().CommandTimeoutMs = 1000;
+        tab->session().setCommandTimeoutMs(1000);
         tab->directory.ReadPictureDirectory();
         QCOMPARE(tab->list.RowCount(), 5);
         // An earlier copy of the third picture must outlive the broken fetch.
@@ -340,7 +341,7 @@ private Q_SLOTS:
             QVERIFY(old.open(QIODevice::WriteOnly));
             old.write("earlier picture");
         }
-        QSignalSpy removed(&tab->link(), &DeviceLink::UnitRemoved);
+        QSignalSpy removed(&tab->session(), &UnitSession::UnitRemoved);
         if (!unitLeaves && model == SimModel::ZK4500s) {
             // The first time it is asked for, the unit stalls after two
             // buffers of the third picture; the cable is pulled as the first
@@ -359,7 +360,7 @@ private Q_SLOTS:
                                     stalled = true;
                                 });
             });
-            QObject::connect(&tab->link(), &DeviceLink::FileDataReceived, &tab->list, [&, buffers = 0]() mutable {
+            QObject::connect(&tab->rig->link(), &DeviceLink::FileDataReceived, &tab->list, [&, buffers = 0]() mutable {
                 if (++buffers == 7)
                     tab->rig->Unplug();
             });
@@ -374,10 +375,10 @@ private Q_SLOTS:
         QElapsedTimer t;
         t.start();
         tab->download.CmdCopy();
-        QVERIFY2(t.elapsed() < tab->fetch.BulkWaitMs + 3 * tab->link().CommandTimeoutMs + 2000,
+        QVERIFY2(t.elapsed() < tab->fetch.BulkWaitMs + 3 * tab->session().commandTimeoutMs() + 2000,
                  qPrintable(QString::number(t.elapsed())));
         QVERIFY(EventWait::Until([&] { return removed.count() == 1; }, 3000));
-        QVERIFY(!tab->link().UsbConnected);
+        QVERIFY(!tab->session().connected());
         QCOMPARE(tab->download.SavedCount, 2);
         for (int i = 0; i < 2; ++i)
             QCOMPARE(Read(tab->PathOf(i)), tab->Bytes(i));

@@ -1,4 +1,4 @@
-#include "info/ClockDrift.h"
+#include "device/ClockDrift.h"
 
 #include <QRegularExpression>
 #include <QStringList>

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The outcome of one command sent to the unit. Code decides by `status`;
+// the unit's own words for it ("FAIL …", "No USB") are made by Shown() only
+// where they are put in front of the operator.
+struct CommandResult
+{
+    enum class Status {
+        Done,      // acknowledged with "OK :"; text is the data after it
+        Refused,   // answered without the acknowledgement; text is what followed its first four bytes
+        NoUnit,    // not sent: no unit, or its command pipe could not take it
+        TimedOut,  // sent, no answer within the time limit
+        UnitLeft,  // sent, and the unit left before it answered
+        Cancelled, // not sent: the operation it belonged to was stopped
+    };
+
+    Status status = Status::NoUnit;
+    // Done: the reply data. Refused: the reply from its fifth byte on.
+    // Otherwise what the exchange returned in place of a reply (see Shown()).
+    QString text;
+    // Every byte that arrived for this command, header included.
+    QByteArray reply;
+
+    bool ok() const { return status == Status::Done; }
+    // The unit answered at all (with or without its acknowledgement).
+    bool answered() const { return status == Status::Done || status == Status::Refused; }
+    // For a refusal such as "FAIL :60": the number after the colon; -1 for
+    // anything else.
+    int refusalCode() const;
+
+    // The result as the program shows it: the reply data; "FAIL" followed by
+    // the rest of a refusal, or by the empty reply buffer after a time-out;
+    // "No USB" for a command that was never sent.
+    QString Shown() const;
+
+    // A reply buffer of count bytes as the unit sent it.
+    static CommandResult FromReply(const QByteArray &buffer, int count);
+    static CommandResult NotSent(Status why);
+    static const char *StatusName(Status status);
+};

@@ -1,0 +1,411 @@
+#include "device/UnitSession.h"
+
+#include "device/AuditLog.h"
+#include "device/DebugLog.h"
+#include "device/DeviceLink.h"
+#include "device/EventWait.h"
+
+#include <QDateTime>
+#include <QDir>
+
+UnitSession::UnitSession(UsbBackend &backend, Prompt &prompt, DebugLog &debug, const QString &programFolder,
+                         QObject *parent)
+    : QObject(parent)
+    , m_link(std::make_unique<DeviceLink>(backend, prompt, debug))
+    , m_prompt(prompt)
+    , m_debug(debug)
+    , m_programFolder(programFolder)
+{
+    m_link->setProgramFolder(programFolder);
+    m_link->SetReceiveFile(QDir(programFolder).filePath(QStringLiteral("readfile.jpg")));
+    connect(m_link.get(), &DeviceLink::ConnectionDisplayChanged, this, &UnitSession::ConnectionDisplayChanged);
+    connect(m_link.get(), &DeviceLink::CaptionChanged, this, &UnitSession::CaptionChanged);
+    connect(m_link.get(), &DeviceLink::BootFileWanted, this, &UnitSession::BootFileWanted);
+    connect(m_link.get(), &DeviceLink::BootFileWaitEnded, this, &UnitSession::BootFileWaitEnded);
+    connect(m_link.get(), &DeviceLink::UnitArriving, this, [this] {
+        NewArrival();
+        Q_EMIT UnitArriving();
+    });
+    connect(m_link.get(), &DeviceLink::UnitArrived, this, [this] {
+        m_facts.mode = m_link->mode();
+        Q_EMIT FactsChanged();
+        Q_EMIT UnitArrived();
+    });
+    connect(m_link.get(), &DeviceLink::UnitRemoved, this, [this] {
+        ForgetUnit();
+        Q_EMIT UnitRemoved();
+    });
+}
+
+UnitSession::~UnitSession() = default;
+
+bool UnitSession::CreateInstances()
+{
+    if (!m_link->CreateInstances())
+        return false;
+    m_link->USBState(ConnectionState::NotConnected);
+    return true;
+}
+
+void UnitSession::Probe()
+{
+    NewArrival();
+    m_link->OpenDevices();
+    m_link->OpenEndpoints();
+    m_facts.mode = m_link->mode();
+    Q_EMIT FactsChanged();
+}
+
+void UnitSession::NewArrival()
+{
+    const quint64 next = m_facts.arrival + 1;
+    m_facts = UnitFacts();
+    m_facts.arrival = next;
+    Q_EMIT FactsChanged();
+}
+
+void UnitSession::ForgetUnit()
+{
+    // What the unit said is no longer true of whatever comes next; the mode
+    // stays what was probed until the next probe.
+    UnitFacts kept;
+    kept.arrival = m_facts.arrival;
+    kept.mode = m_facts.mode;
+    m_facts = kept;
+    Q_EMIT FactsChanged();
+}
+
+UnitMode UnitSession::mode() const
+{
+    return m_link->mode();
+}
+
+PipeSetup UnitSession::pipeSetup() const
+{
+    return m_link->pipeSetup();
+}
+
+bool UnitSession::connected() const
+{
+    return m_link->connected();
+}
+
+QString UnitSession::diagnostic() const
+{
+    return m_link->diagnostic();
+}
+
+QString UnitSession::usbText() const
+{
+    return m_link->usbText();
+}
+
+QColor UnitSession::usbColor() const
+{
+    return m_link->usbColor();
+}
+
+QString UnitSession::info1Caption() const
+{
+    return m_link->info1Caption();
+}
+
+QString UnitSession::caption() const
+{
+    return m_link->caption();
+}
+
+bool UnitSession::USBState(ConnectionState state)
+{
+    return m_link->USBState(state);
+}
+
+AuditStamp UnitSession::Stamp() const
+{
+    AuditStamp stamp;
+    stamp.serial = m_facts.serial.value_or(QString());
+    if (m_facts.clock)
+        stamp.unitClock = m_facts.clock->At(QDateTime::currentDateTime());
+    return stamp;
+}
+
+// ----------------------------------------------------------------- operations
+
+bool UnitSession::InOperation() const
+{
+    return m_running && EventWait::Depth() == m_opDepth;
+}
+
+void UnitSession::Enqueue(Operation op)
+{
+    if (!op.mergeKey.isEmpty()) {
+        for (Operation &queued : m_queue) {
+            if (queued.mergeKey == op.mergeKey) {
+                queued = std::move(op);
+                return;
+            }
+        }
+    }
+    m_queue.push_back(std::move(op));
+}
+
+bool UnitSession::Submit(Operation op)
+{
+    if (!op.run)
+        return false;
+    if (m_running) {
+        if (InOperation()) {
+            // Part of the running operation.
+            op.run();
+            return true;
+        }
+        if (m_shutdown && !op.survivesClose)
+            return false;
+        Enqueue(std::move(op));
+        return false;
+    }
+    // Nothing runs: this operation goes first, then whatever is queued
+    // while it runs.
+    bool ran = false;
+    auto run = std::move(op.run);
+    op.run = [&ran, run] {
+        ran = true;
+        run();
+    };
+    m_queue.push_front(std::move(op));
+    Drain();
+    return ran;
+}
+
+bool UnitSession::Run(const QString &name, const std::function<void()> &body)
+{
+    Operation op;
+    op.name = name;
+    op.run = body;
+    return Submit(std::move(op));
+}
+
+void UnitSession::Later(Operation op)
+{
+    if (!op.run)
+        return;
+    if (m_running) {
+        if (!m_shutdown || op.survivesClose)
+            Enqueue(std::move(op));
+        return;
+    }
+    Submit(std::move(op));
+}
+
+void UnitSession::Drain()
+{
+    m_running = true;
+    m_opDepth = EventWait::Depth();
+    bool announced = false;
+    while (!m_queue.empty()) {
+        Operation op = std::move(m_queue.front());
+        m_queue.pop_front();
+        if (m_shutdown && !op.survivesClose)
+            continue;
+        if (op.wanted && !op.wanted())
+            continue;
+        m_current = op.name;
+        m_currentSurvivesClose = op.survivesClose;
+        m_opArrival = m_facts.arrival;
+        announced = true;
+        Q_EMIT BusyChanged(true, m_current);
+        op.run();
+    }
+    m_current.clear();
+    m_running = false;
+    if (announced)
+        Q_EMIT BusyChanged(false, QString());
+}
+
+void UnitSession::Drop(const QString &name)
+{
+    for (auto it = m_queue.begin(); it != m_queue.end();) {
+        if (it->name == name)
+            it = m_queue.erase(it);
+        else
+            ++it;
+    }
+}
+
+void UnitSession::Shutdown()
+{
+    m_shutdown = true;
+    for (auto it = m_queue.begin(); it != m_queue.end();) {
+        if (!it->survivesClose)
+            it = m_queue.erase(it);
+        else
+            ++it;
+    }
+}
+
+// ------------------------------------------------------------------ exchanges
+
+UnitSession::Access UnitSession::MayExchange(const char *what)
+{
+    if (!m_running || InOperation())
+        return Access::Allowed;
+    // An event handled while the running operation waits tried to talk to
+    // the unit directly: that would cut into the running exchange.
+    m_debug.append(QStringLiteral("%1 refused: \"%2\" is still talking to the unit.\r\n")
+                       .arg(QLatin1String(what), m_current));
+    return Access::Refused;
+}
+
+CommandResult UnitSession::Exchange(const QString &command, bool quiet)
+{
+    if (MayExchange("A command") == Access::Refused)
+        return CommandResult::NotSent(CommandResult::Status::Cancelled);
+    if (!m_running) {
+        // A lone command is an operation of its own.
+        CommandResult result;
+        Run(command, [&] { result = Exchange(command, quiet); });
+        return result;
+    }
+    if (m_shutdown && !m_currentSurvivesClose)
+        return CommandResult::NotSent(CommandResult::Status::Cancelled);
+    if (m_opArrival != m_facts.arrival) {
+        // The unit this operation began with has gone; whatever is there now
+        // gets nothing meant for it.
+        CommandResult left;
+        left.status = CommandResult::Status::UnitLeft;
+        return left;
+    }
+    const CommandResult result = m_link->DownLoadCommand(command, quiet);
+    if (m_facts.TakeReply(command, result, QDateTime::currentDateTime()))
+        Q_EMIT FactsChanged();
+    return result;
+}
+
+CommandResult UnitSession::Command(const QString &command)
+{
+    return Exchange(command, false);
+}
+
+CommandResult UnitSession::QuietCommand(const QString &command)
+{
+    return Exchange(command, true);
+}
+
+CommandResult UnitSession::AwaitReply(int timeoutMs)
+{
+    if (MayExchange("Waiting for a report") == Access::Refused)
+        return CommandResult::NotSent(CommandResult::Status::Cancelled);
+    if (m_running && m_opArrival != m_facts.arrival) {
+        CommandResult left;
+        left.status = CommandResult::Status::UnitLeft;
+        return left;
+    }
+    return m_link->AwaitReply(timeoutMs);
+}
+
+FileInResult UnitSession::RequestFileIn(const QString &command, FileInEnd end, int timeoutMs, qint64 maxBytes,
+                                        const QString &receiveFile)
+{
+    FileInResult r;
+    if (MayExchange("A transfer") == Access::Refused) {
+        r.status = FileInResult::Status::Cancelled;
+        return r;
+    }
+    if (!m_running) {
+        Run(command, [&] { r = RequestFileIn(command, end, timeoutMs, maxBytes, receiveFile); });
+        return r;
+    }
+    bool done = false;
+    bool tooLarge = false;
+    const QMetaObject::Connection take = connect(m_link.get(), &DeviceLink::FileDataReceived, this,
+        [&](const QByteArray &data) {
+            if (done)
+                return;
+            if (r.data.size() + data.size() > maxBytes) {
+                tooLarge = true;
+                done = true;
+            } else {
+                r.data.append(data);
+                done = end == FileInEnd::FirstBuffer || data.size() < DeviceLink::FileInBufSize;
+            }
+            EventWait::Wake();
+        });
+    const QString defaultFile = m_link->ReceiveFilePath();
+    m_link->SetReceiveFile(receiveFile);
+    const quint64 removals = m_link->removals();
+    r.command = Exchange(command, false);
+    const bool sent = r.command.status != CommandResult::Status::NoUnit
+        && r.command.status != CommandResult::Status::Cancelled;
+    if (sent && m_link->removals() == removals)
+        EventWait::Until([&] { return done || m_link->removals() != removals; }, timeoutMs);
+    disconnect(take);
+    // Later data (a late transfer, live pictures) goes to the default
+    // receive file again, never into something saved.
+    m_link->SetReceiveFile(defaultFile);
+
+    if (tooLarge)
+        r.status = FileInResult::Status::TooLarge;
+    else if (done)
+        r.status = FileInResult::Status::Complete;
+    else if (r.command.status == CommandResult::Status::Cancelled)
+        r.status = FileInResult::Status::Cancelled;
+    else if (!sent)
+        r.status = FileInResult::Status::NoUnit;
+    else if (m_link->removals() != removals || r.command.status == CommandResult::Status::UnitLeft)
+        r.status = FileInResult::Status::UnitLeft;
+    else
+        r.status = FileInResult::Status::TimedOut;
+    return r;
+}
+
+bool UnitSession::RestartFileIn()
+{
+    if (MayExchange("Restarting the picture pipe") == Access::Refused)
+        return false;
+    if (m_link->mode() != UnitMode::Zk4500s || !m_link->connected())
+        return false;
+    m_link->StartFileReading();
+    return m_link->fileInActive();
+}
+
+bool UnitSession::SendFile(const QByteArray &data, int timeoutMs)
+{
+    if (MayExchange("A file transfer") == Access::Refused)
+        return false;
+    if (m_shutdown && !m_currentSurvivesClose)
+        return false;
+    if (m_running && m_opArrival != m_facts.arrival)
+        return false;
+    return m_link->SendFile(data, timeoutMs);
+}
+
+bool UnitSession::BootFileAwaited() const
+{
+    return m_link->BootFileAwaited();
+}
+
+void UnitSession::ChooseBootFile(const QString &fileName)
+{
+    m_link->ChooseBootFile(fileName);
+}
+
+int UnitSession::commandTimeoutMs() const
+{
+    return m_link->CommandTimeoutMs;
+}
+
+void UnitSession::setCommandTimeoutMs(int ms)
+{
+    m_link->CommandTimeoutMs = ms;
+}
+
+void UnitSession::setQv3PauseMs(int ms)
+{
+    m_link->Qv3PauseMs = ms;
+}
+
+void UnitSession::setSettleMs(int ms, int limitMs)
+{
+    m_link->SettleMs = ms;
+    m_link->SettleLimitMs = limitMs;
+}

@@ -1,0 +1,195 @@
+#pragma once
+
+#include "device/CommandResult.h"
+#include "device/FileInResult.h"
+#include "device/UnitFacts.h"
+#include "device/UnitMode.h"
+
+#include <QColor>
+#include <QObject>
+#include <QString>
+#include <deque>
+#include <functional>
+#include <memory>
+
+class AuditLog;
+class DebugLog;
+class DeviceLink;
+class Prompt;
+class UsbBackend;
+struct AuditStamp;
+
+// Everything the program does with a unit goes through its session: the
+// session owns the link to the unit, keeps what the unit has said about
+// itself (UnitFacts) and runs operations strictly one after another.
+//
+// The unit understands one exchange at a time, and the program's waits let
+// clicks and other events run while a reply is awaited. So whoever wants
+// something of the unit submits an operation:
+//  - with nothing running, it runs at once, and the caller returns when it
+//    (and whatever was queued meanwhile) has ended;
+//  - from inside the running operation's own code it runs at once, as a
+//    part of that operation (an operation that needs another's result
+//    simply calls it);
+//  - from an event handled during the running operation's waits (a click, a
+//    tab change, the window becoming active) it waits its turn in a queue.
+// Exchanges (Command and the bulk transfers) are only made from inside an
+// operation; a stray one from an event handler while another operation
+// waits is refused rather than allowed to cut into it.
+class UnitSession : public QObject
+{
+    Q_OBJECT
+public:
+    UnitSession(UsbBackend &backend, Prompt &prompt, DebugLog &debug, const QString &programFolder,
+                QObject *parent = nullptr);
+    ~UnitSession() override;
+
+    // --- Set-up ---------------------------------------------------------
+    // Creates the USB layer's instances and enables arrival and removal
+    // events; false when the layer cannot be created at all.
+    bool CreateInstances();
+    // Opens and probes the unit, as at the window's load.
+    void Probe();
+
+    // --- The unit -------------------------------------------------------
+    UnitMode mode() const;
+    PipeSetup pipeSetup() const;
+    bool connected() const;
+    const UnitFacts &facts() const { return m_facts; }
+    // Counts units found (at the first probe or arriving later).
+    quint64 arrival() const { return m_facts.arrival; }
+    // Why no unit could be reached (the USB layer's words); empty when
+    // there is nothing to tell.
+    QString diagnostic() const;
+
+    // The connection display: status box text and colour, its caption on
+    // the Live Images tab, the window caption.
+    QString usbText() const;
+    QColor usbColor() const;
+    QString info1Caption() const;
+    QString caption() const;
+    // Sets the connection display (the firmware download shows "USB BUSY"
+    // while it runs); returns whether a unit is open.
+    bool USBState(ConnectionState state);
+
+    QString programFolder() const { return m_programFolder; }
+    Prompt &prompt() const { return m_prompt; }
+    DebugLog &debug() const { return m_debug; }
+
+    // Where what is done with the unit's pictures and settings is recorded;
+    // none when the owner keeps no audit log.
+    AuditLog *Audit = nullptr;
+    // The unit as it is known now, for an audit line: its serial number and
+    // its clock at this moment.
+    AuditStamp Stamp() const;
+
+    // --- Operations -----------------------------------------------------
+    struct Operation
+    {
+        // Shown while it runs ("ReadPictureDirectory", "CopySel", ...).
+        QString name;
+        // A queued operation with the same merge key is replaced by a newer
+        // one, in its place: five quick clicks on the list fetch the last row.
+        QString mergeKey;
+        // Asked when its turn comes; false drops it (the read of a tab that
+        // is no longer shown).
+        std::function<bool()> wanted;
+        std::function<void()> run;
+        // Runs to its end even when the window closes (programming a unit
+        // must never be cut off).
+        bool survivesClose = false;
+    };
+
+    // True when op ran (now, or inside the running operation); false when
+    // it was queued or dropped.
+    bool Submit(Operation op);
+    bool Run(const QString &name, const std::function<void()> &body);
+    // Queues op behind everything queued, also from inside the running
+    // operation (an operation that repeats itself, such as one live
+    // picture after the other, lets queued work run in between).
+    void Later(Operation op);
+    // An operation is running (or queued operations are being worked off).
+    bool Busy() const { return m_running; }
+    QString Running() const { return m_current; }
+    int Queued() const { return static_cast<int>(m_queue.size()); }
+    // The running operation's own code is executing now (not an event
+    // handled during one of its waits).
+    bool InOperation() const;
+    // Removes queued operations of that name.
+    void Drop(const QString &name);
+    // The window closes: nothing queued runs any more, and every further
+    // exchange of a running operation that may be cut off is not made.
+    void Shutdown();
+    bool ShuttingDown() const { return m_shutdown; }
+
+    // --- Exchanges (only from inside an operation) ------------------------
+    CommandResult Command(const QString &command);
+    // The same without echoing the reply into the debug text.
+    CommandResult QuietCommand(const QString &command);
+    // The next reply the unit sends unasked (flash progress reports).
+    CommandResult AwaitReply(int timeoutMs);
+    // Sends command and collects what the file-in pipe delivers for it:
+    // until its first buffer, or until a buffer shorter than the pipe's
+    // buffer size (the end of a picture); bounded by timeoutMs as a whole.
+    // receiveFile, when given, also gets the raw buffers as they come.
+    FileInResult RequestFileIn(const QString &command, FileInEnd end, int timeoutMs, qint64 maxBytes,
+                               const QString &receiveFile = QString());
+    // Restarts the file-in pipe, dropping anything still on its way; false
+    // when the unit has no such pipe.
+    bool RestartFileIn();
+    // Sends data on the file-out pipe; true once the unit has taken it.
+    bool SendFile(const QByteArray &data, int timeoutMs);
+
+    // The ZK4500s boot loader's boot code: chosen by the operator while the
+    // unit waits, outside every operation.
+    bool BootFileAwaited() const;
+    void ChooseBootFile(const QString &fileName);
+
+    // --- Time limits (milliseconds) ------------------------------------------
+    int commandTimeoutMs() const;
+    void setCommandTimeoutMs(int ms);
+    void setQv3PauseMs(int ms);
+    void setSettleMs(int ms, int limitMs);
+
+    // The link itself, for the tests of the wire protocol only.
+    DeviceLink &wire() const { return *m_link; }
+
+Q_SIGNALS:
+    // An operation started (busy) or the last queued one ended.
+    void BusyChanged(bool busy, const QString &operation);
+    void FactsChanged();
+    // A unit arrived (before it is probed) or left; views that show
+    // anything of the unit empty themselves.
+    void UnitArriving();
+    void UnitArrived();
+    void UnitRemoved();
+    void ConnectionDisplayChanged();
+    void CaptionChanged(const QString &caption);
+    void BootFileWanted();
+    void BootFileWaitEnded();
+
+private:
+    enum class Access { Allowed, Refused };
+    Access MayExchange(const char *what);
+    CommandResult Exchange(const QString &command, bool quiet);
+    void Drain();
+    void Enqueue(Operation op);
+    void NewArrival();
+    void ForgetUnit();
+
+    std::unique_ptr<DeviceLink> m_link;
+    Prompt &m_prompt;
+    DebugLog &m_debug;
+    QString m_programFolder;
+    UnitFacts m_facts;
+
+    std::deque<Operation> m_queue;
+    bool m_running = false;
+    int m_opDepth = 0;
+    QString m_current;
+    bool m_currentSurvivesClose = false;
+    // The arrival the running operation began with: a unit that left (or
+    // was swapped) meanwhile gets no further commands from it.
+    quint64 m_opArrival = 0;
+    bool m_shutdown = false;
+};
