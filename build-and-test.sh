@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs what is missing, builds everything and runs every test headless;
 # then the same suite built with the address and undefined-behaviour
-# sanitizers, and the fuzz targets on their seed corpora.
+# sanitizers, the fuzz targets on their seed corpora, and the Debian package.
 set -eu
 cd "$(dirname "$0")"
 sh scripts/install-deps.sh
@@ -26,3 +26,7 @@ cmake --build build-asan
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DVIMBROLA_FUZZ=ON -DVIMBROLA_TESTS=OFF -DVIMBROLA_BENCH=OFF >/dev/null
 cmake --build build-fuzz --target fuzzers
 sh scripts/fuzz-run.sh build-fuzz "${FUZZ_SECONDS:-20}"
+
+# 4. The Debian package, made from a Release build (build-deb/) and checked:
+# its files, lintian, and vimbrola-cli --version from the unpacked package.
+sh scripts/check-package.sh build-deb

@@ -6,17 +6,19 @@
 
 namespace {
 
-int Usage(CliContext &c, const QString &problem)
+// Asked for with --help, the usage goes to standard output and is no failure.
+int Usage(CliContext &c, const QString &problem, bool asked = false)
 {
+    QTextStream &to = asked ? c.out() : c.err();
     if (!problem.isEmpty())
-        c.err() << "vimbrola-cli: " << problem << '\n';
-    c.err() << "usage: vimbrola-cli [--simulate MODEL] [--sim-latency MS] [--usb-id VVVV:PPPP[,...]] [--folder DIR] [--yes] COMMAND ...\n"
-            << "commands:\n";
+        to << "vimbrola-cli: " << problem << '\n';
+    to << "usage: vimbrola-cli [--simulate MODEL] [--sim-latency MS] [--usb-id VVVV:PPPP[,...]] [--folder DIR] [--yes] COMMAND ...\n"
+       << "commands:\n";
     for (const CliCommand &command : CliCommands())
-        c.err() << "  " << command.usage << '\n';
-    c.err() << "simulator options:\n" << SimOptions::Usage();
-    c.err().flush();
-    return 2;
+        to << "  " << command.usage << '\n';
+    to << "simulator options:\n" << SimOptions::Usage();
+    to.flush();
+    return asked ? 0 : 2;
 }
 
 }
@@ -29,6 +31,13 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     CliContext context;
     QStringList args = app.arguments().mid(1);
+    // Both answer at once: no settings, no program folder, no unit.
+    if (args.contains(QStringLiteral("--version"))) {
+        context.out() << "vimbrola-cli " << VIMBROLA_VERSION << Qt::endl;
+        return 0;
+    }
+    if (args.contains(QStringLiteral("--help")))
+        return Usage(context, QString(), true);
     QString error;
     if (!context.ParseGlobal(args, &error))
         return Usage(context, error);

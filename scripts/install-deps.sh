@@ -7,7 +7,8 @@ qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-image-formats-plugins libgl1-mesa
 libusb-1.0-0-dev
 umockdev libumockdev-dev libglib2.0-dev
 poppler-utils time
-clang libclang-rt-14-dev"
+clang libclang-rt-14-dev
+dpkg-dev file lintian"
 missing=""
 for p in $packages; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -1,5 +1,6 @@
 #include "tests/support/CliRunner.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -73,6 +74,29 @@ private Q_SLOTS:
         QVERIFY(r.finished);
         QCOMPARE(r.out, QString("No USB\n"));
         QVERIFY(r.exitCode != 0);
+    }
+
+    // Scripts and the package check ask these on a workstation that may have
+    // no unit and no usable program folder: they answer on standard output
+    // before either is touched.
+    void versionAndHelp_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("version") << QStringList{"--version"} << "^vimbrola-cli \\d+\\.\\d+(\\.\\d+)*\n$";
+        QTest::newRow("help") << QStringList{"--help"} << "^usage: vimbrola-cli .*\n  probe.*simulator options:";
+        QTest::newRow("help after options") << QStringList{"--simulate", "qv3", "--help"} << "^usage: vimbrola-cli ";
+    }
+    void versionAndHelp()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, expected);
+        const CliResult r = RunCli(QStringList{"--folder", "/proc/no-such-folder/vimbrola"} + args);
+        QVERIFY(r.finished);
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(QRegularExpression(expected, QRegularExpression::DotMatchesEverythingOption).match(r.out).hasMatch(),
+                 qPrintable(r.out));
+        QVERIFY2(!r.err.contains("usage:") && !r.err.contains("vimbrola-cli:"), qPrintable(r.err));
     }
 };
 
