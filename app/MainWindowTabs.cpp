@@ -74,6 +74,8 @@ void MainWindow::TabClick(int n)
         liveTab->CmdGetPic->setFocus();
     }
     if (n == 6) {
+        // The Update tab's readout stops a picture download at once too.
+        unitTab->RequestStop();
         SubmitTabRead(6, QStringLiteral("ReadUpdateInfo"), [this] {
             Q_EMIT Calling(QStringLiteral("ReadUpdateInfo"));
             updateTab->ReadUpdateInfo();

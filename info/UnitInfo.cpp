@@ -23,6 +23,11 @@ void UnitInfo::Clear()
 
 void UnitInfo::ReadUnitInfo()
 {
+    m_session.Run(QStringLiteral("ReadUnitInfo"), [this] { Read(); });
+}
+
+void UnitInfo::Read()
+{
     for (QString *box : {&TxtCPU_ID, &TxtSoftVer, &TxtFwCur, &txtVERQV3, &TxtCPU_VER, &TxtADC_VER, &TxtSTFL_ID,
                          &TxtFWFL_ID, &TxtTAXI_NO, &TxtTAXI_STR, &TxtSerNO, &TxtTimeDate})
         box->clear();
@@ -39,9 +44,11 @@ void UnitInfo::ReadUnitInfo()
     TxtADC_VER = m_session.mode() == UnitMode::Zk4500s ? Ask("C:27") : QString::fromLatin1(NoAdc);
     TxtSTFL_ID = Ask("C:28");
     // The board version is the serial number's first two characters, and
-    // like firmware versions it is compared as text.
+    // like firmware versions it is compared as text. A unit whose serial
+    // number could not be read has no board version to ask about.
     TxtPCB_VER = TxtSerNO.left(2);
-    TxtFWFL_ID = TxtPCB_VER < QLatin1String("36") ? Ask("C:29") : QString::fromLatin1(NoFirmwareFlash);
+    const QString board = m_session.facts().boardVersion();
+    TxtFWFL_ID = !board.isEmpty() && board < QLatin1String("36") ? Ask("C:29") : QString::fromLatin1(NoFirmwareFlash);
     const QString user = Ask("C:35");
     TxtTAXI_NO = user.left(20);
     TxtTAXI_STR = user.mid(20, 20);

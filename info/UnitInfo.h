@@ -65,6 +65,7 @@ Q_SIGNALS:
     void VideoRegistersWanted();
 
 private:
+    void Read();
     QString Ask(const char *command);
     UnitSession &m_session;
 };

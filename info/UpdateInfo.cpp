@@ -12,7 +12,14 @@ UpdateInfo::UpdateInfo(UnitSession &session, UnitInfo &info, QObject *parent)
 
 void UpdateInfo::ReadUpdateInfo()
 {
+    // A running picture download stops before its next picture; this read
+    // waits its turn behind it.
     Q_EMIT StopRequested();
+    m_session.Run(QStringLiteral("ReadUpdateInfo"), [this] { Read(); });
+}
+
+void UpdateInfo::Read()
+{
     const QString sums = m_session.Command(QStringLiteral("C:50")).Shown();
     txtUnitCsum3 = sums.right(4);
     txtUnitCsum4 = sums.mid(4, 4);

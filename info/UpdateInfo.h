@@ -39,6 +39,8 @@ Q_SIGNALS:
     void StopRequested();
 
 private:
+    void Read();
+
     UnitSession &m_session;
     UnitInfo &m_info;
 };

@@ -61,6 +61,11 @@ bool VideoRegisterPanel::ParseRegisterReply(const QString &reply, int *value)
     return true;
 }
 
+bool VideoRegisterPanel::ParseRegisterReply(const CommandResult &reply, int *value)
+{
+    return reply.ok() && ParseRegisterReply(reply.text, value);
+}
+
 int VideoRegisterPanel::RegisterValue(const QString &reply)
 {
     int value = 0;
@@ -71,8 +76,8 @@ void VideoRegisterPanel::ReadVideoRegisters()
 {
     m_session.Run(QStringLiteral("ReadVideoRegisters"), [this] {
         int value = 0;
-        QString reply = m_session.Command(QStringLiteral("C:380A")).Shown();
-        TxtADCbright = reply;
+        CommandResult reply = m_session.Command(QStringLiteral("C:380A"));
+        TxtADCbright = reply.Shown();
         bool ok = ParseRegisterReply(reply, &value);
         SetBrightness(ok ? value : 0);
         // A register that could not be read shows 0 but is not written back:
@@ -81,8 +86,8 @@ void VideoRegisterPanel::ReadVideoRegisters()
             BrightPending = false;
         Q_EMIT Changed();
 
-        reply = m_session.Command(QStringLiteral("C:380B")).Shown();
-        TxtADCCont = reply;
+        reply = m_session.Command(QStringLiteral("C:380B"));
+        TxtADCCont = reply.Shown();
         ok = ParseRegisterReply(reply, &value);
         SetContrast(ok ? value : 0);
         if (!ok)
@@ -91,7 +96,7 @@ void VideoRegisterPanel::ReadVideoRegisters()
 
         for (Bank b : {Port9, Port8, Port3, Port2}) {
             RegisterBank &bank = port(b);
-            reply = m_session.Command(QStringLiteral("C:38") + bank.reg).Shown();
+            reply = m_session.Command(QStringLiteral("C:38") + bank.reg);
             ok = ParseRegisterReply(reply, &value);
             if (!ok)
                 value = 0;
@@ -172,7 +177,7 @@ void VideoRegisterPanel::SetContrastText(const QString &text)
 void VideoRegisterPanel::LoadSet(const char *const commands[6])
 {
     for (int i = 0; i < 6; ++i)
-        m_session.Command(QLatin1String(commands[i])).Shown();
+        m_session.Command(QLatin1String(commands[i]));
     ReadVideoRegisters();
 }
 
@@ -206,7 +211,7 @@ void VideoRegisterPanel::SendBank(Bank b)
         return;
     }
     Q_EMIT Changed();
-    m_session.Command(QStringLiteral("C:37") + bank.reg + Hex(v)).Shown();
+    m_session.Command(QStringLiteral("C:37") + bank.reg + Hex(v));
 }
 
 void VideoRegisterPanel::SendPendingWrites()
@@ -215,12 +220,12 @@ void VideoRegisterPanel::SendPendingWrites()
         if (ContrastPending) {
             ContrastPending = false;
             Q_EMIT Changed();
-            m_session.Command(QStringLiteral("C:370B") + Hex(sldrADCcont)).Shown();
+            m_session.Command(QStringLiteral("C:370B") + Hex(sldrADCcont));
         }
         if (BrightPending) {
             BrightPending = false;
             Q_EMIT Changed();
-            m_session.Command(QStringLiteral("C:370A") + Hex(sldrADCbright)).Shown();
+            m_session.Command(QStringLiteral("C:370A") + Hex(sldrADCbright));
         }
         SendBank(Port9);
         SendBank(Port8);

@@ -7,6 +7,7 @@
 #include <array>
 
 class UnitSession;
+struct CommandResult;
 
 // The video converter's six registers as the Live Images tab shows them:
 // brightness (0A) and contrast (0B) on sliders, registers 09, 08, 03 and 02
@@ -59,6 +60,7 @@ public:
     // Register value from a read reply: its last two characters in hex; 0
     // for a failed read or a reply that does not end in two hex digits.
     static bool ParseRegisterReply(const QString &reply, int *value);
+    static bool ParseRegisterReply(const CommandResult &reply, int *value);
     static int RegisterValue(const QString &reply);
 
 Q_SIGNALS:
