@@ -3,6 +3,7 @@
 #include "app/Captions.h"
 #include "app/Outputwindow.h"
 #include "app/PrinterDisplay.h"
+#include "app/StatusLine.h"
 #include "app/SystemDialogs.h"
 #include "device/AuditLog.h"
 #include "config/ConfigCore.h"
@@ -52,6 +53,7 @@ MainWindow::MainWindow(UsbBackend &backend, Prompt &prompt, const QString &progr
     BuildForm();
     ConnectSession();
     BindUnitPages();
+    BindStatusLine();
     updateTab->Attach(infoTab->unitInfo(), infoTab->updateInfo());
     updateTab->BindTestTab(testTab);
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &MainWindow::FocusChanged);
@@ -66,8 +68,10 @@ MainWindow::~MainWindow()
 
 void MainWindow::BuildForm()
 {
+    statusLine = new StatusLine(this);
     const TwipsLayout::Size design{TwipsLayout::MinWidth, TwipsLayout::MinHeight};
-    resize(Twips::ToPixels(design.width - TwipsLayout::FrameWidth), Twips::ToPixels(design.height - TwipsLayout::FrameHeight));
+    resize(Twips::ToPixels(design.width - TwipsLayout::FrameWidth),
+           Twips::ToPixels(design.height - TwipsLayout::FrameHeight) + StatusPixels());
 
     TabStrip1 = Make<QTabWidget>(this, QStringLiteral("TabStrip1"), 0, 0, 10935, 6615);
     const char *designCaptions[] = {"", "", "Information", "Images", "Configuration", "Update", "Test"};
@@ -93,6 +97,7 @@ void MainWindow::BuildForm()
     TxtUSB->setFocusPolicy(Qt::NoFocus);
     TxtUSB->setAlignment(Qt::AlignCenter);
     TxtUSB->setText(QStringLiteral("USB Status"));
+    TxtUSB->setAccessibleName(Txt(311));
     FormKit::SetBackColor(TxtUSB, QColor(0xFF, 0x80, 0x80));
     CmdOFF = Make<QPushButton>(this, QStringLiteral("CmdOFF"), 10440, 0, 495, 375);
     CmdOFF->setText(QStringLiteral("OFF"));
@@ -120,17 +125,28 @@ void MainWindow::ConnectSession()
 {
     connect(m_session.get(), &UnitSession::ConnectionDisplayChanged, this, &MainWindow::ShowConnection);
     connect(m_session.get(), &UnitSession::CaptionChanged, this, &QWidget::setWindowTitle);
-    connect(m_session.get(), &UnitSession::UnitArriving, this, &MainWindow::ResetUnitFields);
+    connect(m_session.get(), &UnitSession::UnitArriving, this, [this] {
+        ResetUnitFields();
+        statusLine->ShowMessage(QString());
+    });
     connect(m_session.get(), &UnitSession::UnitRemoved, this, [this] {
         ResetUnitFields();
         testTab->ResetTestColours();
+        statusLine->ShowMessage(Txt(292));
     });
     // The boot files are listed on the Test tab: show it while the boot loader waits.
     connect(m_session.get(), &UnitSession::BootFileWanted, this, [this] {
         m_debug->append(QStringLiteral("ZK4500s boot loader: choose its boot file on the Test tab.\r\n"));
+        statusLine->ShowMessage(Txt(293));
         if (CurrentTab != 7)
             TabClick(7);
     });
+    connect(m_session.get(), &UnitSession::BootFileWaitEnded, this, [this] {
+        if (statusLine->Message() == Txt(293))
+            statusLine->ShowMessage(QString());
+    });
+    // The status line says while the unit is busy with what.
+    connect(m_session.get(), &UnitSession::BusyChanged, statusLine, &StatusLine::SetBusy);
     // A window closed while the unit was busy closes once it is free.
     connect(m_session.get(), &UnitSession::BusyChanged, this, [this](bool busy) {
         if (!busy && m_closePending)
@@ -193,9 +209,12 @@ void MainWindow::Start()
 void MainWindow::Probe()
 {
     m_session->Probe();
-    if (!m_session->USBState(ConnectionState::Ask))
-        m_debug->append(QStringLiteral("No unit found on USB: check the cable, the unit's USB id (--usb-id or the "
-                                       "setting Usb/Ids) and the access rights (udev rule).\r\n"));
+    if (!m_session->USBState(ConnectionState::Ask)) {
+        m_debug->append(Txt(292) + QStringLiteral("\r\n"));
+        // The USB layer may know more: a unit it found but may not open.
+        const QString why = m_session->diagnostic();
+        statusLine->ShowMessage(why.isEmpty() ? Txt(292) : Txt(292) + QLatin1Char(' ') + why);
+    }
     m_loaded = true;
     BecomeActive();
     // A unit found at start shows its pictures, as if the Unit tab had
@@ -236,6 +255,14 @@ void MainWindow::BecomeActive()
         configTab->ShowConfig();
     };
     m_session->Submit(std::move(op));
+}
+
+// What the pictures, the live picture and the unit's link tell the operator.
+void MainWindow::BindStatusLine()
+{
+    connect(&unitTab->directory(), &PictureDirectory::Problem, statusLine, &StatusLine::ShowMessage);
+    connect(&unitTab->download(), &PictureDownload::StatusChanged, statusLine, &StatusLine::ShowMessage);
+    connect(&liveTab->view(), &LiveView::StatusChanged, statusLine, &StatusLine::ShowMessage);
 }
 
 void MainWindow::ShowConnection()

@@ -24,6 +24,7 @@ class QLineEdit;
 class QPushButton;
 class QTabWidget;
 class QWindow;
+class StatusLine;
 class SystemDialogs;
 class TestTab;
 class UnitTab;
@@ -76,6 +77,8 @@ public:
     QTabWidget *TabStrip1 = nullptr;
     QLineEdit *TxtUSB = nullptr;
     QPushButton *CmdOFF = nullptr;
+    // Under the tabs: what the operator must know now.
+    StatusLine *statusLine = nullptr;
     QGroupBox *Frame1[7] = {};
     UnitTab *unitTab = nullptr;
     DiskTab *diskTab = nullptr;
@@ -121,6 +124,9 @@ private:
     void BindUnitPages();
     void BindTestPage();
     void ApplyLayout(const TwipsLayout::Size &window);
+    // The status line's height, which the window has beyond its twips.
+    int StatusPixels() const;
+    void BindStatusLine();
     void FocusChanged(QWindow *window);
 
     UsbBackend &m_backend;
@@ -138,5 +144,6 @@ private:
     // The window was closed while an operation ran: it closes once the
     // operation has ended.
     bool m_closePending = false;
+    TwipsLayout::Size m_twips;
     QPointer<QWindow> m_lastFocus;
 };

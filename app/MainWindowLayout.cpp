@@ -2,21 +2,39 @@
 // and Disk tabs grow with the window.
 #include "app/MainWindow.h"
 
+#include "app/StatusLine.h"
 #include "resources/FormKit.h"
 
 #include <QGroupBox>
 #include <QResizeEvent>
 
+#include <cmath>
+
 using namespace TwipsLayout;
 
+// A twip is finer than a pixel: while the window keeps the pixels it was
+// given for a size in twips, that size is its size.
 TwipsLayout::Size MainWindow::OuterTwips() const
 {
-    return {Twips::FromPixels(width()) + FrameWidth, Twips::FromPixels(height()) + FrameHeight};
+    // The status line lies outside the twips: below the tab strip.
+    const int tabsHeight = height() - StatusPixels();
+    Size s{Twips::FromPixels(width()) + FrameWidth, Twips::FromPixels(tabsHeight) + FrameHeight};
+    if (Twips::ToPixels(m_twips.width - FrameWidth) == width())
+        s.width = std::round(m_twips.width);
+    if (Twips::ToPixels(m_twips.height - FrameHeight) == tabsHeight)
+        s.height = std::round(m_twips.height);
+    return s;
 }
 
 void MainWindow::ResizeTwips(double outerWidth, double outerHeight)
 {
-    resize(Twips::ToPixels(outerWidth - FrameWidth), Twips::ToPixels(outerHeight - FrameHeight));
+    m_twips = {outerWidth, outerHeight};
+    resize(Twips::ToPixels(outerWidth - FrameWidth), Twips::ToPixels(outerHeight - FrameHeight) + StatusPixels());
+}
+
+int MainWindow::StatusPixels() const
+{
+    return statusLine ? statusLine->HeightHint() : 0;
 }
 
 void MainWindow::resizeEvent(QResizeEvent *event)
@@ -54,4 +72,5 @@ void MainWindow::ApplyLayout(const Size &window)
     }
     for (QWidget *page : Pages())
         page->setGeometry(page->parentWidget()->rect());
+    statusLine->setGeometry(0, height() - StatusPixels(), width(), StatusPixels());
 }

@@ -2,8 +2,11 @@
 
 #include "device/DebugLog.h"
 #include "resources/FormKit.h"
+#include "resources/StringTable.h"
+#include "resources/WrapButton.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -23,14 +26,16 @@ Outputwindow::Outputwindow(DebugLog &log, QWidget *parent)
     Text1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    QFont font(QStringLiteral("Terminal"), 6, QFont::Bold);
-    font.setStyleHint(QFont::Monospace);
+    // A terminal font, bold, never smaller than the program's own.
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setBold(true);
+    font.setPointSizeF(qMax(font.pointSizeF(), QApplication::font().pointSizeF()));
     Text1->setFont(font);
     Text1->setPlainText(log.text());
+    Text1->setAccessibleName(Txt(179));
 
-    Clear = FormKit::Make<QPushButton>(this, QStringLiteral("Clear"), 3360, 120, 1215, 495);
+    Clear = FormKit::Make<WrapButton>(this, QStringLiteral("Clear"), 3360, 120, 1215, 495);
     Clear->setText(QStringLiteral("Clear Output Window"));
-    Clear->raise();
 
     connect(Clear, &QPushButton::clicked, &m_log, &DebugLog::clear);
     // Only what was added is drawn: the cost of an echo does not grow with
@@ -47,7 +52,9 @@ Outputwindow::Outputwindow(DebugLog &log, QWidget *parent)
 void Outputwindow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    Text1->setGeometry(rect());
+    // The text lies under the button row, so that its first lines show.
+    const int top = Clear->geometry().bottom() + 1 + Twips::ToPixels(60);
+    Text1->setGeometry(0, top, width(), qMax(0, height() - top));
 }
 
 void Outputwindow::down()

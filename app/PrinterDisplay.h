@@ -12,11 +12,15 @@ public:
     explicit PrinterDisplay(QWidget *parent = nullptr);
 
     void SetPage(const QImage &page);
+    // The preview's size for a sheet of the given size on a screen area.
+    static QSize FitSize(const QSize &page, const QSize &available);
     const QImage &Page() const { return m_page; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     QImage m_page;
+    QSize m_pageSize;
 };

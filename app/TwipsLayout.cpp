@@ -1,5 +1,7 @@
 #include "app/TwipsLayout.h"
 
+#include "pictures/ui/PictureDataLabels.h"
+
 #include <cmath>
 
 namespace TwipsLayout {
@@ -17,9 +19,16 @@ QList<Placement> Placements(Size window)
 {
     const double D = std::abs(window.height - MinHeight);
     const double W = window.width - MinWidth;
-    const double image1Height = D + 5545;
+    // The picture panels grow as the window does; each picture keeps its
+    // aspect in its panel, centred, with a row of its data above and below.
+    const double row = PictureDataLabels::RowTwips;
+    const double panel1Height = D + 5545;
+    const double panel1Width = panel1Height * PictureWidth / PictureHeight;
+    const double image1Height = panel1Height - 2 * row;
     const double image1Width = image1Height * PictureWidth / PictureHeight;
-    const double image2Height = D + 5535;
+    const double panel2Height = D + 5535;
+    const double panel2Width = panel2Height * PictureWidth / PictureHeight;
+    const double image2Height = panel2Height - 2 * row;
     const double image2Width = image2Height * PictureWidth / PictureHeight;
 
     QList<Placement> list;
@@ -32,20 +41,19 @@ QList<Placement> Placements(Size window)
     put({"ChkSkipExisting"}, P::Top, D + 4380);
     put({"CmdPrint", "CmdCopy", "CmdAnimate", "CmdGetPicStop"}, P::Top, D + 5160);
     put({"CmdFileSelAll", "CmdFileSelProt", "CmdFileSelDoorO", "CmdFileSelDoorC", "CmdFileSelTopLight"}, P::Top, D + 4680);
-    put({"ProgPicDwnld"}, P::Top, D + 5520);
+    put({"ProgPicDwnld"}, P::Top, D + 5580);
     put({"TabStrip1"}, P::Height, D + 6615);
     put({"Frame1_0", "Frame1_1"}, P::Height, D + 5895);
     put({"Image1"}, P::Height, image1Height);
-    put({"File1"}, P::Height, D + 3660);
+    put({"File1"}, P::Height, D + 3195);
+    put({"CmdBrPrint", "CmdBrCopy", "CmdBrCopySpecial"}, P::Top, D + 5400);
     put({"Image2"}, P::Height, image2Height);
     put({"Image1"}, P::Width, image1Width);
-    put({"Frame1_0", "Frame1_1"}, P::Width, image1Width + 3570);
-    put({"TabStrip1"}, P::Width, image1Width + 3810);
+    put({"Image1"}, P::Left, PanelLeft + (panel1Width - image1Width) / 2);
+    put({"Frame1_0", "Frame1_1"}, P::Width, panel1Width + 3570);
+    put({"TabStrip1"}, P::Width, panel1Width + 3810);
     put({"Image2"}, P::Width, image2Width);
-    put({"TxtCopyDate", "TxtCopyTime", "TxtCopyName"}, P::Top, 360);
-    put({"TxtCopyTaxiNumber", "TxtCopyTaxiString", "txtBRTaxiNumber", "txtBRUserString"}, P::Top, D + 5040);
-    put({"TxtCopySerial", "txtBRSerialNumber", "LblHashState"}, P::Top, D + 5280);
-    put({"TxtCopyTrigType", "txtBrTrigType"}, P::Top, D + 4800);
+    put({"Image2"}, P::Left, PanelLeft + (panel2Width - image2Width) / 2);
     put({"TxtUSB"}, P::Left, W + 9240);
     put({"CmdOFF"}, P::Left, W + 10440);
     return list;

@@ -12,6 +12,9 @@ constexpr double MinWidth = 11040;
 constexpr double MinHeight = 7125;
 constexpr double PictureWidth = 5460;
 constexpr double PictureHeight = 4215;
+// Where the Unit and Disk tabs' picture panels begin, and the pictures' top.
+constexpr double PanelLeft = 3450;
+constexpr double PictureTop = 240 + 300;
 // The window's outer size exceeds its client area by the border and title.
 constexpr double FrameWidth = 105;
 constexpr double FrameHeight = 510;

@@ -1,22 +1,57 @@
 #pragma once
 
+#include <QAbstractItemView>
 #include <QColor>
+#include <QComboBox>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QLineEdit>
 #include <QPalette>
 #include <QRect>
+#include <QStyle>
 #include <QString>
 #include <QVariant>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
 
-// Form geometry is given in twips (1/1440 inch); at 96 dots per inch one
-// pixel is 15 twips.
+// Form geometry is given in twips (1/1440 inch). The forms were drawn for a
+// system font whose letters average 6 pixels across on lines of 13 pixels,
+// at 15 twips to the pixel. In any other font a twip grows or shrinks with
+// the font, so that every form keeps its arrangement and proportions and
+// its texts fit as they did.
 namespace Twips {
-constexpr double PerPixel = 15.0;
-inline int ToPixels(double twips) { return static_cast<int>(std::lround(twips / PerPixel)); }
-inline double FromPixels(int pixels) { return pixels * PerPixel; }
+constexpr double DesignPerPixel = 15.0;
+constexpr double DesignCharWidth = 6.0;
+constexpr double DesignLineHeight = 13.0;
+
+// Twips per pixel for forms drawn in the given font.
+inline double PerPixelFor(const QFont &font)
+{
+    const QFontMetricsF fm(font);
+    const double average = fm.horizontalAdvance(QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ")) / 52;
+    const double scale = std::max(average / DesignCharWidth, fm.height() / DesignLineHeight);
+    return scale > 0 ? DesignPerPixel / scale : DesignPerPixel;
+}
+
+// Twips per pixel in the application's font, taken once, when the first
+// form is built.
+inline double PerPixel()
+{
+    static const double value = PerPixelFor(QGuiApplication::font());
+    return value;
+}
+
+inline int ToPixels(double twips) { return static_cast<int>(std::lround(twips / PerPixel())); }
+inline double FromPixels(int pixels) { return std::round(pixels * PerPixel()); }
+// Edges are rounded, not sizes, so that controls that meet in twips meet
+// in pixels too.
 inline QRect Rect(double left, double top, double width, double height)
 {
-    return QRect(ToPixels(left), ToPixels(top), ToPixels(width), ToPixels(height));
+    const int x = ToPixels(left);
+    const int y = ToPixels(top);
+    return QRect(x, y, ToPixels(left + width) - x, ToPixels(top + height) - y);
 }
 }
 
@@ -56,10 +91,45 @@ inline QColor BackColor(const QWidget *w)
     return v.isValid() ? v.value<QColor>() : w->palette().color(QPalette::Base);
 }
 
+// A value box lies on the window's colour, in the window's text colour.
+inline void ValuePalette(QWidget *w)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, p.color(QPalette::Window));
+    p.setColor(QPalette::Text, p.color(QPalette::WindowText));
+    w->setPalette(p);
+}
+
+// A box that shows what the unit or the program reports: it takes no
+// typing, yet reads as clearly as any text and can be selected and copied.
+inline void ShowAsValue(QLineEdit *box)
+{
+    box->setReadOnly(true);
+    box->setEnabled(true);
+    box->setProperty("ValueBox", true);
+    ValuePalette(box);
+}
+
+// A drop-down list opens as wide as its longest entry, even where the box
+// itself is narrower.
+inline void FitPopup(QComboBox *box)
+{
+    QAbstractItemView *view = box->view();
+    int widest = 0;
+    for (int i = 0; i < box->count(); ++i)
+        widest = qMax(widest, box->fontMetrics().horizontalAdvance(box->itemText(i)));
+    const int frame = view->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    const int scroll = box->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view);
+    const int itemMargins = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+    view->setMinimumWidth(widest + itemMargins + 2 * frame + scroll);
+}
+
 // The system colour for window backgrounds, which indicators fall back to.
 inline void ResetBackColor(QWidget *w)
 {
     w->setPalette(QPalette());
+    if (w->property("ValueBox").toBool())
+        ValuePalette(w);
     w->setProperty("BackColor", QVariant());
 }
 

@@ -4,6 +4,8 @@
 #include "config/ui/ConfigFileDialogs.h"
 #include "config/ui/TriggerEdit.h"
 #include "resources/FormKit.h"
+#include "resources/StringTable.h"
+#include "resources/WrapButton.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -30,8 +32,11 @@ ConfigTab::ConfigTab(UnitSession &session, QWidget *parent)
     const double colLeft[] = {2280, 3000, 3720};
     const char *headNames[] = {"LblDelay", "LblInter", "LblPics"};
     const char *headTexts[] = {"Delay", "Interval", "Pics."};
-    for (int c = 0; c < 3; ++c)
-        Make<QLabel>(this, QString::fromLatin1(headNames[c]), colLeft[c], 240, 700, 255)->setText(QString::fromLatin1(headTexts[c]));
+    QLabel *heads[3];
+    for (int c = 0; c < 3; ++c) {
+        heads[c] = Make<QLabel>(this, QString::fromLatin1(headNames[c]), colLeft[c], 240, 700, 255);
+        heads[c]->setText(QString::fromLatin1(headTexts[c]));
+    }
     double top = 540;
     for (int r = 0; r < TriggerBox::RowCount; ++r) {
         const CfgRow row = static_cast<CfgRow>(r);
@@ -48,18 +53,29 @@ ConfigTab::ConfigTab(UnitSession &session, QWidget *parent)
             box->setText(QString::fromLatin1(spec.initial));
             box->setMaxLength(spec.maxLength);
             box->setEnabled(enabled);
+            // Read out by its row and column: "Door Opens Delay".
+            box->setAccessibleName(m_labels[r]->text() + QLatin1Char(' ') + heads[c]->text());
             m_boxes[index] = box;
         }
         top += 390;
     }
 
-    Make<QLabel>(this, QStringLiteral("LblTaxiNum1"), 120, 3030, 2100, 255)->setText(QStringLiteral("Taxi Number"));
+    auto *taxiLabel = Make<QLabel>(this, QStringLiteral("LblTaxiNum1"), 120, 3030, 2100, 255);
+    taxiLabel->setText(QStringLiteral("Taxi Number"));
     txtTaxiNumber = Make<QLineEdit>(this, QStringLiteral("txtTaxiNumber"), 2280, 3000, 2055, 315);
     txtTaxiNumber->setMaxLength(20);
-    Make<QLabel>(this, QStringLiteral("LblUsertxt1"), 120, 3420, 2100, 255)->setText(QStringLiteral("User Text"));
+    taxiLabel->setBuddy(txtTaxiNumber);
+    auto *userLabel = Make<QLabel>(this, QStringLiteral("LblUsertxt1"), 120, 3420, 2100, 255);
+    userLabel->setText(QStringLiteral("User Text"));
     txtUserString = Make<QLineEdit>(this, QStringLiteral("txtUserString"), 2280, 3390, 2055, 315);
     txtUserString->setMaxLength(20);
+    userLabel->setBuddy(txtUserString);
+    auto *baudLabel = Make<QLabel>(this, QStringLiteral("LblBaud"), 120, 3810, 2100, 255);
+    baudLabel->setText(Txt(295));
     CmboBaud = Make<QComboBox>(this, QStringLiteral("CmboBaud"), 2280, 3780, 2055, 315);
+    baudLabel->setBuddy(CmboBaud);
+    // A drop-down list and a list are read out by their own names, not by their labels'.
+    CmboBaud->setAccessibleName(baudLabel->text());
     CmboBaud->setEditable(true);
     // What is typed into the list's text is never added to its entries.
     CmboBaud->setInsertPolicy(QComboBox::NoInsert);
@@ -70,13 +86,14 @@ ConfigTab::ConfigTab(UnitSession &session, QWidget *parent)
     auto *note = Make<QLabel>(this, QStringLiteral("LblProtInfo"), 120, 4260, 4215, 735);
     note->setWordWrap(true);
     note->setText(QStringLiteral("The unit will automatically delete both protected and unprotected pictures older than 30 days"));
-    CmdRTCUpdate = Make<QPushButton>(this, QStringLiteral("CmdRTCUpdate"), 120, 5160, 2055, 495);
+    CmdRTCUpdate = Make<WrapButton>(this, QStringLiteral("CmdRTCUpdate"), 120, 5160, 2055, 495);
     CmdRTCUpdate->setText(QStringLiteral("Synchronise Time and Date"));
-    CmdFormat = Make<QPushButton>(this, QStringLiteral("CmdFormat"), 2280, 5160, 2055, 495);
+    CmdFormat = Make<WrapButton>(this, QStringLiteral("CmdFormat"), 2280, 5160, 2055, 495);
     CmdFormat->setText(QStringLiteral("Erase all Pictures"));
 
     txtNeedUpdate = Make<QPlainTextEdit>(this, QStringLiteral("txtNeedUpdate"), 4680, 240, 2535, 615);
     txtNeedUpdate->setReadOnly(true);
+    txtNeedUpdate->setAccessibleName(Txt(151));
     CmdWriteUnit = Make<QPushButton>(this, QStringLiteral("CmdWriteUnit"), 4680, 900, 2535, 375);
     CmdWriteUnit->setText(QStringLiteral("Write to Unit"));
     CmdReadUnit = Make<QPushButton>(this, QStringLiteral("CmdReadUnit"), 4680, 1320, 2535, 375);
@@ -88,7 +105,11 @@ ConfigTab::ConfigTab(UnitSession &session, QWidget *parent)
     CmdRemoveFile = Make<QPushButton>(this, QStringLiteral("CmdRemoveFile"), 4680, 2760, 2535, 375);
     CmdRemoveFile->setText(QStringLiteral("Delete Selected File"));
 
-    FileLstConfig = Make<QListWidget>(this, QStringLiteral("FileLstConfig"), 7440, 240, 3135, 5415);
+    auto *filesLabel = Make<QLabel>(this, QStringLiteral("LblCfgFiles"), 7440, 240, 3135, 255);
+    filesLabel->setText(Txt(296));
+    FileLstConfig = Make<QListWidget>(this, QStringLiteral("FileLstConfig"), 7440, 540, 3135, 5115);
+    filesLabel->setBuddy(FileLstConfig);
+    FileLstConfig->setAccessibleName(filesLabel->text());
 }
 
 ConfigTab::~ConfigTab() = default;

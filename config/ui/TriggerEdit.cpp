@@ -1,6 +1,8 @@
 #include "config/ui/TriggerEdit.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 
 TriggerEdit::TriggerEdit(QWidget *parent)
     : QLineEdit(parent)
@@ -10,12 +12,26 @@ TriggerEdit::TriggerEdit(QWidget *parent)
 void TriggerEdit::focusInEvent(QFocusEvent *event)
 {
     QLineEdit::focusInEvent(event);
+    m_enteredByMouse = event->reason() == Qt::MouseFocusReason;
     Q_EMIT FocusGained();
+}
+
+void TriggerEdit::mousePressEvent(QMouseEvent *event)
+{
+    if (m_enteredByMouse) {
+        // The press that brought the focus would put the cursor where it
+        // landed and drop the selection: typing 9 into "5" would give "59".
+        m_enteredByMouse = false;
+        event->accept();
+        return;
+    }
+    QLineEdit::mousePressEvent(event);
 }
 
 void TriggerEdit::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
+    m_enteredByMouse = false;
     Q_EMIT FocusLost();
 }
 

@@ -23,4 +23,10 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    // Entered with a click: the click that gave the focus keeps the
+    // selection made on entry, as entering with Tab does.
+    bool m_enteredByMouse = false;
 };

@@ -2,6 +2,9 @@
 
 #include "device/UnitSession.h"
 #include "resources/FormKit.h"
+#include "factory/ui/Lamp.h"
+#include "resources/StringTable.h"
+#include "resources/WrapButton.h"
 
 #include <QDir>
 #include <QLabel>
@@ -52,33 +55,46 @@ TestTab::TestTab(UnitSession &session, QWidget *parent)
     }
 
     const struct { const char *name; const char *text; double left; } triggers[] = {
-        {"TrigDoor", "DOOR", 2880}, {"TrigDriver", "EMERGENCY", 3900}, {"TrigMeter", "METER", 4920}};
+        {"TrigDoor", "DOOR", 2880}, {"TrigDriver", "EMERGENCY", 3895}, {"TrigMeter", "METER", 4910}};
     for (const auto &t : triggers) {
-        auto *box = Make<QLineEdit>(this, QString::fromLatin1(t.name), t.left, 240, 975, 315);
+        auto *box = Make<QLineEdit>(this, QString::fromLatin1(t.name), t.left, 240, 1005, 315);
         box->setText(QString::fromLatin1(t.text));
         box->setReadOnly(true);
         box->setAlignment(Qt::AlignCenter);
+        box->setAccessibleName(QString::fromLatin1(t.text));
     }
-    for (const auto &[name, left] : {std::pair{"LEDGreen", 3120.0}, std::pair{"LEDRed", 4200.0}}) {
-        auto *lamp = Make<QLabel>(this, QString::fromLatin1(name), left, 660, 375, 375);
-        lamp->setStyleSheet(QStringLiteral("border: 1px solid black; border-radius: 12px;"));
+    // Each lamp with its name beside it.
+    const struct { const char *lamp; const char *label; int text; double left; } lamps[] = {
+        {"LEDGreen", "LblLEDGreen", 297, 2880}, {"LEDRed", "LblLEDRed", 298, 4440}};
+    for (const auto &l : lamps) {
+        auto *lamp = Make<Lamp>(this, QString::fromLatin1(l.lamp), l.left, 660, 375, 375);
+        lamp->setAccessibleName(Txt(l.text));
+        Make<QLabel>(this, QString::fromLatin1(l.label), l.left + 435, 720, 1020, 255)->setText(Txt(l.text));
     }
 
-    Make<QLabel>(this, QStringLiteral("LblCamV"), 2880, 1200, 2000, 255)->setText(QStringLiteral("Camera Supply Voltage"));
-    Make<QLabel>(this, QStringLiteral("LblBatV"), 2880, 1560, 2000, 255)->setText(QStringLiteral("Battery Voltage"));
-    for (const auto &[name, top] : {std::pair{"txtCamVolts", 1200.0}, std::pair{"txtBatVolts", 1560.0}}) {
-        auto *box = Make<QLineEdit>(this, QString::fromLatin1(name), 4920, top, 975, 285);
-        box->setReadOnly(true);
+    // The voltages, each with its name before and its unit after.
+    const struct { const char *label; const char *text; const char *box; const char *unit; double top; } volts[] = {
+        {"LblCamV", "Camera Supply Voltage", "txtCamVolts", "LblCamVUnit", 1200},
+        {"LblBatV", "Battery Voltage", "txtBatVolts", "LblBatVUnit", 1560}};
+    for (const auto &v : volts) {
+        auto *label = Make<QLabel>(this, QString::fromLatin1(v.label), 2880, v.top, 2000, 255);
+        label->setText(QString::fromLatin1(v.text));
+        auto *box = Make<QLineEdit>(this, QString::fromLatin1(v.box), 4920, v.top, 735, 285);
+        FormKit::ShowAsValue(box);
         box->setFrame(false);
         box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        label->setBuddy(box);
+        Make<QLabel>(this, QString::fromLatin1(v.unit), 5700, v.top + 15, 195, 255)->setText(Txt(299));
     }
 
     tstProgState = Make<QLineEdit>(this, QStringLiteral("tstProgState"), 2880, 2040, 3015, 375);
     tstProgState->setText(QStringLiteral("Flash Program"));
     tstProgState->setReadOnly(true);
+    tstProgState->setAccessibleName(tstProgState->text());
     tstCardFormat = Make<QLineEdit>(this, QStringLiteral("tstCardFormat"), 2880, 2460, 3015, 375);
     tstCardFormat->setText(QStringLiteral("Card Format"));
     tstCardFormat->setReadOnly(true);
+    tstCardFormat->setAccessibleName(tstCardFormat->text());
     Make<QPushButton>(this, QStringLiteral("cmdDnldBootLoader"), 2880, 2880, 1455, 375)->setText(QStringLiteral("LOADER"));
     Make<QPushButton>(this, QStringLiteral("cmdDnldFirmware"), 4440, 2880, 1455, 375)->setText(QStringLiteral("FIRMWARE"));
 
@@ -87,28 +103,43 @@ TestTab::TestTab(UnitSession &session, QWidget *parent)
     Make<QPushButton>(this, QStringLiteral("CmdStorePic"), 1455, 2940, 1275, 375)->setText(QStringLiteral("Store New Pic"));
     Make<QPushButton>(this, QStringLiteral("CmdDelSet"), 120, 3360, 1275, 375)->setText(QStringLiteral("Setting Delete"));
     Make<QPushButton>(this, QStringLiteral("CmdCommision"), 1455, 3360, 1275, 375)->setText(QStringLiteral("Commision"));
-    CmdDebug = Make<QPushButton>(this, QStringLiteral("CmdDebug"), 120, 3780, 1275, 375);
+    // Two lines high: "Show Print Window" and "Hide Debug" wrap.
+    CmdDebug = Make<WrapButton>(this, QStringLiteral("CmdDebug"), 120, 3780, 1275, 435);
     CmdDebug->setText(QStringLiteral("Show Debug"));
-    CmdShowPrint = Make<QPushButton>(this, QStringLiteral("CmdShowPrint"), 1455, 3780, 1275, 375);
+    CmdShowPrint = Make<WrapButton>(this, QStringLiteral("CmdShowPrint"), 1455, 3780, 1275, 435);
     CmdShowPrint->setText(QStringLiteral("Show Print Window"));
 
-    Make<QLabel>(this, QStringLiteral("LblDbgInfo"), 120, 4260, 1500, 255)->setText(QStringLiteral("Serial Number"));
+    auto *serialLabel = Make<QLabel>(this, QStringLiteral("LblDbgInfo"), 120, 4230, 1500, 255);
+    serialLabel->setText(QStringLiteral("Serial Number"));
     auto *serial = Make<QLineEdit>(this, QStringLiteral("TxtSerialEntry"), 120, 4500, 2610, 495);
+    serialLabel->setBuddy(serial);
     serial->setText(QStringLiteral("31000000"));
     serial->setMaxLength(8);
     QFont big = serial->font();
     big.setBold(true);
     big.setPointSize(14);
     serial->setFont(big);
-    Make<QLineEdit>(this, QStringLiteral("CmdCommandLine"), 120, 5160, 5775, 375)->setText(QStringLiteral("C:40"));
+    auto *commandLine = Make<QLineEdit>(this, QStringLiteral("CmdCommandLine"), 120, 5160, 5775, 375);
+    commandLine->setText(QStringLiteral("C:40"));
+    commandLine->setAccessibleName(Txt(303));
 
-    Make<QLabel>(this, QStringLiteral("LblDebugWindow"), 6120, 240, 2000, 255)->setText(QStringLiteral("Debug Information"));
-    Make<QPlainTextEdit>(this, QStringLiteral("TxtDEBUG"), 6120, 480, 4455, 2295);
+    auto *debugLabel = Make<QLabel>(this, QStringLiteral("LblDebugWindow"), 6120, 240, 2000, 255);
+    debugLabel->setText(QStringLiteral("Debug Information"));
+    debugLabel->setBuddy(Make<QPlainTextEdit>(this, QStringLiteral("TxtDEBUG"), 6120, 510, 4455, 2070));
 
+    auto *bootLabel = Make<QLabel>(this, QStringLiteral("LblBootFiles"), 6120, 2610, 4455, 255);
+    bootLabel->setText(Txt(300));
     fllstusbboot = Make<QListWidget>(this, QStringLiteral("fllstusbboot"), 6120, 2880, 4455, 1695);
     fllstusbboot->setToolTip(QStringLiteral("File list of all usb_boot_xx.bin files available"));
+    bootLabel->setBuddy(fllstusbboot);
+    fllstusbboot->setAccessibleName(bootLabel->text());
     cmdSelusbboot = Make<QPushButton>(this, QStringLiteral("cmdSelusbboot"), 6120, 4680, 1455, 375);
     cmdSelusbboot->setText(QStringLiteral("Select File"));
+    // While a boot loader waits: what it wants, beside the button.
+    LblBootWait = Make<QLabel>(this, QStringLiteral("LblBootWait"), 7680, 4620, 2895, 615);
+    LblBootWait->setWordWrap(true);
+    LblBootWait->setText(Txt(294));
+    LblBootWait->hide();
 
     ResetTestColours();
     RefreshBootFiles();
@@ -119,7 +150,9 @@ TestTab::TestTab(UnitSession &session, QWidget *parent)
     connect(&m_session, &UnitSession::BootFileWanted, this, [this] {
         RefreshBootFiles();
         ShowBootChoiceColour();
+        LblBootWait->show();
     });
+    connect(&m_session, &UnitSession::BootFileWaitEnded, LblBootWait, &QWidget::hide);
 }
 
 TestTab::~TestTab() = default;

@@ -9,6 +9,7 @@
 class UnitSession;
 class Prompt;
 class QLineEdit;
+class QLabel;
 class QListWidget;
 class QPushButton;
 
@@ -42,6 +43,8 @@ public:
 
     QListWidget *fllstusbboot = nullptr;
     QPushButton *cmdSelusbboot = nullptr;
+    // The boot loader's wish, shown while it waits for its boot file.
+    QLabel *LblBootWait = nullptr;
     QPushButton *CmdDebug = nullptr;
     QPushButton *CmdShowPrint = nullptr;
     QPushButton *CmdUSBStore = nullptr;

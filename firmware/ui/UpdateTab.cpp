@@ -1,6 +1,8 @@
 #include "firmware/ui/UpdateTab.h"
 
 #include "resources/FormKit.h"
+#include "resources/StringTable.h"
+#include "resources/WrapButton.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -28,10 +30,11 @@ const QStringList &UpdateTab::Qv3Names()
     return names;
 }
 
-QLineEdit *UpdateTab::Display(const QString &name, double left, double top)
+QLineEdit *UpdateTab::Display(const QString &name, double left, double top, QList<QWidget *> *group)
 {
     auto *box = Make<QLineEdit>(this, name, left, top, 1455, 375);
-    box->setEnabled(false);
+    *group << box;
+    FormKit::ShowAsValue(box);
     box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QFont f = box->font();
     f.setBold(true);
@@ -53,18 +56,21 @@ void UpdateTab::BuildForm()
 {
     LstFirmware = Make<QListWidget>(this, QStringLiteral("LstFirmware"), 120, 240, 3615, 3855);
     LstFirmware->setToolTip(QStringLiteral("Lists all valid firmware files in application directory"));
-    CmdLoadSel = Make<QPushButton>(this, QStringLiteral("CmdLoadSel"), 120, 4200, 1755, 495);
+    LstFirmware->setAccessibleName(Txt(301));
+    CmdLoadSel = Make<WrapButton>(this, QStringLiteral("CmdLoadSel"), 120, 4200, 1755, 495);
     CmdLoadSel->setText(QStringLiteral("Load Selected"));
     CmdLoadSel->setToolTip(QStringLiteral("Loads the firmware version selected"));
-    Command1 = Make<QPushButton>(this, QStringLiteral("Command1"), 1980, 4200, 1755, 495);
+    Command1 = Make<WrapButton>(this, QStringLiteral("Command1"), 1980, 4200, 1755, 495);
     Command1->setText(QStringLiteral("Program UNIT form CARD"));
     Command1->setToolTip(QStringLiteral("Loads the firmware version selected"));
     ProgressBar = Make<QProgressBar>(this, QStringLiteral("ProgressBar"), 120, 4800, 10455, 255);
     ProgressBar->setRange(0, 55);
     ProgressBar->setValue(0);
+    ProgressBar->setAccessibleName(Txt(310));
     txtProgState = Make<QLineEdit>(this, QStringLiteral("txtProgState"), 120, 5160, 3615, 375);
     txtProgState->setReadOnly(true);
     txtProgState->setAlignment(Qt::AlignCenter);
+    txtProgState->setAccessibleName(Txt(290));
 
     // The ZK4500 group: current (unit) and selected (file) columns.
     auto zkLabel = [this](const QString &name, double left, double top, double width, double height, const QString &text) {
@@ -74,19 +80,28 @@ void UpdateTab::BuildForm()
     };
     zkLabel(QStringLiteral("LblCurFWV"), 5760, 240, 2000, 435, QStringLiteral("Current Firmware Version"));
     zkLabel(QStringLiteral("LblSelFWV"), 7800, 240, 2000, 435, QStringLiteral("Selected Firmware Version"));
-    zkLabel(QStringLiteral("LblChecksums"), 3960, 1200, 1700, 255, QStringLiteral("Checksums"));
-    zkLabel(QStringLiteral("LblCsumRows"), 3960, 1560, 1700, 1215, QStringLiteral("Whole\nFirst 48K\nRest"));
+    // The version row, then "Checksums" heading the three checksum rows,
+    // each named beside its boxes.
+    auto rowTop = [](int row) { return 720 + row * 435 + (row > 0 ? 300 : 0); };
+    zkLabel(QStringLiteral("LblChecksums"), 3960, 1155, 1700, 255, QStringLiteral("Checksums"));
+    const char *csumNames[] = {"Whole", "First 48K", "Rest"};
+    for (int row = 1; row < 4; ++row)
+        zkLabel(QStringLiteral("LblCsumRow_%1").arg(row), 3960, rowTop(row) + 60, 1700, 255,
+                QString::fromLatin1(csumNames[row - 1]));
     const QStringList zk = Zk4500Names();
+    // Read out as "Current Firmware Version" and "Current Firmware Version: Checksums Whole".
+    const char *csumRows[] = {"", "Whole", "First 48K", "Rest"};
     for (int row = 0; row < 4; ++row) {
-        m_zk4500Group << Display(zk.at(2 * row), 5760, 720 + row * 435);
-        m_zk4500Group << Display(zk.at(2 * row + 1), 7800, 720 + row * 435);
+        const QString rowName = row == 0 ? QString() : QStringLiteral(": Checksums ") + QString::fromLatin1(csumRows[row]);
+        Display(zk.at(2 * row), 5760, rowTop(row), &m_zk4500Group)->setAccessibleName(Txt(173) + rowName);
+        Display(zk.at(2 * row + 1), 7800, rowTop(row), &m_zk4500Group)->setAccessibleName(Txt(174) + rowName);
     }
 
     // The QV3 grid: rows version, firmware, boot loader; columns unit, card, file.
     const char *columns[] = {"UNIT", "CARD", "FILE"};
     const char *rows[] = {"Version", "Firmware", "Bootloader"};
     for (int c = 0; c < 3; ++c) {
-        auto *label = Make<QLabel>(this, QStringLiteral("LblQV3Col_%1").arg(c), 5760 + c * 1560, 2760, 1455, 255);
+        auto *label = Make<QLabel>(this, QStringLiteral("LblQV3Col_%1").arg(c), 5760 + c * 1560, 2730, 1455, 255);
         label->setText(QString::fromLatin1(columns[c]));
         m_qv3Group << label;
     }
@@ -96,10 +111,11 @@ void UpdateTab::BuildForm()
         label->setText(QString::fromLatin1(rows[r]));
         m_qv3Group << label;
         for (int c = 0; c < 3; ++c)
-            m_qv3Group << Display(qv3.at(3 * r + c), 5760 + c * 1560, 3000 + r * 435);
+            Display(qv3.at(3 * r + c), 5760 + c * 1560, 3000 + r * 435, &m_qv3Group)
+                ->setAccessibleName(QString::fromLatin1(columns[c]) + QLatin1Char(' ') + QString::fromLatin1(rows[r]));
     }
 
-    auto *explanation = Make<QLabel>(this, QStringLiteral("lblCSUMTxt"), 3960, 5160, 6615, 615);
+    auto *explanation = Make<QLabel>(this, QStringLiteral("lblCSUMTxt"), 3960, 5100, 6615, 735);
     explanation->setWordWrap(true);
     explanation->setText(QStringLiteral(
         "With the ZK4500 the selected Firmware file is downloaded directly into the flash of the ZK4500. "

@@ -49,7 +49,8 @@ public:
     QLineEdit *txtProgState = nullptr;
 
 private:
-    QLineEdit *Display(const QString &name, double left, double top);
+    // A value box of the ZK4500 or QV3 group.
+    QLineEdit *Display(const QString &name, double left, double top, QList<QWidget *> *group);
     void BuildForm();
     void Bind();
     void ShowText(const QString &box, const QString &text);

@@ -60,7 +60,7 @@ InfoTab::InfoTab(UnitSession &session, QWidget *parent)
         {"LblSftCon", "SOFTWARE CONFIGURATION INFORMATION", 6},
         {"LblConfigInfo", "USER CONFIGURATION INFORMATION", 9},
     };
-    double top = 120;
+    double top = 240;
     int next = 0;
     for (int row = 0; row < static_cast<int>(std::size(Rows)); ++row) {
         if (next < 3 && headings[next].firstRow == row) {
@@ -71,9 +71,11 @@ InfoTab::InfoTab(UnitSession &session, QWidget *parent)
             ++next;
         }
         const Row &r = Rows[row];
-        Make<QLabel>(this, QString::fromLatin1(r.label), 600, top + 30, 2500, 255)->setText(QString::fromLatin1(r.caption));
+        auto *label = Make<QLabel>(this, QString::fromLatin1(r.label), 600, top + 30, 2500, 255);
+        label->setText(QString::fromLatin1(r.caption));
         auto *box = Make<QLineEdit>(this, QString::fromLatin1(r.box), 3200, top, 4200, 315);
-        box->setEnabled(false);
+        label->setBuddy(box);
+        FormKit::ShowAsValue(box);
         box->setFont(bold);
         // Other tabs write some boxes themselves (the update's serial
         // check, tests of a unit): the readout follows what the box shows.

@@ -3,6 +3,7 @@
 #include "live/LiveView.h"
 #include "live/VideoRegisterPanel.h"
 #include "resources/FormKit.h"
+#include "resources/StringTable.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -68,15 +69,21 @@ void LiveTab::BuildForm()
 {
     // 353 x 273 and 265 x 105 pixels: the live picture drawn at double width, and the histogram.
     Picture1 = Make<QLabel>(this, QStringLiteral("Picture1"), 120, 240, 353 * 15, 273 * 15);
+    // Pixels, not twips: the picture is shown and clicked pixel for pixel.
+    Picture1->resize(353, 273);
     // No frame: the whole 352 x 272 picture fits the box from its corner.
     Picture1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Picture1->setAccessibleName(Txt(304));
     CmdGetPic = Make<QPushButton>(this, QStringLiteral("CmdGetPic"), 120, 4440, 1215, 495);
     CmdGetPic->setText(QStringLiteral("Live"));
     TxtInfo1 = Make<QLabel>(this, QStringLiteral("TxtInfo1"), 1440, 4500, 3900, 375);
+    TxtInfo1->setAccessibleName(Txt(290));
 
     PicHistogram = Make<QLabel>(this, QStringLiteral("PicHistogram"), 5520, 3900, 265 * 15, 105 * 15);
+    PicHistogram->resize(265, 105);
     PicHistogram->setFrameShape(QFrame::Box);
     PicHistogram->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    PicHistogram->setAccessibleName(Txt(309));
     Make<QLabel>(this, QStringLiteral("Label5"), 5520, 5560, 900, 255)->setText(QStringLiteral("Black"));
     Make<QLabel>(this, QStringLiteral("Label6"), 9000, 5560, 900, 255)->setText(QStringLiteral("White"));
 
@@ -84,27 +91,33 @@ void LiveTab::BuildForm()
     for (int b = 0; b < 4; ++b) {
         const Bank &bank = Banks[b];
         const double left = bankLeft[b];
-        Make<QLabel>(this, QString::fromLatin1(bank.label), left, 240, 1200, 255)->setText(QString::fromLatin1(bank.heading));
+        auto *heading = Make<QLabel>(this, QString::fromLatin1(bank.label), left, 240, 1200, 255);
+        heading->setText(QString::fromLatin1(bank.heading));
         for (int k = 7; k >= 0; --k) {
-            auto *tic = Make<QCheckBox>(this, ArrayName(QString::fromLatin1(bank.box), k), left, 480 + (7 - k) * 255, 1200, 255);
+            auto *tic = Make<QCheckBox>(this, ArrayName(QString::fromLatin1(bank.box), k), left, 495 + (7 - k) * 255, 1200, 255);
             tic->setText(QString::fromLatin1(bank.bits[7 - k]));
             m_ticks[static_cast<size_t>(b)][static_cast<size_t>(k)] = tic;
         }
         auto *value = Make<QLineEdit>(this, QString::fromLatin1(bank.value), left, 2550, 900, 315);
         value->setText(QStringLiteral("0"));
+        heading->setBuddy(value);
         m_portBox[static_cast<size_t>(b)] = value;
     }
 
-    Make<QLabel>(this, QStringLiteral("Label7"), 5520, 2970, 1100, 255)->setText(QStringLiteral("Brightness"));
-    Make<QLabel>(this, QStringLiteral("Label8"), 5520, 3330, 1100, 255)->setText(QStringLiteral("Contrast"));
-    for (const auto &[slider, box, top] : {std::tuple{"sldrADCbright", "TxtADCbright", 2940.0},
-                                           std::tuple{"sldrADCcont", "TxtADCCont", 3300.0}}) {
+    for (const auto &[label, text, slider, box, top] :
+         {std::tuple{"Label7", "Brightness", "sldrADCbright", "TxtADCbright", 2940.0},
+          std::tuple{"Label8", "Contrast", "sldrADCcont", "TxtADCCont", 3300.0}}) {
+        auto *l = Make<QLabel>(this, QString::fromLatin1(label), 5520, top + 30, 1100, 255);
+        l->setText(QString::fromLatin1(text));
         auto *s = Make<QSlider>(this, QString::fromLatin1(slider), 6660, top, 2700, 315);
+        l->setBuddy(s);
         s->setOrientation(Qt::Horizontal);
         s->setRange(0, 255);
         s->setSingleStep(1);
         s->setPageStep(5);
-        Make<QLineEdit>(this, QString::fromLatin1(box), 9480, top, 900, 315)->setText(QStringLiteral("Text4"));
+        auto *value = Make<QLineEdit>(this, QString::fromLatin1(box), 9480, top, 900, 315);
+        value->setText(QStringLiteral("Text4"));
+        value->setAccessibleName(QString::fromLatin1(text));
     }
     m_bright = findChild<QSlider *>(QStringLiteral("sldrADCbright"));
     m_contrast = findChild<QSlider *>(QStringLiteral("sldrADCcont"));

@@ -1,6 +1,7 @@
 #include "pictures/ui/CopySelectDialog.h"
 
 #include "resources/FormKit.h"
+#include "resources/StringTable.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -37,9 +38,11 @@ CopySelectDialog::CopySelectDialog(Prompt &prompt, FolderChooser &chooser, std::
 void CopySelectDialog::BuildForm()
 {
     setFixedSize(Twips::Rect(0, 0, 6600, 4200).size());
-    Make<QLabel>(this, QStringLiteral("Label1"), 240, 240, 1800, 255)->setText(QStringLiteral("Serial Number"));
+    auto *serialLabel = Make<QLabel>(this, QStringLiteral("Label1"), 240, 240, 1800, 255);
+    serialLabel->setText(QStringLiteral("Serial Number"));
     txtSerial = Make<QLineEdit>(this, QStringLiteral("txtSerial"), 2160, 200, 1500, 315);
-    txtSerial->setReadOnly(true);
+    serialLabel->setBuddy(txtSerial);
+    FormKit::ShowAsValue(txtSerial);
 
     Make<QLabel>(this, QStringLiteral("Label2"), 240, 720, 2800, 255)->setText(QStringLiteral("Start: File Number / Date and Time"));
     Make<QLabel>(this, QStringLiteral("Label3"), 240, 1560, 2800, 255)->setText(QStringLiteral("End: File Number / Date and Time"));
@@ -51,15 +54,24 @@ void CopySelectDialog::BuildForm()
     comEnd = Make<QComboBox>(this, QStringLiteral("comEnd"), 2160, 1840, 3000, 315);
     comEnd->setPlaceholderText(QStringLiteral("Select End file"));
     comEnd->setEnabled(false);
+    comStart->hide();
+    comEnd->hide();
     comStartFilename = Make<QComboBox>(this, QStringLiteral("comStartFilename"), 240, 1000, 1800, 315);
     comStartTimeDate = Make<QComboBox>(this, QStringLiteral("comStartTimeDate"), 2160, 1000, 3000, 315);
     comEndFilename = Make<QComboBox>(this, QStringLiteral("comEndFilename"), 240, 1840, 1800, 315);
     comEndTimeDate = Make<QComboBox>(this, QStringLiteral("comEndTimeDate"), 2160, 1840, 3000, 315);
 
-    Make<QLabel>(this, QStringLiteral("Label4"), 240, 2440, 2400, 255)->setText(QStringLiteral("Number of Files Selected"));
+    auto *filesLabel = Make<QLabel>(this, QStringLiteral("Label4"), 240, 2440, 2400, 255);
+    filesLabel->setText(QStringLiteral("Number of Files Selected"));
     txtFiles = Make<QLineEdit>(this, QStringLiteral("txtFiles"), 2760, 2400, 900, 315);
-    txtFiles->setReadOnly(true);
+    filesLabel->setBuddy(txtFiles);
+    FormKit::ShowAsValue(txtFiles);
     txtTargetDir = Make<QLineEdit>(this, QStringLiteral("txtTargetDir"), 240, 2960, 4500, 315);
+    txtTargetDir->setAccessibleName(Txt(312));
+    comStartFilename->setAccessibleName(Txt(313));
+    comStartTimeDate->setAccessibleName(Txt(314));
+    comEndFilename->setAccessibleName(Txt(315));
+    comEndTimeDate->setAccessibleName(Txt(316));
     Command1 = Make<QPushButton>(this, QStringLiteral("Command1"), 4900, 2920, 1400, 375);
     Command1->setText(QStringLiteral("Select Dir"));
     cmdCopyFiles = Make<QPushButton>(this, QStringLiteral("cmdCopyFiles"), 4900, 3480, 1400, 375);
@@ -109,6 +121,7 @@ void CopySelectDialog::ShowSelection()
         if (shown != *l.items) {
             l.box->clear();
             l.box->addItems(*l.items);
+            FormKit::FitPopup(l.box);
         }
         l.box->setCurrentIndex(l.start ? m_selection.StartPosition() : m_selection.EndPosition());
     }

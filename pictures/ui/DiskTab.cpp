@@ -6,6 +6,7 @@
 #include "pictures/ui/ImageFit.h"
 #include "pictures/ui/PictureDataLabels.h"
 #include "resources/FormKit.h"
+#include "resources/StringTable.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -22,7 +23,10 @@ DiskTab::DiskTab(UnitSession &session, QWidget *parent)
 {
     Drive1 = Make<QComboBox>(this, QStringLiteral("Drive1"), 120, 270, 3255, 315);
     Dir1 = Make<QListWidget>(this, QStringLiteral("Dir1"), 120, 660, 3255, 1395);
-    File1 = Make<QListWidget>(this, QStringLiteral("File1"), 120, 2130, 3255, 3660);
+    File1 = Make<QListWidget>(this, QStringLiteral("File1"), 120, 2130, 3255, 3195);
+    Drive1->setAccessibleName(Txt(307));
+    Dir1->setAccessibleName(Txt(306));
+    File1->setAccessibleName(Txt(128));
     CmdBrPrint = Make<QPushButton>(this, QStringLiteral("CmdBrPrint"), 120, 5400, 1000, 375);
     CmdBrPrint->setText(QStringLiteral("&Print"));
     CmdBrPrint->setEnabled(false);
@@ -31,15 +35,22 @@ DiskTab::DiskTab(UnitSession &session, QWidget *parent)
     CmdBrCopySpecial = Make<QPushButton>(this, QStringLiteral("CmdBrCopySpecial"), 2325, 5400, 1050, 375);
     CmdBrCopySpecial->setText(QStringLiteral("Copy Select"));
 
-    Image2 = Make<QLabel>(this, QStringLiteral("Image2"), 3450, 240, 7170, 5535);
+    // As on the Unit tab: the picture centred in its panel (3450,240,
+    // 7170 x 5535) between two rows of its data.
+    const double height = 5535 - 2 * PictureDataLabels::RowTwips;
+    const double width = height * 5460 / 4215;
+    Image2 = Make<QLabel>(this, QStringLiteral("Image2"), 3450 + (7170 - width) / 2, 240 + PictureDataLabels::RowTwips,
+                          width, height);
     m_image2 = new ImageFit(Image2);
+    Image2->setAccessibleName(Txt(304));
 
-    m_labels = std::make_unique<PictureDataLabels>(this, PictureDataLabels::Names{
-        "TxtBrDate", "TxtBrTime", "TxtBrNumber", "txtBrTrigType", "txtBRTaxiNumber", "txtBRUserString",
-        "txtBRSerialNumber"});
     // Beside the serial number: whether the file is as it was downloaded.
-    LblHashState = Make<QLabel>(this, QStringLiteral("LblHashState"), 6570, 5280, 2900, 240);
-    LblHashState->setAttribute(Qt::WA_TransparentForMouseEvents);
+    LblHashState = new QLabel(this);
+    LblHashState->setObjectName(QStringLiteral("LblHashState"));
+    LblHashState->setAccessibleName(Txt(302));
+    m_labels = new PictureDataLabels(Image2, PictureDataLabels::Names{
+        "TxtBrDate", "TxtBrTime", "TxtBrNumber", "txtBrTrigType", "txtBRTaxiNumber", "txtBRUserString",
+        "txtBRSerialNumber"}, LblHashState);
 
     connect(&m_browser, &DiskBrowser::drivesChanged, this, &DiskTab::ShowDrives);
     connect(&m_browser, &DiskBrowser::folderChanged, this, &DiskTab::ShowFolder);
@@ -108,6 +119,7 @@ void DiskTab::ShowDrives()
     Drive1->clear();
     Drive1->addItems(m_browser.Drives());
     Drive1->setCurrentIndex(m_browser.Drives().indexOf(m_browser.Drive()));
+    FormKit::FitPopup(Drive1);
 }
 
 void DiskTab::ShowFolder()

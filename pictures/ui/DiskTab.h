@@ -72,7 +72,7 @@ private:
     FolderChooser *m_chooser = nullptr;
     CopySelectDialog *m_copyDialog = nullptr;
     ImageFit *m_image2 = nullptr;
-    std::unique_ptr<PictureDataLabels> m_labels;
+    PictureDataLabels *m_labels = nullptr;
     QImage m_splash;
     QString m_filePath;
     QString m_pattern = QStringLiteral("*.jpg");

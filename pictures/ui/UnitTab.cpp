@@ -3,9 +3,11 @@
 #include "device/UnitSession.h"
 #include "device/Prompt.h"
 #include "info/UnitInfo.h"
+#include "pictures/ui/ColumnFit.h"
 #include "pictures/ui/ImageFit.h"
 #include "pictures/ui/PictureDataLabels.h"
 #include "resources/FormKit.h"
+#include "resources/StringTable.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
@@ -36,16 +38,19 @@ void UnitTab::BuildForm()
     auto *numLabel = Make<QLabel>(this, QStringLiteral("LblNumFiles"), 120, 300, 1500, 255);
     numLabel->setText(QStringLiteral("Number of Files"));
     TxtFileNumFiles = Make<QLineEdit>(this, QStringLiteral("TxtFileNumFiles"), 1680, 270, 735, 315);
-    TxtFileNumFiles->setReadOnly(true);
+    numLabel->setBuddy(TxtFileNumFiles);
+    FormKit::ShowAsValue(TxtFileNumFiles);
     TxtFileNumFiles->setAlignment(Qt::AlignCenter);
     auto *protLabel = Make<QLabel>(this, QStringLiteral("LblProtFiles"), 120, 660, 1500, 255);
     protLabel->setText(QStringLiteral("Protected Files"));
     TxtFileNumProtFiles = Make<QLineEdit>(this, QStringLiteral("TxtFileNumProtFiles"), 1680, 630, 735, 315);
-    TxtFileNumProtFiles->setReadOnly(true);
+    protLabel->setBuddy(TxtFileNumProtFiles);
+    FormKit::ShowAsValue(TxtFileNumProtFiles);
     TxtFileNumProtFiles->setAlignment(Qt::AlignCenter);
 
     ListView1 = Make<QTreeWidget>(this, QStringLiteral("ListView1"), 120, 1080, 3255, 3240);
     ListView1->setRootIsDecorated(false);
+    ListView1->setAccessibleName(Txt(122));
     ListView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     // The list orders its rows itself (the core's sort), so that positions
     // in the widget and in the core stay the same.
@@ -72,8 +77,9 @@ void UnitTab::BuildForm()
     CmdAnimate = Make<QPushButton>(this, QStringLiteral("CmdAnimate"), 2380, 5160, 995, 375);
     CmdAnimate->setText(QStringLiteral("&Animate"));
     CmdAnimate->setVisible(false);
-    ProgPicDwnld = Make<QProgressBar>(this, QStringLiteral("ProgPicDwnld"), 120, 5520, 3255, 255);
+    ProgPicDwnld = Make<QProgressBar>(this, QStringLiteral("ProgPicDwnld"), 120, 5580, 3255, 255);
     ProgPicDwnld->setTextVisible(false);
+    ProgPicDwnld->setAccessibleName(Txt(308));
     ProgPicDwnld->setRange(0, 100);
     ProgPicDwnld->setValue(0);
     // Under the list, above the selection buttons.
@@ -81,10 +87,16 @@ void UnitTab::BuildForm()
     ChkSkipExisting->setText(QStringLiteral("Skip pictures already on disk"));
     ChkSkipExisting->setChecked(false);
 
-    Image1 = Make<QLabel>(this, QStringLiteral("Image1"), 3450, 240, 7183, 5545);
+    // The picture panel at 3450,240, 7183 x 5545, gives a row above and
+    // below to the picture's data; the picture keeps its aspect, centred.
+    const double height = 5545 - 2 * PictureDataLabels::RowTwips;
+    const double width = height * 5460 / 4215;
+    Image1 = Make<QLabel>(this, QStringLiteral("Image1"), 3450 + (7183 - width) / 2, 240 + PictureDataLabels::RowTwips,
+                          width, height);
     m_image1 = new ImageFit(Image1);
+    Image1->setAccessibleName(Txt(304));
 
-    m_labels = std::make_unique<PictureDataLabels>(this, PictureDataLabels::Names{
+    m_labels = new PictureDataLabels(Image1, PictureDataLabels::Names{
         "TxtCopyDate", "TxtCopyTime", "TxtCopyName", "TxtCopyTrigType", "TxtCopyTaxiNumber", "TxtCopyTaxiString",
         "TxtCopySerial"});
 }
@@ -135,9 +147,12 @@ void UnitTab::InitListView()
     for (int c = 0; c < 4; ++c)
         headers << PictureList::ColumnHeader(c);
     ListView1->setHeaderLabels(headers);
-    const int width = ListView1->width();
-    for (int c = 0; c < 4; ++c)
-        ListView1->setColumnWidth(c, PictureList::ColumnWidth32[c] * width / 32);
+    // Each column as wide as its entries need; the room left over is
+    // shared in the columns' proportions of 8, 9, 9 and 3.
+    if (!m_columns)
+        m_columns = new ColumnFit(ListView1, QList<int>(std::begin(PictureList::ColumnWidth32),
+                                                        std::end(PictureList::ColumnWidth32)));
+    m_columns->Fit();
     ListView1->setFrameShape(QFrame::NoFrame);
 }
 

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <memory>
 
+class ColumnFit;
 class UnitSession;
 class ImageFit;
 class PictureDataLabels;
@@ -80,7 +81,8 @@ private:
     void RunningChanged(bool running);
 
     ImageFit *m_image1 = nullptr;
-    std::unique_ptr<PictureDataLabels> m_labels;
+    PictureDataLabels *m_labels = nullptr;
+    ColumnFit *m_columns = nullptr;
     QImage m_splash;
     bool m_mirroring = false;
 };

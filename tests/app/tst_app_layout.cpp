@@ -55,11 +55,19 @@ void TestAppLayout::placementsAtMinimum()
     QCOMPARE(ValueOf(list, QStringLiteral("TabStrip1"), Placement::Height), 6615.0);
     QCOMPARE(ValueOf(list, QStringLiteral("TxtUSB"), Placement::Left), 9240.0);
     QCOMPARE(ValueOf(list, QStringLiteral("CmdOFF"), Placement::Left), 10440.0);
-    QCOMPARE(ValueOf(list, QStringLiteral("TxtCopyDate"), Placement::Top), 360.0);
-    const double imageWidth = 5545.0 * 5460 / 4215;
+    // The picture panel is 5545 high; the picture gives a row of its data
+    // above and below and keeps its aspect, centred in the panel.
+    const double panelWidth = 5545.0 * 5460 / 4215;
+    const double imageWidth = (5545.0 - 600) * 5460 / 4215;
+    QCOMPARE(ValueOf(list, QStringLiteral("Image1"), Placement::Height), 5545.0 - 600);
     QCOMPARE(ValueOf(list, QStringLiteral("Image1"), Placement::Width), imageWidth);
-    QCOMPARE(ValueOf(list, QStringLiteral("Frame1_1"), Placement::Width), imageWidth + 3570);
-    QCOMPARE(ValueOf(list, QStringLiteral("TabStrip1"), Placement::Width), imageWidth + 3810);
+    QCOMPARE(ValueOf(list, QStringLiteral("Image1"), Placement::Left), 3450 + (panelWidth - imageWidth) / 2);
+    QCOMPARE(ValueOf(list, QStringLiteral("Frame1_1"), Placement::Width), panelWidth + 3570);
+    QCOMPARE(ValueOf(list, QStringLiteral("TabStrip1"), Placement::Width), panelWidth + 3810);
+    // The progress bar lies below the buttons, the Disk tab's file list above its own.
+    QVERIFY(ValueOf(list, QStringLiteral("ProgPicDwnld"), Placement::Top) >= 5160 + 375);
+    QVERIFY(2130 + ValueOf(list, QStringLiteral("File1"), Placement::Height)
+            <= ValueOf(list, QStringLiteral("CmdBrCopy"), Placement::Top));
 }
 
 void TestAppLayout::placementsGrowWithWidth()
@@ -69,9 +77,9 @@ void TestAppLayout::placementsGrowWithWidth()
     const double d = s.height - 7125;
     QVERIFY(d > 741 && d < 742);
     QCOMPARE(ValueOf(list, QStringLiteral("Frame1_0"), Placement::Height), d + 5895);
-    QCOMPARE(ValueOf(list, QStringLiteral("File1"), Placement::Height), d + 3660);
-    QCOMPARE(ValueOf(list, QStringLiteral("Image2"), Placement::Width), (d + 5535) * 5460 / 4215);
-    QCOMPARE(ValueOf(list, QStringLiteral("txtBRSerialNumber"), Placement::Top), d + 5280);
+    QCOMPARE(ValueOf(list, QStringLiteral("File1"), Placement::Height), d + 3195);
+    QCOMPARE(ValueOf(list, QStringLiteral("CmdBrCopy"), Placement::Top), d + 5400);
+    QCOMPARE(ValueOf(list, QStringLiteral("Image2"), Placement::Width), (d + 5535 - 600) * 5460 / 4215);
     QCOMPARE(ValueOf(list, QStringLiteral("TxtUSB"), Placement::Left), 960.0 + 9240);
     // A window taller than its width allows counts the difference the same way.
     QCOMPARE(ValueOf(Placements({11040, 7125 - 100}), QStringLiteral("ListView1"), Placement::Height), 3340.0);

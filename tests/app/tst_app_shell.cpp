@@ -26,6 +26,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
@@ -340,7 +341,8 @@ void TestAppShell::resize()
     QLabel *image1 = f.w->unitTab->Image1;
     QVERIFY(qAbs(image1->width() * 4215.0 / 5460 - image1->height()) <= 2);
     QCOMPARE(f.w->TxtUSB->x(), Twips::ToPixels(wantWidth - 11040 + 9240));
-    QCOMPARE(f.w->Frame1[0]->width(), Twips::ToPixels(image1->width() * 15.0 + 3570));
+    // The tab strip fills the window's width with the pictures' panels.
+    QVERIFY(qAbs(f.w->TabStrip1->width() - f.w->width()) <= Twips::ToPixels(120));
 }
 
 void TestAppShell::settingsFirstRun()
@@ -469,6 +471,11 @@ void TestAppShell::printWindow()
     QVERIFY(print->isVisible());
     QCOMPARE(print->windowTitle(), QStringLiteral("Printer Output Display"));
     QCOMPARE(button->text(), QStringLiteral("Hide Print Window"));
+    // The whole sheet shows on the screen, in its proportions.
+    const QRect screen = print->screen()->availableGeometry();
+    QVERIFY2(screen.contains(QRect(print->pos(), print->size())), qPrintable(QStringLiteral("%1x%2 at %3,%4")
+        .arg(print->width()).arg(print->height()).arg(print->x()).arg(print->y())));
+    QVERIFY(qAbs(double(print->width()) / print->height() - 11220.0 / 16230) < 0.01);
     button->click();
     QVERIFY(!print->isVisible());
     QCOMPARE(button->text(), QStringLiteral("Show Print Window"));

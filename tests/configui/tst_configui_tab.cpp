@@ -92,6 +92,7 @@ private Q_SLOTS:
     void boxTyping();
     void focusSelectsTheValue_data();
     void focusSelectsTheValue();
+    void clickSelectsTheValue();
     void emergencyHundredsShowInMeterPics();
     void firmwareRows_data();
     void firmwareRows();
@@ -158,6 +159,26 @@ void TestConfigUiTab::focusSelectsTheValue()
     // Typing replaces the whole value.
     QTest::keyClicks(edit, QStringLiteral("3"));
     QCOMPARE(edit->text(), QStringLiteral("3"));
+}
+
+// Entered with the mouse as with Tab: typing replaces the value. A second
+// click into the box then puts the cursor where it lands.
+void TestConfigUiTab::clickSelectsTheValue()
+{
+    ConfigShell s;
+    QVERIFY(s.Open());
+    TriggerEdit *edit = s.box("NumDoorOpensDelay");
+    QCOMPARE(edit->text(), QStringLiteral("5"));
+    const QPoint end(edit->width() - 4, edit->height() / 2);
+    QTest::mouseClick(edit, Qt::LeftButton, {}, end);
+    QVERIFY(edit->hasFocus());
+    QCOMPARE(edit->selectedText(), QStringLiteral("5"));
+    QTest::keyClicks(edit, QStringLiteral("9"));
+    QCOMPARE(edit->text(), QStringLiteral("9"));
+    QTest::mouseClick(edit, Qt::LeftButton, {}, end);
+    QVERIFY(edit->selectedText().isEmpty());
+    QTest::keyClicks(edit, QStringLiteral("1"));
+    QCOMPARE(edit->text(), QStringLiteral("91"));
 }
 
 void TestConfigUiTab::emergencyHundredsShowInMeterPics()

@@ -2,6 +2,7 @@
 #include "app/StartRoutine.h"
 #include "config/ui/ConfigTab.h"
 #include "device/DebugLog.h"
+#include "resources/FormKit.h"
 #include "resources/SettingsStore.h"
 #include "tests/app/ShellFixture.h"
 #include "tests/hardening/FileAccess.h"
@@ -117,7 +118,7 @@ private Q_SLOTS:
         QTRY_VERIFY2(qAbs(f.w->OuterTwips().width - width) <= 15, qPrintable(QString::number(f.w->OuterTwips().width)));
         QTRY_VERIFY(qAbs(f.w->OuterTwips().height - (width - 1810) * 4215 / 5460) <= 15);
         if (!size) {
-            QCOMPARE(f.w->pos().y(), key == QLatin1String("WindowTop") ? 0 : 10);
+            QCOMPARE(f.w->pos().y(), key == QLatin1String("WindowTop") ? 0 : Twips::ToPixels(150));
             QCOMPARE(f.w->pos().x(), 0);
         }
         QCOMPARE(f.w->debug().text().contains(key), told);

@@ -1,0 +1,82 @@
+#include "app/StatusLine.h"
+
+#include "resources/StringTable.h"
+
+#include <QLabel>
+
+StatusLine::StatusLine(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("StatusLine"));
+    setAccessibleName(Txt(290));
+    m_busyLabel = new QLabel(this);
+    m_busyLabel->setObjectName(QStringLiteral("LblBusy"));
+    m_busyLabel->setAlignment(Qt::AlignCenter);
+    m_busyLabel->setWordWrap(true);
+    m_busyLabel->setAutoFillBackground(true);
+    // The colour the status box shows while the connection is busy.
+    QPalette p = m_busyLabel->palette();
+    p.setColor(QPalette::Window, QColor(255, 128, 128));
+    p.setColor(QPalette::WindowText, Qt::black);
+    m_busyLabel->setPalette(p);
+    m_busyLabel->hide();
+    m_message = new QLabel(this);
+    m_message->setObjectName(QStringLiteral("LblStatus"));
+    m_message->setWordWrap(true);
+    m_message->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    m_message->setIndent(4);
+    m_message->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_message->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_message->setAccessibleName(Txt(290));
+    Arrange();
+}
+
+int StatusLine::HeightHint() const
+{
+    return 2 * fontMetrics().lineSpacing() + 10;
+}
+
+QString StatusLine::Message() const
+{
+    return m_message->text();
+}
+
+QString StatusLine::BusyText() const
+{
+    return m_busy ? m_busyLabel->text() : QString();
+}
+
+void StatusLine::ShowMessage(const QString &text)
+{
+    m_message->setText(text);
+    m_message->setToolTip(text);
+}
+
+void StatusLine::SetBusy(bool busy, const QString &what)
+{
+    m_busy = busy;
+    m_busyLabel->setText(busy ? Txt(291).arg(what) : QString());
+    m_busyLabel->setAccessibleName(m_busyLabel->text());
+    m_busyLabel->setVisible(busy);
+    Arrange();
+}
+
+void StatusLine::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    Arrange();
+}
+
+void StatusLine::Arrange()
+{
+    const QRect r = rect().adjusted(4, 2, -4, -2);
+    int left = r.left();
+    if (m_busy) {
+        // As wide as its text needs, up to a third of the line.
+        const int wanted = m_busyLabel->fontMetrics().horizontalAdvance(m_busyLabel->text()) + 12;
+        const int width = qMin(wanted, r.width() / 3);
+        m_busyLabel->setGeometry(left, r.top(), width, r.height());
+        left += width + 8;
+    }
+    m_message->setGeometry(left, r.top(), qMax(0, r.right() + 1 - left), r.height());
+}

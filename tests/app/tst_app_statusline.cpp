@@ -1,0 +1,170 @@
+// The status line under the tabs: what the operator must know, without
+// the debug window.
+#include "app/MainWindow.h"
+#include "app/StatusLine.h"
+#include "device/DebugLog.h"
+#include "device/sim/SimBackend.h"
+#include "live/ui/LiveTab.h"
+#include "pictures/ui/UnitTab.h"
+#include "resources/StringTable.h"
+#include "factory/ui/TestTab.h"
+#include "tests/app/ShellFixture.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QtTest>
+
+namespace {
+
+QLabel *Part(MainWindow &w, const char *name)
+{
+    return w.statusLine->findChild<QLabel *>(QString::fromLatin1(name));
+}
+
+void ClickFirstRow(MainWindow &w)
+{
+    QTreeWidget *list = w.unitTab->ListView1;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(0)).center());
+}
+
+}
+
+class TestAppStatusLine : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void placedUnderTheTabs();
+    void busy();
+    void noUnit();
+    void unitArrivesLater();
+    void bootLoaderWaits();
+    void pictureNotFetched();
+    void directoryNotRead();
+    void liveOnQv3();
+};
+
+void TestAppStatusLine::placedUnderTheTabs()
+{
+    ShellFixture f(SimModel::ZK4500s);
+    QVERIFY(f.Start());
+    MainWindow &w = *f.w;
+    for (double width : {11040.0, 14000.0}) {
+        w.ResizeTwips(width, 9000);
+        QTRY_VERIFY(qAbs(w.OuterTwips().width - width) <= 15);
+        const QRect line = w.statusLine->geometry();
+        QVERIFY(w.statusLine->isVisible());
+        QCOMPARE(line.bottom(), w.rect().bottom());
+        QCOMPARE(line.width(), w.width());
+        QVERIFY2(!line.intersects(w.TabStrip1->geometry()), qPrintable(QString::number(width)));
+        QVERIFY(line.height() >= 2 * w.statusLine->fontMetrics().lineSpacing());
+    }
+}
+
+// Whoever runs a longer exchange with the unit tells the line; it says so
+// beside the last message and stops saying it when told.
+void TestAppStatusLine::busy()
+{
+    ShellFixture f(SimModel::ZK4500s);
+    QVERIFY(f.Start());
+    MainWindow &w = *f.w;
+    w.statusLine->ShowMessage(QStringLiteral("12 pictures saved."));
+    QLabel *busy = Part(w, "LblBusy");
+    QLabel *message = Part(w, "LblStatus");
+    QVERIFY(busy && message);
+    QVERIFY(!busy->isVisible());
+
+    w.statusLine->SetBusy(true, QStringLiteral("reading the picture directory"));
+    QVERIFY(w.statusLine->Busy());
+    QVERIFY(busy->isVisible());
+    QCOMPARE(busy->text(), QStringLiteral("Unit busy: reading the picture directory"));
+    QCOMPARE(w.statusLine->BusyText(), busy->text());
+    QCOMPARE(message->text(), QStringLiteral("12 pictures saved."));
+    QVERIFY(!busy->geometry().intersects(message->geometry()));
+    QVERIFY(w.statusLine->rect().contains(busy->geometry()));
+    QVERIFY(w.statusLine->rect().contains(message->geometry()));
+    QVERIFY(busy->fontMetrics().horizontalAdvance(busy->text()) <= busy->contentsRect().width());
+
+    w.statusLine->SetBusy(false, QString());
+    QVERIFY(!w.statusLine->Busy());
+    QVERIFY(!busy->isVisible());
+    QVERIFY(w.statusLine->BusyText().isEmpty());
+    QCOMPARE(message->geometry().left(), w.statusLine->rect().adjusted(4, 0, 0, 0).left());
+}
+
+void TestAppStatusLine::noUnit()
+{
+    ShellFixture f(SimModel::ZK4500s);
+    f.Unplugged();
+    QVERIFY(f.Start());
+    QVERIFY2(f.w->statusLine->Message().startsWith(Txt(292)), qPrintable(f.w->statusLine->Message()));
+    // The debug window keeps it too.
+    QVERIFY(f.w->debug().text().contains(Txt(292)));
+}
+
+void TestAppStatusLine::unitArrivesLater()
+{
+    ShellFixture f(SimModel::ZK4500s);
+    f.Unplugged();
+    QVERIFY(f.Start());
+    QVERIFY(!f.w->statusLine->Message().isEmpty());
+    f.bus().PlugIn();
+    QTRY_VERIFY(f.w->statusLine->Message().isEmpty());
+    f.bus().Unplug();
+    QTRY_COMPARE(f.w->statusLine->Message(), Txt(292));
+}
+
+void TestAppStatusLine::bootLoaderWaits()
+{
+    ShellFixture f(SimModel::ZK4500sBoot);
+    QVERIFY(f.Start());
+    MainWindow &w = *f.w;
+    QCOMPARE(w.CurrentTab, 7);
+    QCOMPARE(w.statusLine->Message(), Txt(293));
+    // Beside the boot files, the same wish in short.
+    QVERIFY(w.testTab->LblBootWait->isVisible());
+    QCOMPARE(w.testTab->LblBootWait->text(), Txt(294));
+    QVERIFY(!w.testTab->LblBootWait->geometry().intersects(w.testTab->fllstusbboot->geometry()));
+    QVERIFY(!w.testTab->LblBootWait->geometry().intersects(w.testTab->cmdSelusbboot->geometry()));
+}
+
+void TestAppStatusLine::pictureNotFetched()
+{
+    ShellFixture f(SimModel::ZK4500s, {QStringLiteral("--sim-fault"), QStringLiteral("garbage,C:54")});
+    QVERIFY(f.Start());
+    MainWindow &w = *f.w;
+    w.TabClick(1);
+    QVERIFY(w.unitTab->ListView1->topLevelItemCount() > 0);
+    ClickFirstRow(w);
+    QTRY_VERIFY2(w.statusLine->Message().contains(QStringLiteral("not saved")), qPrintable(w.statusLine->Message()));
+    QVERIFY(w.debug().text().contains(w.statusLine->Message()));
+}
+
+void TestAppStatusLine::directoryNotRead()
+{
+    ShellFixture f(SimModel::QV3, {QStringLiteral("--sim-fault"), QStringLiteral("garbage,C:55")});
+    QVERIFY(f.Start());
+    MainWindow &w = *f.w;
+    w.TabClick(1);
+    QTRY_VERIFY(!w.statusLine->Message().isEmpty());
+    QVERIFY2(w.debug().text().contains(w.statusLine->Message()), qPrintable(w.statusLine->Message()));
+}
+
+// Outside test mode the Live Images tab has no status label of its own:
+// the line tells why Live shows nothing.
+void TestAppStatusLine::liveOnQv3()
+{
+    ShellFixture f(SimModel::QV3);
+    QVERIFY(f.Start());
+    MainWindow &w = *f.w;
+    w.TabClick(4);
+    QVERIFY(!w.liveTab->TxtInfo1->isVisible());
+    w.liveTab->CmdGetPic->click();
+    QTRY_VERIFY2(w.statusLine->Message().contains(QStringLiteral("cannot send live pictures")),
+                 qPrintable(w.statusLine->Message()));
+}
+
+QTEST_MAIN(TestAppStatusLine)
+#include "tst_app_statusline.moc"
