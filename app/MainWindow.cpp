@@ -129,6 +129,8 @@ void MainWindow::ConnectSession()
         ResetUnitFields();
         statusLine->ShowMessage(QString());
     });
+    // Another unit has other pictures under the same numbers.
+    connect(m_session.get(), &UnitSession::UnitArrived, this, [this] { unitTab->download().UnitArrived(); });
     connect(m_session.get(), &UnitSession::UnitRemoved, this, [this] {
         ResetUnitFields();
         testTab->ResetTestColours();
@@ -248,8 +250,15 @@ void MainWindow::BecomeActive()
     op.mergeKey = op.name;
     op.run = [this] {
         m_session->Command(QStringLiteral("C:20"));
+        // Edits on the Configuration tab that have not been sent stay on
+        // screen: the re-read only renews what the unit is known to hold.
+        const bool unsentEdits = !m_config->records().UnitCfg.IsEmpty() && !configTab->UpdateCfgIndicator();
         Q_EMIT Calling(QStringLiteral("ReadUnitConfig"));
         configTab->ReadUnitConfig();
+        if (unsentEdits) {
+            configTab->UpdateCfgIndicator();
+            return;
+        }
         configTab->TakeUnitConfig();
         Q_EMIT Calling(QStringLiteral("ShowConfig"));
         configTab->ShowConfig();

@@ -1,5 +1,7 @@
 #include "app/SystemDialogs.h"
 
+#include "device/EventWait.h"
+
 #include <QDir>
 #include <QFileDialog>
 #include <QPrintDialog>
@@ -8,6 +10,8 @@ bool SystemDialogs::Exec(QPrinter &printer)
 {
     if (printAnswer)
         return printAnswer->Exec(printer);
+    // Events handled in the dialog wait their turn behind a running operation.
+    EventWait::Nested wait;
     QPrintDialog dialog(&printer, m_owner);
     return dialog.exec() == QDialog::Accepted;
 }
@@ -16,5 +20,6 @@ QString SystemDialogs::ChooseFolder(const QString &title)
 {
     if (folderAnswer)
         return folderAnswer->ChooseFolder(title);
+    EventWait::Nested wait;
     return QFileDialog::getExistingDirectory(m_owner, title, QDir::rootPath());
 }

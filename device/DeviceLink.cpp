@@ -270,6 +270,7 @@ CommandResult DeviceLink::DownLoadCommand(const QString &cmdStr, bool quiet)
         m_outActive = false;
         m_replyReceived = false;
         m_replyBytes.clear();
+        m_replies.clear();
         m_quietRx = quiet;
         const quint64 removals = m_removals;
         if (QueueCommand()) {
@@ -278,6 +279,9 @@ CommandResult DeviceLink::DownLoadCommand(const QString &cmdStr, bool quiet)
             if (m_replyReceived) {
                 result = CommandResult::FromReply(m_rxBuffer, m_rxCount);
                 result.reply = m_replyBytes;
+                // The command's own reply; what came after it is unasked.
+                if (!m_replies.empty())
+                    m_replies.pop_front();
             } else {
                 result.status = m_removals != removals ? CommandResult::Status::UnitLeft : CommandResult::Status::TimedOut;
                 // What the unit's program has always made of an empty reply
@@ -298,19 +302,21 @@ CommandResult DeviceLink::DownLoadCommand(const QString &cmdStr, bool quiet)
 
 CommandResult DeviceLink::AwaitReply(int timeoutMs)
 {
-    m_replyReceived = false;
-    m_replyBytes.clear();
+    // A report may have come already, while the caller was busy with the
+    // one before it: it is taken first, never thrown away.
     const quint64 removals = m_removals;
-    EventWait::Until([this, removals] { return m_replyReceived || m_removals != removals; }, timeoutMs);
-    if (!m_replyReceived) {
+    EventWait::Until([this, removals] { return !m_replies.empty() || m_removals != removals; }, timeoutMs);
+    if (m_replies.empty()) {
         CommandResult result;
         result.status = m_removals != removals ? CommandResult::Status::UnitLeft : CommandResult::Status::TimedOut;
         return result;
     }
+    const QByteArray reply = m_replies.front();
+    m_replies.pop_front();
     m_replyReceived = false;
-    CommandResult result = CommandResult::FromReply(m_rxBuffer, m_rxCount);
-    result.reply = m_replyBytes;
     m_replyBytes.clear();
+    CommandResult result = CommandResult::FromReply(reply, static_cast<int>(reply.size()));
+    result.reply = reply;
     return result;
 }
 
@@ -345,6 +351,11 @@ void DeviceLink::OnReplyReadComplete()
             break;
         m_rxCount = count;
         m_replyReceived = true;
+        // Bounded: a unit that talks on and on, with nobody asking, cannot
+        // fill the memory.
+        if (m_replies.size() >= 64)
+            m_replies.pop_front();
+        m_replies.emplace_back(m_rxBuffer.constData(), count);
         m_sinceReply.restart();
         m_replyBytes.append(m_rxBuffer.constData(), count);
         // Bytes that would run past the end of the accumulation buffer are dropped.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <deque>
+
 #include "device/CommandResult.h"
 #include "device/ProgramVersion.h"
 #include "device/UnitMode.h"
@@ -170,6 +172,10 @@ private:
     int m_rxOffset = 0;
     // Every byte that arrived since the running command was sent.
     QByteArray m_replyBytes;
+    // Every reply buffer as it came, one per reply, for AwaitReply: reports
+    // the unit sends unasked may come two in one event and must not run
+    // together. Emptied when a command goes out.
+    std::deque<QByteArray> m_replies;
     bool m_outActive = false;
     bool m_inActive = false;
     bool m_replyReceived = false;

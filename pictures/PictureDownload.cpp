@@ -121,6 +121,28 @@ void PictureDownload::RunCopy()
     Q_EMIT RunningChanged(false);
 }
 
+void PictureDownload::UnitArrived()
+{
+    if (m_list.RowCount() == 0) {
+        m_display.ClearPictureData();
+        return;
+    }
+    const UnitMode mode = m_session.mode();
+    if (mode != UnitMode::Zk4500s && mode != UnitMode::Qv3)
+        return;
+    UnitSession::Operation check;
+    check.name = QStringLiteral("CheckUnit");
+    check.mergeKey = check.name;
+    check.run = [this] {
+        // The serial number alone tells: the Information tab keeps its
+        // boxes empty until it is chosen.
+        if (!m_session.facts().serialKnown() && !m_session.facts().serialNotSet)
+            m_session.QuietCommand(QStringLiteral("C:22"));
+        SameUnit();
+    };
+    m_session.Submit(std::move(check));
+}
+
 bool PictureDownload::SameUnit()
 {
     if (m_list.Arrival() == m_session.arrival())

@@ -27,6 +27,9 @@ public:
     void RequestStop();
     // Click on a list row: fetch and show that one picture.
     void ListClick(int row);
+    // A unit arrived: the list and the picture shown stay only when it is
+    // the unit they came from (asked of the unit in an operation of its own).
+    void UnitArrived();
     // The hidden "&Animate" button.
     void CmdAnimate();
     QString CmdAnimateCaption() const;

@@ -49,6 +49,8 @@ public:
     // Faults played from now on, as --sim-fault gives them at start.
     void AddFault(const SimFault &fault) { m_options.faults.push_back(fault); }
     void ClearFaults() { m_options.faults.clear(); }
+    // How long every reply takes from now on, as --sim-latency gives it at start.
+    void SetLatencyMs(int ms) { m_options.latencyMs = ms; }
 
     // The unit's clock, which runs with the workstation's but from where it was set.
     QDateTime Now() const;
