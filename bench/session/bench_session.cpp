@@ -102,7 +102,7 @@ void Qv3Blocks(int pictures)
     c.Print("QV3 picture block (C:54#), 60 kB pictures", blocks);
 }
 
-void Echoes(int count, bool windowOpen)
+void Echoes(int count, bool windowOpen, bool full)
 {
     Rig r(SimModel::ZK4500s);
     Outputwindow window(r.debug);
@@ -110,7 +110,7 @@ void Echoes(int count, bool windowOpen)
         window.show();
     // A debug text near its limit, as after a long session.
     const QString line = QStringLiteral("C:21 0220 and some more text of an earlier exchange\r\n");
-    while (r.debug.size() + line.size() < DebugLog::Limit - 200)
+    while (full && r.debug.size() + line.size() < DebugLog::Limit - 200)
         r.debug.append(line);
     QCoreApplication::processEvents();
     Clock c;
@@ -119,8 +119,10 @@ void Echoes(int count, bool windowOpen)
             r.session.Command(QStringLiteral("C:21"));
     });
     QCoreApplication::processEvents();
-    c.Print(windowOpen ? "echoed command, full debug text, window open" : "echoed command, full debug text, window closed",
-            count);
+    char label[96];
+    std::snprintf(label, sizeof label, "echoed command, %s debug text, window %s", full ? "full" : "empty",
+                  windowOpen ? "open" : "closed");
+    c.Print(label, count);
 }
 
 } // namespace
@@ -133,7 +135,8 @@ int main(int argc, char **argv)
     const int count = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 2000;
     Commands(count);
     Qv3Blocks(qMax(1, count / 200));
-    Echoes(count, false);
-    Echoes(count, true);
+    for (bool full : {false, true})
+        for (bool open : {false, true})
+            Echoes(count, open, full);
     return 0;
 }
