@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -70,9 +71,17 @@ class TestAppUnits : public QObject
     }
 
 private Q_SLOTS:
+    void pickDownloadPickDownload_data()
+    {
+        QTest::addColumn<QString>("latency");
+        QTest::newRow("at once") << "0";
+        QTest::newRow("slow replies") << "25";
+    }
     void pickDownloadPickDownload()
     {
-        ShellFixture f(SimModel::ZK4500s, {"--simulate", "zk4500s,zk4500s", "--sim-pictures", "3"});
+        QFETCH(QString, latency);
+        ShellFixture f(SimModel::ZK4500s,
+                       {"--simulate", "zk4500s,zk4500s", "--sim-pictures", "3", "--sim-latency", latency});
         QVERIFY(f.Start());
         auto &sim = *static_cast<SimBackend *>(f.backend.get());
         MainWindow &w = *f.w;
@@ -103,6 +112,30 @@ private Q_SLOTS:
         QCOMPARE(sim.busNumber(0).unit().Received().size(), heardByFirst);
         QCOMPARE(Jpegs(f.folder() + "/SNo35012345").size(), 3);
         QCOMPARE(w.CboUnit->currentData().toString(), QString("1-2"));
+    }
+
+    // A unit picked while the current one is busy is taken once the work
+    // with the current one has ended; that work is not cut short.
+    void pickWhileBusy()
+    {
+        ShellFixture f(SimModel::ZK4500s, {"--simulate", "zk4500s,zk4500s", "--sim-pictures", "3", "--sim-latency", "25"});
+        QVERIFY(f.Start());
+        MainWindow &w = *f.w;
+        QTRY_VERIFY_WITH_TIMEOUT(w.unitTab->ListReady() && !w.session().Busy()
+                                     && w.unitTab->ListView1->topLevelItemCount() == 3, 10000);
+        bool pickedWhileBusy = false;
+        QTimer::singleShot(60, &w, [&] {
+            pickedWhileBusy = w.session().Busy();
+            w.CboUnit->setCurrentIndex(1);
+            Q_EMIT w.CboUnit->activated(1);
+        });
+        Click(w, "CmdFileSelAll");
+        Click(w, "CmdCopy");
+        QTRY_COMPARE_WITH_TIMEOUT(w.session().facts().place, QString("1-2"), 10000);
+        QVERIFY(pickedWhileBusy);
+        QCOMPARE(Jpegs(f.folder() + "/SNo35012345").size(), 3);
+        QTRY_VERIFY_WITH_TIMEOUT(w.unitTab->ListView1->topLevelItemCount() == 3 && !w.session().Busy(), 10000);
+        QVERIFY(!ShownTexts(&w).join('\n').contains("35012345"));
     }
 
     void otherUnitComingAndGoing()
