@@ -127,6 +127,7 @@ void UsbEmulator::Arrive()
         identity.id = m_id;
         identity.endpoints = m_unit->Endpoints();
         identity.product = SimModelName(m_unit->Model());
+        identity.serial = m_unit->options().value(QStringLiteral("usb-serial"));
         // A real unit comes back with a new device number after each arrival.
         ++m_devnum;
         node = "/dev/bus/usb/001/" + QByteArray::number(m_devnum).rightJustified(3, '0');

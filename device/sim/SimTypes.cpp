@@ -20,6 +20,7 @@ const OptionSpec kOptions[] = {
     {"baud", true, "CODE        baud code the unit holds (default 0)"},
     {"taxi", true, "TEXT        taxi number the unit holds"},
     {"erase-reply", true, "TEXT reply data to C:59 (default empty)"},
+    {"usb-serial", true, "TEXT  serial string in the unit's USB descriptor (emulated USB bus only)"},
     {"new-unit", false, "       a unit that has no serial number yet"},
     {"endpoints", true, "EP,EP,...  present these endpoint addresses (hex) instead of the model's"},
     {"absent", false, "         start with the unit unplugged"},

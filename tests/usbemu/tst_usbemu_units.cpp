@@ -163,6 +163,25 @@ private Q_SLOTS:
         QCOMPARE(logged, saved);
     }
 
+    // Units whose USB descriptor carries their serial number are chosen by
+    // it without being asked anything.
+    void serialFromTheDescriptor()
+    {
+        cleanup();
+        m_first = std::make_unique<UsbEmulator>(
+            MakeSimOptions(SimModel::ZK4500s, {"--sim-serial", "35012345", "--sim-usb-serial", "35012345"}), EmulatedId());
+        m_second = std::make_unique<UsbEmulator>(
+            MakeSimOptions(SimModel::QV3, {"--sim-serial", "36001234", "--sim-usb-serial", "36001234"}), EmulatedId(),
+            *m_first, 2);
+        QVERIFY2(m_second->error().isEmpty(), qPrintable(m_second->error()));
+        QTemporaryDir dir;
+        const CliResult r = RunCli(Base(dir.path()) << "--unit" << "36001234" << "send" << "C:21", 60000);
+        QVERIFY2(r.finished && r.exitCode == 0, qPrintable(r.err));
+        QCOMPARE(r.out, QString("0301\n"));
+        m_first->WithUnit([](SimUnit &unit) { QVERIFY(unit.Received().empty()); });
+        m_second->WithUnit([](SimUnit &unit) { QCOMPARE(unit.ReceivedCommands(), QStringList({"C:21"})); });
+    }
+
     // A session on one unit does not notice another unit arriving or leaving.
     void otherUnitComingAndGoing()
     {
