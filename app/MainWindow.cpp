@@ -12,6 +12,7 @@
 #include "device/DebugLog.h"
 #include "device/ProgramVersion.h"
 #include "device/UnitSession.h"
+#include "device/UsbBackend.h"
 #include "device/Prompt.h"
 #include "firmware/ui/UpdateTab.h"
 #include "info/ui/InfoTab.h"
@@ -53,6 +54,7 @@ MainWindow::MainWindow(UsbBackend &backend, Prompt &prompt, const QString &progr
     BuildForm();
     ConnectSession();
     BindUnitPages();
+    BindUnitPicker();
     BindStatusLine();
     updateTab->Attach(infoTab->unitInfo(), infoTab->updateInfo());
     updateTab->BindTestTab(testTab);
@@ -62,6 +64,7 @@ MainWindow::MainWindow(UsbBackend &backend, Prompt &prompt, const QString &progr
 MainWindow::~MainWindow()
 {
     disconnect(qApp, nullptr, this, nullptr);
+    m_backend.BusChanged = nullptr;
     // The pages and windows use the session and the debug text: they go first.
     qDeleteAll(findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
 }

@@ -27,6 +27,7 @@ class QWindow;
 class StatusLine;
 class SystemDialogs;
 class TestTab;
+class UnitPicker;
 class UnitTab;
 class UpdateTab;
 class UnitSession;
@@ -77,6 +78,8 @@ public:
     QTabWidget *TabStrip1 = nullptr;
     QLineEdit *TxtUSB = nullptr;
     QPushButton *CmdOFF = nullptr;
+    // Beside TxtUSB while several units are attached: the unit worked with.
+    UnitPicker *CboUnit = nullptr;
     // Under the tabs: what the operator must know now.
     StatusLine *statusLine = nullptr;
     QGroupBox *Frame1[7] = {};
@@ -122,6 +125,9 @@ private:
     void ResetUnitFields();
     void PointDiskBrowser();
     void BindUnitPages();
+    void BindUnitPicker();
+    // The operator picked another of the attached units.
+    void ChooseUnit(const QString &place);
     void BindTestPage();
     void ApplyLayout(const TwipsLayout::Size &window);
     // The status line's height, which the window has beyond its twips.

@@ -1,6 +1,8 @@
 // The main window's tab changes.
 #include "app/MainWindow.h"
 
+#include "pictures/PictureNames.h"
+
 #include "config/ui/ConfigTab.h"
 #include "device/UnitSession.h"
 #include "firmware/ui/UpdateTab.h"
@@ -105,13 +107,12 @@ void MainWindow::SubmitTabRead(int tab, const QString &name, const std::function
 void MainWindow::PointDiskBrowser()
 {
     diskTab->CmdBrPrint->setEnabled(false);
-    const QString serial = m_session->facts().serialText();
+    const QString serial = m_session->facts().folderName();
     // The serial number comes from the unit: it names a folder under the
     // program folder and must not be able to lead out of it.
-    static const QRegularExpression unsafe(QStringLiteral("[/\\\\\\x00-\\x1f]"));
     QString folder = m_folder;
-    if (!serial.isEmpty() && serial != QLatin1String("NO USB") && !serial.contains(unsafe))
-        folder = m_folder + QStringLiteral("/SNo") + serial;
+    if (!serial.isEmpty() && serial != QLatin1String("NO USB"))
+        folder = PictureNames::PictureFolder(m_folder, serial);
     if (!diskTab->SetDirPath(folder)) {
         folder = m_folder;
         diskTab->SetDirPath(folder);

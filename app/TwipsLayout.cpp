@@ -54,6 +54,7 @@ QList<Placement> Placements(Size window)
     put({"TabStrip1"}, P::Width, panel1Width + 3810);
     put({"Image2"}, P::Width, image2Width);
     put({"Image2"}, P::Left, PanelLeft + (panel2Width - image2Width) / 2);
+    put({"CboUnit"}, P::Left, W + 7560);
     put({"TxtUSB"}, P::Left, W + 9240);
     put({"CmdOFF"}, P::Left, W + 10440);
     return list;

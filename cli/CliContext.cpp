@@ -43,15 +43,38 @@ bool CliContext::ParseGlobal(QStringList &args, QString *error)
         return false;
     if (args.removeAll(QStringLiteral("--yes")) > 0)
         m_prompt.assumeYes = true;
+    const int unit = args.indexOf(QStringLiteral("--unit"));
+    if (unit >= 0) {
+        if (unit + 1 >= args.size() || args.at(unit + 1).isEmpty()) {
+            *error = QStringLiteral("--unit needs a bus place such as 1-2 or a serial number");
+            return false;
+        }
+        m_unitOption = args.at(unit + 1);
+        args.remove(unit, 2);
+    }
+    return true;
+}
+
+bool CliContext::Prepare(QString *error)
+{
+    if (m_backend)
+        return true;
+    m_folder = ResolveProgramFolder(m_folderOption, error);
+    if (m_folder.isEmpty())
+        return false;
+    m_backend = CreateBackend(m_choice);
     return true;
 }
 
 bool CliContext::Connect(QString *error)
 {
-    m_folder = ResolveProgramFolder(m_folderOption, error);
-    if (m_folder.isEmpty())
+    m_failureCode = 1;
+    if (!Prepare(error))
         return false;
-    m_backend = CreateBackend(m_choice);
+    QString place;
+    if (!ChooseUnit(&place, error))
+        return false;
+    m_backend->SelectUnit(place);
     m_session = std::make_unique<UnitSession>(*m_backend, m_prompt, m_debug, m_folder);
     m_audit = std::make_unique<AuditLog>(m_folder, &m_prompt);
     m_session->Audit = m_audit.get();

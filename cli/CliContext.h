@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/AttachedUnit.h"
 #include "device/BackendFactory.h"
 #include "device/DebugLog.h"
 #include "device/Prompt.h"
@@ -34,8 +35,28 @@ public:
 
     // Takes the global options out of args. False with *error on bad ones.
     bool ParseGlobal(QStringList &args, QString *error);
-    // Creates the layer, opens and probes the unit, as the window's load does.
+    // Finds the program folder and creates the USB layer; no unit is opened.
+    bool Prepare(QString *error);
+    // Prepares, chooses the unit (--unit, or the only one attached), opens
+    // and probes it, as the window's load does. On false, failureCode() is
+    // the exit code.
     bool Connect(QString *error);
+    int failureCode() const { return m_failureCode; }
+
+    // What one attached unit says about itself, asked while no one else
+    // works with it: opened alone, asked for its serial number and firmware
+    // version, and released at once.
+    struct UnitReading
+    {
+        AttachedUnit unit;
+        QString serial;
+        bool serialNotSet = false;
+        QString firmware;
+    };
+    // Without firmware, only the serial number is asked.
+    UnitReading ReadUnit(const AttachedUnit &unit, bool firmware = true);
+    // The --unit choice: a bus place ("1-2") or a serial number; empty: none.
+    const QString &unitOption() const { return m_unitOption; }
 
     QTextStream &out() { return m_out; }
     QTextStream &err() { return m_err; }
@@ -49,6 +70,11 @@ public:
     AuditLog &audit() { return *m_audit; }
 
 private:
+    // The bus place of the unit to work with; false with *error (and the
+    // exit code in m_failureCode) when none can be chosen.
+    bool ChooseUnit(QString *place, QString *error);
+    static QString UnitLines(const QList<AttachedUnit> &units);
+
     QTextStream m_out;
     QTextStream m_err;
     CliPrompt m_prompt;
@@ -56,6 +82,8 @@ private:
     BackendChoice m_choice;
     QString m_folderOption;
     QString m_folder;
+    QString m_unitOption;
+    int m_failureCode = 1;
     std::unique_ptr<UsbBackend> m_backend;
     std::unique_ptr<UnitSession> m_session;
     std::unique_ptr<AuditLog> m_audit;
@@ -68,6 +96,8 @@ struct CliCommand
     const char *name;
     const char *usage;
     int (*run)(CliContext &context, QStringList args);
+    // Works with one unit: with several attached, --unit must say which.
+    bool needsUnit = true;
 };
 
 // Every command; each subsystem adds its own.

@@ -98,7 +98,7 @@ int Verify(CliContext &c, QStringList args)
     if (args.isEmpty() && c.session().connected())
         info.ReadUnitInfo();
     const QString folder = !args.isEmpty() ? args.at(0)
-        : info.SerialMissing() ? c.folder() : PictureNames::PictureFolder(c.folder(), info.TxtSerNO);
+        : info.SerialMissing() ? c.folder() : PictureNames::PictureFolder(c.folder(), c.session().facts().folderName());
     bool exists = false;
     const QList<QPair<QString, QString>> entries = Manifest::Entries(folder, &exists);
     if (!exists) {

@@ -12,7 +12,7 @@ int Usage(CliContext &c, const QString &problem, bool asked = false)
     QTextStream &to = asked ? c.out() : c.err();
     if (!problem.isEmpty())
         to << "vimbrola-cli: " << problem << '\n';
-    to << "usage: vimbrola-cli [--simulate MODEL] [--sim-latency MS] [--usb-id VVVV:PPPP[,...]] [--folder DIR] [--yes] COMMAND ...\n"
+    to << "usage: vimbrola-cli [--simulate MODEL] [--sim-latency MS] [--usb-id VVVV:PPPP[,...]] [--folder DIR] [--unit BUS-PORT|SERIAL] [--yes] COMMAND ...\n"
        << "commands:\n";
     for (const CliCommand &command : CliCommands())
         to << "  " << command.usage << '\n';
@@ -47,9 +47,9 @@ int main(int argc, char *argv[])
     for (const CliCommand &command : CliCommands()) {
         if (name != QLatin1String(command.name))
             continue;
-        if (!context.Connect(&error)) {
+        if (!(command.needsUnit ? context.Connect(&error) : context.Prepare(&error))) {
             context.err() << "vimbrola-cli: " << error << Qt::endl;
-            return 1;
+            return context.failureCode();
         }
         const int code = command.run(context, args);
         if (code == 2)

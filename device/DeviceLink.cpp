@@ -126,6 +126,7 @@ void DeviceLink::OpenDevices()
         return;
     m_device->CountUnits(QString::fromLatin1(InterfaceGuid));
     m_devStatus = m_device->OpenUnit(0);
+    m_openStatus = m_devStatus;
     if (m_devStatus != Success) {
         USBState(ConnectionState::NotConnected);
         return;
@@ -170,6 +171,26 @@ void DeviceLink::OpenEndpoints()
         }
     }
     SetCaption(CaptionFor(m_unitMode));
+}
+
+QString DeviceLink::place() const
+{
+    return m_device ? m_device->place() : QString();
+}
+
+void DeviceLink::ReleaseUnit()
+{
+    if (m_device)
+        OnPnPRemove();
+}
+
+void DeviceLink::SwitchUnit(const QString &place)
+{
+    ReleaseUnit();
+    m_backend.SelectUnit(place);
+    // Instances reach the unit that was selected when they were made.
+    CreateInstances();
+    OnPnPAdd();
 }
 
 void DeviceLink::OnPnPAdd()

@@ -45,6 +45,16 @@ public:
     // Connection (discovery and probing).
     void OpenDevices();
     void OpenEndpoints();
+    // Gives the unit up as if it had left: streams stop, the unit is closed
+    // and released for other programs.
+    void ReleaseUnit();
+    // Gives up the unit worked with now and takes the one at place instead
+    // (empty: the first found), as a unit swap: removal, then arrival.
+    void SwitchUnit(const QString &place);
+    // Bus place ("1-2") of the open unit; empty when none is open.
+    QString place() const;
+    // How opening the unit ended last (UsbStatus; Busy: another program has it).
+    uint32_t openStatus() const { return m_openStatus; }
     bool USBState(ConnectionState state);
     static QString CaptionFor(UnitMode mode);
     static QString RemovedCaption();
@@ -186,6 +196,7 @@ private:
     uint32_t m_outStatus = 0;
     uint32_t m_inStatus = 0;
     uint32_t m_devStatus = 0;
+    uint32_t m_openStatus = 0;
     int m_writeTag = 0;
     bool m_wantWriteStatus = true;
 

@@ -22,6 +22,13 @@ QString UnitFacts::serialText() const
     return serialNotSet ? QStringLiteral("FAIL :60") : QString();
 }
 
+QString UnitFacts::folderName() const
+{
+    if (serialNotSet && !serial && !place.isEmpty())
+        return serialText() + QLatin1Char('@') + place;
+    return serialText();
+}
+
 bool UnitFacts::TakeReply(const QString &command, const CommandResult &result, const QDateTime &now)
 {
     const QString name = command.left(4);

@@ -35,6 +35,9 @@ struct UnitFacts
     // Counts the arrivals of units since the program started; a view that
     // was filled from one arrival must not be used with another.
     quint64 arrival = 0;
+    // Where the unit is plugged in ("1-2"), as the bus names it; empty when
+    // the layer cannot tell.
+    QString place;
 
     std::optional<QString> serial;    // "C:22"
     // The unit refused "C:22" with "FAIL :60": it has no serial number yet.
@@ -51,6 +54,11 @@ struct UnitFacts
     // the unit answered when it has none yet ("FAIL :60"); empty while
     // unknown.
     QString serialText() const;
+    // What names the unit's picture folder after "SNo": the serial number.
+    // Units without one would all share one folder (and overwrite each
+    // other's pictures of equal numbers), so theirs also carries the bus
+    // place: "FAIL :60@1-2". Empty while the serial number is unknown.
+    QString folderName() const;
 
     // Takes what the reply to `command` says about the unit. Commands that
     // change a fact make it unknown until it is read again. True when the

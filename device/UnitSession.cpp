@@ -28,6 +28,7 @@ UnitSession::UnitSession(UsbBackend &backend, Prompt &prompt, DebugLog &debug, c
     });
     connect(m_link.get(), &DeviceLink::UnitArrived, this, [this] {
         m_facts.mode = m_link->mode();
+        m_facts.place = m_link->place();
         Q_EMIT FactsChanged();
         Q_EMIT UnitArrived();
     });
@@ -53,7 +54,27 @@ void UnitSession::Probe()
     m_link->OpenDevices();
     m_link->OpenEndpoints();
     m_facts.mode = m_link->mode();
+    m_facts.place = m_link->place();
     Q_EMIT FactsChanged();
+}
+
+void UnitSession::SwitchUnit(const QString &place)
+{
+    Operation op;
+    op.name = QStringLiteral("ChooseUnit");
+    op.mergeKey = op.name;
+    op.run = [this, place] { m_link->SwitchUnit(place); };
+    Submit(std::move(op));
+}
+
+void UnitSession::Release()
+{
+    m_link->ReleaseUnit();
+}
+
+uint32_t UnitSession::openStatus() const
+{
+    return m_link->openStatus();
 }
 
 void UnitSession::NewArrival()
@@ -71,6 +92,7 @@ void UnitSession::ForgetUnit()
     UnitFacts kept;
     kept.arrival = m_facts.arrival;
     kept.mode = m_facts.mode;
+    kept.place = m_facts.place;
     m_facts = kept;
     Q_EMIT FactsChanged();
 }

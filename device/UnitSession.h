@@ -50,6 +50,14 @@ public:
     bool CreateInstances();
     // Opens and probes the unit, as at the window's load.
     void Probe();
+    // Gives the unit up and takes the one at place ("1-2"; empty: the first
+    // found) instead. Views see it as a unit swap: removal, then arrival.
+    // Waits its turn behind a running operation.
+    void SwitchUnit(const QString &place);
+    // Gives the unit up, released for other programs, as if it had left.
+    void Release();
+    // How opening the unit ended last (UsbStatus::Busy: another program has it).
+    uint32_t openStatus() const;
 
     // --- The unit -------------------------------------------------------
     UnitMode mode() const;

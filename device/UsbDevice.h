@@ -26,6 +26,8 @@ public:
     // Why the layer could not reach the USB bus at all (empty when it can);
     // shown in the debug window at start.
     virtual QString diagnostic() const { return QString(); }
+    // Bus place ("1-2") of the open unit; empty when none is open.
+    virtual QString place() const { return QString(); }
 
 Q_SIGNALS:
     void PnPAddNotification();

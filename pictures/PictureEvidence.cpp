@@ -9,7 +9,7 @@
 
 QString PictureEvidence::PicturePath(const QString &programFolder, const UnitFacts &unit, const QString &request)
 {
-    return PictureNames::PictureFolder(programFolder, unit.serialText()) + QLatin1Char('/')
+    return PictureNames::PictureFolder(programFolder, unit.folderName()) + QLatin1Char('/')
         + PictureNames::PictureFileName(unit.serialText(), request, unit.taxiNumber.value_or(QString()),
                                         unit.userText.value_or(QString()));
 }

@@ -27,7 +27,7 @@ PictureFetch::PictureFetch(UnitSession &session, UnitInfo &info, PictureDisplay 
 QString PictureFetch::PictureFolder() const
 {
     // After the unit has left, the folder its pictures went to.
-    const QString serial = m_session.facts().serialText();
+    const QString serial = m_session.facts().folderName();
     if (serial.isEmpty() && !SavedPath.isEmpty())
         return QFileInfo(SavedPath).path();
     return PictureNames::PictureFolder(m_session.programFolder(), serial);

@@ -119,7 +119,19 @@ bool EmuUsbDevice::Handle(UMockdevIoctlClient *client)
         break;
     }
     case USBDEVFS_CLAIMINTERFACE:
+        // As usbfs: the interface belongs to one opener at a time.
+        if (m_claimedBy && m_claimedBy != client) {
+            umockdev_ioctl_client_complete(client, -1, EBUSY);
+            break;
+        }
+        m_claimedBy = client;
+        umockdev_ioctl_client_complete(client, 0, 0);
+        break;
     case USBDEVFS_RELEASEINTERFACE:
+        if (m_claimedBy == client)
+            m_claimedBy = nullptr;
+        umockdev_ioctl_client_complete(client, 0, 0);
+        break;
     case USBDEVFS_SETINTERFACE:
     case USBDEVFS_SETCONFIGURATION:
     case USBDEVFS_CLEAR_HALT:
@@ -322,6 +334,9 @@ void EmuUsbDevice::Disconnect()
 void EmuUsbDevice::Vanished(UMockdevIoctlClient *client)
 {
     std::lock_guard<std::mutex> guard(m_lock);
+    // Closing the device node gives up its claim.
+    if (m_claimedBy == client)
+        m_claimedBy = nullptr;
     for (std::deque<Urb *> *list : {&m_pending, &m_done}) {
         for (auto it = list->begin(); it != list->end();) {
             if ((*it)->client == client) {

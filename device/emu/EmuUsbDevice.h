@@ -71,6 +71,8 @@ private:
     int m_fifo = -1;
     bool m_ready = false;
     bool m_alive = true;
+    // Who claimed interface 0; another opener's claim is refused.
+    _UMockdevIoctlClient *m_claimedBy = nullptr;
     long m_ioctls = 0;
     std::deque<Urb *> m_pending;
     std::deque<Urb *> m_done;

@@ -10,7 +10,10 @@
 #include <sys/stat.h>
 
 namespace {
-const QByteArray kSysPath = "/devices/pci0000:00/0000:00:14.0/usb1/1-1";
+QByteArray SysPath(int port)
+{
+    return "/devices/pci0000:00/0000:00:14.0/usb1/1-" + QByteArray::number(port);
+}
 }
 
 UsbEmulator::UsbEmulator(const SimOptions &options, UsbId id)
@@ -25,6 +28,27 @@ UsbEmulator::UsbEmulator(const SimOptions &options, UsbId id)
     gchar *root = umockdev_testbed_get_root_dir(m_testbed);
     m_root = root;
     g_free(root);
+    Start(options);
+}
+
+UsbEmulator::UsbEmulator(const SimOptions &options, UsbId id, UsbEmulator &sameBus, int port)
+    : m_id(id)
+    , m_unit(std::make_unique<SimUnit>(options))
+    , m_port(port)
+    // Device numbers of different ports never meet.
+    , m_devnum(port * 16)
+{
+    if (!sameBus.m_testbed) {
+        m_error = sameBus.m_error;
+        return;
+    }
+    m_testbed = static_cast<UMockdevTestbed *>(g_object_ref(sameBus.m_testbed));
+    m_root = sameBus.m_root;
+    Start(options);
+}
+
+void UsbEmulator::Start(const SimOptions &options)
+{
     m_worker = std::thread([this] { Run(); });
     if (!options.flag(QStringLiteral("absent")))
         Arrive();
@@ -103,6 +127,7 @@ void UsbEmulator::Arrive()
         identity.id = m_id;
         identity.endpoints = m_unit->Endpoints();
         identity.product = SimModelName(m_unit->Model());
+        identity.serial = m_unit->options().value(QStringLiteral("usb-serial"));
         // A real unit comes back with a new device number after each arrival.
         ++m_devnum;
         node = "/dev/bus/usb/001/" + QByteArray::number(m_devnum).rightJustified(3, '0');
@@ -113,7 +138,7 @@ void UsbEmulator::Arrive()
         m_current = device;
         m_present = true;
         ++m_generation;
-        m_sysPath = "/sys" + kSysPath;
+        m_sysPath = "/sys" + SysPath(m_port);
         m_devNode = node;
     }
     QDir().mkpath(QString::fromLocal8Bit(m_root + "/dev/bus/usb/001"));
@@ -124,7 +149,7 @@ void UsbEmulator::Arrive()
     } else if (!umockdev_testbed_attach_ioctl(m_testbed, node.constData(), device->handler(), &error)) {
         m_error = QStringLiteral("umockdev cannot emulate %1: %2").arg(QString::fromLatin1(node), QString::fromUtf8(error->message));
         g_clear_error(&error);
-    } else if (!umockdev_testbed_add_from_string(m_testbed, EmuDescriptors::Record(identity, kSysPath, 1, m_devnum).constData(), &error)) {
+    } else if (!umockdev_testbed_add_from_string(m_testbed, EmuDescriptors::Record(identity, SysPath(m_port), 1, m_devnum).constData(), &error)) {
         m_error = QStringLiteral("umockdev cannot add the unit: %1").arg(QString::fromUtf8(error->message));
         g_clear_error(&error);
     }

@@ -27,6 +27,9 @@ class UsbEmulator
 {
 public:
     explicit UsbEmulator(const SimOptions &options, UsbId id = UsbId::Default());
+    // A further unit on the bus of another emulator, plugged into port
+    // (2, 3, ...): it appears as "1-<port>" beside the first one's "1-1".
+    UsbEmulator(const SimOptions &options, UsbId id, UsbEmulator &sameBus, int port);
     ~UsbEmulator();
 
     // Empty when the testbed is up.
@@ -58,6 +61,7 @@ private:
         int generation;
     };
 
+    void Start(const SimOptions &options);
     void Arrive();
     void Leave();
     void HostWrite(uint8_t endpoint, const QByteArray &data);
@@ -81,6 +85,7 @@ private:
     EmuUsbDevice *m_current = nullptr;
     bool m_present = false;
     int m_generation = 0;
+    int m_port = 1;
     int m_devnum = 1;
     QByteArray m_sysPath;
     QByteArray m_devNode;

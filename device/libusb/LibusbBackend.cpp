@@ -7,6 +7,21 @@
 LibusbBackend::LibusbBackend(const QList<UsbId> &ids)
     : m_context(std::make_shared<LibusbContext>(ids))
 {
+    QObject::connect(m_context.get(), &LibusbContext::BusChanged, m_context.get(), [this] {
+        if (BusChanged)
+            BusChanged();
+    });
+}
+
+QList<AttachedUnit> LibusbBackend::Units()
+{
+    return m_context->Units();
+}
+
+void LibusbBackend::SelectUnit(const QString &place)
+{
+    UsbBackend::SelectUnit(place);
+    m_context->SetPlace(place);
 }
 
 LibusbBackend::~LibusbBackend() = default;

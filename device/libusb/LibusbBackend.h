@@ -18,6 +18,8 @@ public:
     ~LibusbBackend() override;
     std::unique_ptr<UsbDevice> CreateDevice() override;
     std::unique_ptr<UsbPipe> CreatePipe() override;
+    QList<AttachedUnit> Units() override;
+    void SelectUnit(const QString &place) override;
 
 private:
     std::shared_ptr<LibusbContext> m_context;

@@ -106,7 +106,7 @@ QString LibusbContext::diagnostic()
         libusb_device **list = nullptr;
         const ssize_t n = libusb_get_device_list(m_ctx, &list);
         for (ssize_t i = 0; i < n; ++i) {
-            if (!Matches(list[i]))
+            if (!Chosen(list[i]))
                 continue;
             libusb_device_handle *h = nullptr;
             const int r = libusb_open(list[i], &h);
@@ -138,6 +138,77 @@ QString LibusbContext::OpenProblem(libusb_device *device, int error) const
     return unit + QStringLiteral(" could not be opened (libusb: %1).").arg(QString::fromLatin1(libusb_error_name(error)));
 }
 
+QString LibusbContext::PlaceOf(libusb_device *device)
+{
+    uint8_t ports[8];
+    const int n = libusb_get_port_numbers(device, ports, sizeof ports);
+    QString place = QString::number(libusb_get_bus_number(device)) + QLatin1Char('-');
+    if (n <= 0)
+        return place + QLatin1Char('0');
+    for (int i = 0; i < n; ++i)
+        place += (i ? QStringLiteral(".") : QString()) + QString::number(ports[i]);
+    return place;
+}
+
+bool LibusbContext::Chosen(libusb_device *device) const
+{
+    return Matches(device) && (m_place.isEmpty() || PlaceOf(device) == m_place);
+}
+
+QList<AttachedUnit> LibusbContext::Units()
+{
+    QList<AttachedUnit> units;
+    if (!m_ctx)
+        return units;
+    libusb_device **list = nullptr;
+    const ssize_t n = libusb_get_device_list(m_ctx, &list);
+    for (ssize_t i = 0; i < n; ++i) {
+        if (!Matches(list[i]))
+            continue;
+        AttachedUnit unit;
+        unit.place = PlaceOf(list[i]);
+        std::vector<uint8_t> endpoints;
+        libusb_config_descriptor *config = nullptr;
+        if (libusb_get_active_config_descriptor(list[i], &config) == LIBUSB_SUCCESS && config) {
+            for (int f = 0; f < config->bNumInterfaces; ++f)
+                for (int a = 0; a < config->interface[f].num_altsetting; ++a) {
+                    const libusb_interface_descriptor &alt = config->interface[f].altsetting[a];
+                    if (alt.bInterfaceNumber == 0)
+                        for (int e = 0; e < alt.bNumEndpoints; ++e)
+                            endpoints.push_back(alt.endpoint[e].bEndpointAddress);
+                }
+            libusb_free_config_descriptor(config);
+        }
+        unit.mode = AttachedUnit::ModeOf(endpoints);
+        libusb_device_descriptor d{};
+        libusb_get_device_descriptor(list[i], &d);
+        if (list[i] == m_device && m_handle) {
+            // Ours: already open.
+            unsigned char text[128] = {};
+            if (d.iSerialNumber && libusb_get_string_descriptor_ascii(m_handle, d.iSerialNumber, text, sizeof text) > 0)
+                unit.usbSerial = QString::fromLatin1(reinterpret_cast<const char *>(text)).trimmed();
+        } else {
+            // Opening without claiming leaves the unit to whoever works with it.
+            libusb_device_handle *h = nullptr;
+            const int r = libusb_open(list[i], &h);
+            if (r == LIBUSB_SUCCESS) {
+                unsigned char text[128] = {};
+                if (d.iSerialNumber && libusb_get_string_descriptor_ascii(h, d.iSerialNumber, text, sizeof text) > 0)
+                    unit.usbSerial = QString::fromLatin1(reinterpret_cast<const char *>(text)).trimmed();
+                libusb_close(h);
+            } else {
+                unit.state = r == LIBUSB_ERROR_BUSY ? AttachedUnit::State::Busy : AttachedUnit::State::Unopenable;
+                unit.problem = OpenProblem(list[i], r);
+            }
+        }
+        units << unit;
+    }
+    if (n >= 0)
+        libusb_free_device_list(list, 1);
+    AttachedUnit::Sort(units);
+    return units;
+}
+
 bool LibusbContext::Matches(libusb_device *device) const
 {
     libusb_device_descriptor d{};
@@ -165,7 +236,7 @@ uint32_t LibusbContext::Open()
     if (!m_ctx)
         return UsbStatus::BackendFailure;
     if (m_handle) {
-        if (m_attached)
+        if (m_attached && (m_place.isEmpty() || m_place == m_openPlace))
             return UsbStatus::Success;
         Close();
     }
@@ -175,7 +246,7 @@ uint32_t LibusbContext::Open()
         return LibusbStatus::FromError(static_cast<int>(n));
     int r = LIBUSB_ERROR_NO_DEVICE;
     for (ssize_t i = 0; i < n; ++i) {
-        if (!Matches(list[i]))
+        if (!Chosen(list[i]))
             continue;
         libusb_device_handle *h = nullptr;
         r = libusb_open(list[i], &h);
@@ -187,6 +258,7 @@ uint32_t LibusbContext::Open()
             if (r == LIBUSB_SUCCESS) {
                 m_handle = h;
                 m_device = libusb_ref_device(list[i]);
+                m_openPlace = PlaceOf(list[i]);
                 m_attached = true;
                 ++m_generation;
             } else {
@@ -215,6 +287,7 @@ void LibusbContext::Close()
     libusb_unref_device(m_device);
     m_handle = nullptr;
     m_device = nullptr;
+    m_openPlace.clear();
     m_attached = false;
     ++m_generation;
     // libusb drops the transfers of a closed handle without calling back:
@@ -298,12 +371,16 @@ void LibusbContext::TransferDone(LibusbTransfer *t)
 void LibusbContext::HotplugEvent(libusb_device *device, bool arrived)
 {
     // Inside libusb: note what happened and let the GUI thread act on it later.
+    if (!Matches(device))
+        return;
+    QMetaObject::invokeMethod(this, [this] { Q_EMIT BusChanged(); }, Qt::QueuedConnection);
     if (arrived) {
-        if (Matches(device))
+        // Another unit arriving while ours is open is none of this session's business.
+        if (Chosen(device) && !(m_handle && m_attached))
             QMetaObject::invokeMethod(this, [this] { Q_EMIT Arrived(); }, Qt::QueuedConnection);
         return;
     }
-    if (device == m_device || (!m_device && Matches(device))) {
+    if (device == m_device || (!m_device && Chosen(device))) {
         if (device == m_device)
             m_attached = false;
         QMetaObject::invokeMethod(this, [this] { Q_EMIT Left(); }, Qt::QueuedConnection);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/AttachedUnit.h"
 #include "device/UsbId.h"
 
 #include <QHash>
@@ -34,7 +35,15 @@ public:
     QString diagnostic();
 
     int CountUnits();
-    // Opens the first unit with a known id and claims its interface 0.
+    // Every unit with a known id on the bus; none is claimed.
+    QList<AttachedUnit> Units();
+    // Only the unit at this bus place is opened and reported arriving or
+    // leaving; empty: the first unit with a known id.
+    void SetPlace(const QString &place) { m_place = place; }
+    // Bus place of the open unit.
+    QString openPlace() const { return m_openPlace; }
+    static QString PlaceOf(libusb_device *device);
+    // Opens the chosen unit and claims its interface 0.
     uint32_t Open();
     void Close();
     libusb_device_handle *handle() const { return m_handle; }
@@ -61,9 +70,12 @@ public:
 Q_SIGNALS:
     void Arrived();
     void Left();
+    // Any unit with a known id arrived or left.
+    void BusChanged();
 
 private:
     bool Matches(libusb_device *device) const;
+    bool Chosen(libusb_device *device) const;
     void Watch(int fd, short events);
     void Unwatch(int fd);
     void HandleEvents();
@@ -83,6 +95,8 @@ private:
     bool m_closing = false;
     int m_generation = 0;
     QString m_openProblem;
+    QString m_place;
+    QString m_openPlace;
     QHash<int, QList<QSocketNotifier *>> m_notifiers;
     QTimer m_timer;
     QSet<LibusbTransfer *> m_inFlight;

@@ -81,3 +81,8 @@ QString LibusbDevice::diagnostic() const
 {
     return m_context->diagnostic();
 }
+
+QString LibusbDevice::place() const
+{
+    return m_context->openPlace();
+}

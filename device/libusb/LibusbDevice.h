@@ -24,6 +24,7 @@ public:
     uint32_t PrepareNotify(const QString &interfaceGuid) override;
     uint32_t EnableNotify(const QString &interfaceGuid) override;
     QString diagnostic() const override;
+    QString place() const override;
 
 private:
     std::shared_ptr<LibusbContext> m_context;

@@ -3,9 +3,10 @@
 #include "device/sim/SimPipe.h"
 #include "device/sim/SimUnit.h"
 
-SimBus::SimBus(const SimOptions &options, QObject *parent)
+SimBus::SimBus(const SimOptions &options, const QString &place, QObject *parent)
     : QObject(parent)
     , m_unit(std::make_unique<SimUnit>(options))
+    , m_place(place)
     , m_present(!options.flag(QStringLiteral("absent")))
 {
     m_clock.start();
@@ -115,6 +116,15 @@ void SimBus::Leave()
         pipe->UnitGone();
     for (SimDevice *device : QList<SimDevice *>(m_devices))
         device->NotifyRemoval();
+    TellPresence();
+}
+
+void SimBus::TellPresence()
+{
+    QTimer::singleShot(0, this, [this] {
+        if (PresenceChanged)
+            PresenceChanged();
+    });
 }
 
 void SimBus::Arrive()
@@ -126,6 +136,7 @@ void SimBus::Arrive()
     m_inQueue.clear();
     for (SimDevice *device : QList<SimDevice *>(m_devices))
         device->NotifyArrival();
+    TellPresence();
 }
 
 void SimBus::PlugIn()
@@ -140,18 +151,69 @@ void SimBus::Unplug()
 }
 
 SimBackend::SimBackend(const SimOptions &options)
-    : m_bus(std::make_unique<SimBus>(options))
 {
+    const int units = qMax<int>(1, static_cast<int>(options.models.size()));
+    for (int i = 0; i < units; ++i) {
+        auto bus = std::make_unique<SimBus>(options.ForUnit(i), QStringLiteral("1-%1").arg(i + 1));
+        bus->PresenceChanged = [this] {
+            if (BusChanged)
+                BusChanged();
+        };
+        m_buses.push_back(std::move(bus));
+    }
+    m_selected = m_buses.front().get();
 }
 
 SimBackend::~SimBackend() = default;
 
 std::unique_ptr<UsbDevice> SimBackend::CreateDevice()
 {
-    return std::make_unique<SimDevice>(*m_bus);
+    return std::make_unique<SimDevice>(*m_selected);
 }
 
 std::unique_ptr<UsbPipe> SimBackend::CreatePipe()
 {
-    return std::make_unique<SimPipe>(*m_bus);
+    return std::make_unique<SimPipe>(*m_selected);
+}
+
+SimBus *SimBackend::busAt(const QString &place)
+{
+    for (const auto &bus : m_buses)
+        if (bus->place() == place)
+            return bus.get();
+    return nullptr;
+}
+
+QList<AttachedUnit> SimBackend::Units()
+{
+    QList<AttachedUnit> units;
+    for (const auto &bus : m_buses) {
+        if (!bus->present())
+            continue;
+        AttachedUnit unit;
+        unit.place = bus->place();
+        unit.mode = AttachedUnit::ModeOf(bus->unit().Endpoints());
+        // Like the units in the field, the simulated one has no serial
+        // string in its USB descriptor: its number is asked for.
+        units << unit;
+    }
+    return units;
+}
+
+void SimBackend::SelectUnit(const QString &place)
+{
+    UsbBackend::SelectUnit(place);
+    if (place.isEmpty()) {
+        m_selected = m_buses.front().get();
+        return;
+    }
+    m_selected = busAt(place);
+    if (!m_selected) {
+        if (!m_empty) {
+            SimOptions nothing;
+            nothing.values.insert(QStringLiteral("absent"), QString());
+            m_empty = std::make_unique<SimBus>(nothing, place);
+        }
+        m_selected = m_empty.get();
+    }
 }

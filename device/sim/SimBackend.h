@@ -8,6 +8,8 @@
 #include <QMap>
 #include <QObject>
 #include <QTimer>
+#include <functional>
+#include <vector>
 #include <map>
 #include <memory>
 
@@ -21,11 +23,15 @@ class SimBus : public QObject
 {
     Q_OBJECT
 public:
-    explicit SimBus(const SimOptions &options, QObject *parent = nullptr);
+    explicit SimBus(const SimOptions &options, const QString &place = QStringLiteral("1-1"), QObject *parent = nullptr);
     ~SimBus() override;
 
     SimUnit &unit() { return *m_unit; }
     bool present() const { return m_present; }
+    // Where the unit is plugged in, as the kernel names it ("1-2").
+    QString place() const { return m_place; }
+    // Told (later, from the event loop) whenever the unit arrives or leaves.
+    std::function<void()> PresenceChanged;
 
     // Plug the unit in or pull it out, as a user would.
     void PlugIn();
@@ -50,7 +56,10 @@ private:
     void Leave();
     void Arrive();
 
+    void TellPresence();
+
     std::unique_ptr<SimUnit> m_unit;
+    QString m_place;
     bool m_present = true;
     int m_generation = 0;
     QMap<uint8_t, QList<QPair<QByteArray, bool>>> m_inQueue;
@@ -62,6 +71,7 @@ private:
     std::multimap<qint64, std::pair<int, SimAction>> m_due;
 };
 
+// One simulated unit, or several on ports 1-1, 1-2, ... of one bus.
 class SimBackend : public UsbBackend
 {
 public:
@@ -69,8 +79,19 @@ public:
     ~SimBackend() override;
     std::unique_ptr<UsbDevice> CreateDevice() override;
     std::unique_ptr<UsbPipe> CreatePipe() override;
-    SimBus &bus() { return *m_bus; }
+    QList<AttachedUnit> Units() override;
+    void SelectUnit(const QString &place) override;
+
+    // The selected unit's place on the bus (the first unit without a choice).
+    SimBus &bus() { return *m_selected; }
+    // The unit at place; nullptr when no unit is plugged in there.
+    SimBus *busAt(const QString &place);
+    int count() const { return static_cast<int>(m_buses.size()); }
+    SimBus &busNumber(int index) { return *m_buses.at(static_cast<size_t>(index)); }
 
 private:
-    std::unique_ptr<SimBus> m_bus;
+    std::vector<std::unique_ptr<SimBus>> m_buses;
+    // A port with nothing plugged in, for a place no unit is at.
+    std::unique_ptr<SimBus> m_empty;
+    SimBus *m_selected = nullptr;
 };

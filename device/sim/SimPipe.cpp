@@ -50,6 +50,11 @@ uint32_t SimDevice::ApplyConfiguration(int)
 
 void SimDevice::ClearInterfaces() {}
 
+QString SimDevice::place() const
+{
+    return m_open ? m_bus.place() : QString();
+}
+
 uint32_t SimDevice::PrepareNotify(const QString &)
 {
     return Success;

@@ -24,6 +24,7 @@ public:
     void ClearInterfaces() override;
     uint32_t PrepareNotify(const QString &interfaceGuid) override;
     uint32_t EnableNotify(const QString &interfaceGuid) override;
+    QString place() const override;
 
     void NotifyArrival();
     void NotifyRemoval();

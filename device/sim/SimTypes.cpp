@@ -15,11 +15,12 @@ const OptionSpec kOptions[] = {
     {"seed", true, "N           seed for everything the unit makes up"},
     {"state", true, "FILE       keep the unit's whole state in FILE between runs"},
     {"fault", true, "KIND[,PREFIX[,COUNT]]  no-reply, garbage, short or remove, on commands beginning PREFIX"},
-    {"serial", true, "TEXT      serial number (default 35012345)"},
+    {"serial", true, "TEXT[,TEXT...]  serial number (default 35012345); one per unit, \"none\" for a unit without"},
     {"firmware", true, "TEXT    firmware version text (default 0220, QV3 0301)"},
     {"baud", true, "CODE        baud code the unit holds (default 0)"},
     {"taxi", true, "TEXT        taxi number the unit holds"},
     {"erase-reply", true, "TEXT reply data to C:59 (default empty)"},
+    {"usb-serial", true, "TEXT  serial string in the unit's USB descriptor (emulated USB bus only)"},
     {"new-unit", false, "       a unit that has no serial number yet"},
     {"endpoints", true, "EP,EP,...  present these endpoint addresses (hex) instead of the model's"},
     {"absent", false, "         start with the unit unplugged"},
@@ -123,11 +124,21 @@ bool SimOptions::Parse(QStringList &args, SimOptions *options, bool *enabled, QS
             return true;
         };
         if (arg == QLatin1String("--simulate")) {
-            QString name;
-            if (!takeValue(&name) || !ParseSimModel(name, &options->model)) {
-                *error = QStringLiteral("--simulate needs one of zk4500s, qv3, zk4500s-boot, qv3-boot");
+            QString names;
+            bool ok = takeValue(&names);
+            options->models.clear();
+            for (const QString &name : names.split(QLatin1Char(','))) {
+                SimModel model;
+                ok = ok && ParseSimModel(name, &model);
+                if (ok)
+                    options->models << model;
+            }
+            if (!ok || options->models.isEmpty()) {
+                *error = QStringLiteral("--simulate needs one of zk4500s, qv3, zk4500s-boot, qv3-boot, "
+                                        "or several separated by commas");
                 return false;
             }
+            options->model = options->models.first();
             *enabled = true;
         } else if (arg.startsWith(QLatin1String("--sim-"))) {
             const QString key = arg.mid(6);
@@ -170,9 +181,40 @@ bool SimOptions::Parse(QStringList &args, SimOptions *options, bool *enabled, QS
     return true;
 }
 
+SimOptions SimOptions::ForUnit(int index) const
+{
+    SimOptions unit = *this;
+    unit.models.clear();
+    if (index < models.size())
+        unit.model = models.at(index);
+    const QStringList serials = value(QStringLiteral("serial")).split(QLatin1Char(','));
+    if (serials.size() > 1) {
+        const QString serial = serials.value(index).trimmed();
+        if (serial.isEmpty() || serial == QLatin1String("none")) {
+            unit.values.remove(QStringLiteral("serial"));
+            unit.values.insert(QStringLiteral("new-unit"), QString());
+        } else {
+            unit.values.insert(QStringLiteral("serial"), serial);
+        }
+    } else if (index > 0) {
+        const QString first = value(QStringLiteral("serial"), QStringLiteral("35012345"));
+        bool number = false;
+        const qlonglong n = first.toLongLong(&number);
+        unit.values.insert(QStringLiteral("serial"),
+                           number ? QString::number(n + index).rightJustified(first.size(), QLatin1Char('0'))
+                                  : first + QString::number(index));
+    }
+    // Each unit took pictures of its own.
+    unit.seed = seed + static_cast<quint32>(index);
+    if (index > 0 && !stateFile.isEmpty())
+        unit.stateFile = stateFile + QLatin1Char('.') + QString::number(index + 1);
+    return unit;
+}
+
 QString SimOptions::Usage()
 {
-    QString text = QStringLiteral("  --simulate MODEL  zk4500s, qv3, zk4500s-boot or qv3-boot: a simulated unit\n");
+    QString text = QStringLiteral("  --simulate MODEL[,MODEL...]  zk4500s, qv3, zk4500s-boot or qv3-boot: simulated units,\n"
+                                  "                    several on ports 1-1, 1-2, ... with serial numbers counted up\n");
     for (const OptionSpec &spec : kOptions)
         text += QStringLiteral("  --sim-%1 %2\n").arg(QLatin1String(spec.name), QLatin1String(spec.help));
     return text;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -43,6 +44,9 @@ struct SimFault
 struct SimOptions
 {
     SimModel model = SimModel::ZK4500s;
+    // Several units on the bus ("--simulate zk4500s,qv3,zk4500s"), in the
+    // order of their ports; the first is `model`. Empty or one: one unit.
+    QList<SimModel> models;
     int latencyMs = 0;
     quint32 seed = 1;
     QString stateFile;
@@ -57,5 +61,10 @@ struct SimOptions
     // Returns false with a reason on a malformed option. *enabled tells
     // whether --simulate was given.
     static bool Parse(QStringList &args, SimOptions *options, bool *enabled, QString *error);
+    // The options of the index-th unit of several: its model, its own serial
+    // number (the index-th of a comma list given with --sim-serial, empty
+    // or "none" for a unit without one; otherwise the first unit's number
+    // counted up by index) and its own state file.
+    SimOptions ForUnit(int index) const;
     static QString Usage();
 };

@@ -1,0 +1,56 @@
+#include "app/UnitPicker.h"
+
+#include "device/UnitSession.h"
+#include "device/UsbBackend.h"
+#include "resources/StringTable.h"
+
+UnitPicker::UnitPicker(UsbBackend &backend, UnitSession &session, QWidget *parent)
+    : QComboBox(parent)
+    , m_backend(backend)
+    , m_session(session)
+{
+    setAccessibleName(Txt(347));
+    setToolTip(Txt(348));
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    hide();
+    connect(this, &QComboBox::activated, this, [this](int index) {
+        const QString place = itemData(index).toString();
+        if (!m_filling && !place.isEmpty() && place != m_session.facts().place)
+            Q_EMIT Picked(place);
+    });
+}
+
+void UnitPicker::Refresh()
+{
+    const QList<AttachedUnit> units = m_backend.Units();
+    const UnitFacts &current = m_session.facts();
+    const QString chosen = !current.place.isEmpty() ? current.place : m_backend.selectedPlace();
+    // With another unit beside it, the unit worked with is held by its
+    // place: coming back after a restart, it must not be mistaken for the
+    // first unit found.
+    if (units.size() > 1 && m_backend.selectedPlace().isEmpty() && !current.place.isEmpty())
+        m_backend.SelectUnit(current.place);
+    m_filling = true;
+    clear();
+    int selected = -1;
+    for (const AttachedUnit &unit : units) {
+        // The unit worked with has told its number; others may carry it in
+        // their USB descriptor.
+        QString serial = unit.usbSerial;
+        if (unit.place == current.place && current.serial)
+            serial = *current.serial;
+        QString text = unit.place;
+        if (!serial.isEmpty())
+            text += QStringLiteral("  ") + serial;
+        else if (unit.place == current.place && current.serialNotSet)
+            text += QStringLiteral("  (no serial number)");
+        else
+            text += QStringLiteral("  ") + AttachedUnit::ModelName(unit.mode);
+        addItem(text, unit.place);
+        if (unit.place == chosen)
+            selected = count() - 1;
+    }
+    setCurrentIndex(selected);
+    m_filling = false;
+    setVisible(units.size() > 1);
+}

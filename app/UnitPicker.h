@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QComboBox>
+
+class UnitSession;
+class UsbBackend;
+
+// Beside the USB status box: the units on the bus, by bus place and, where
+// known, serial number, shown only while more than one is attached. The
+// operator's pick is reported; the window moves its session to that unit.
+class UnitPicker : public QComboBox
+{
+    Q_OBJECT
+public:
+    UnitPicker(UsbBackend &backend, UnitSession &session, QWidget *parent = nullptr);
+
+    // Reads the bus again; the unit worked with stays selected.
+    void Refresh();
+
+Q_SIGNALS:
+    void Picked(const QString &place);
+
+private:
+    UsbBackend &m_backend;
+    UnitSession &m_session;
+    bool m_filling = false;
+};
