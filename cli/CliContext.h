@@ -4,6 +4,7 @@
 #include "device/DebugLog.h"
 #include "device/Prompt.h"
 
+#include <QJsonObject>
 #include <QStringList>
 #include <QTextStream>
 #include <memory>
@@ -34,8 +35,31 @@ public:
 
     // Takes the global options out of args. False with *error on bad ones.
     bool ParseGlobal(QStringList &args, QString *error);
-    // Creates the layer, opens and probes the unit, as the window's load does.
+    // The arguments without the global options, read without settings or
+    // folder (for "COMMAND --help"); empty on a malformed option.
+    static QStringList WithoutGlobal(QStringList args);
+    // Creates the layer, opens and probes the unit, as the window's load
+    // does; a second call does nothing. Commands that need no unit never
+    // call it.
     bool Connect(QString *error);
+    bool Connected() const { return m_session != nullptr; }
+
+    // True when a unit runs its firmware; otherwise tells why on standard
+    // error (no unit, with what the USB layer knows; or a boot loader) and
+    // in *why.
+    bool NeedUnit(QString *why = nullptr);
+    // Why no unit could be reached: what the window's status line says,
+    // and the USB layer's own words when it has any.
+    QString NoUnitReason() const;
+
+    // A file named on the command line: a bare name is one of the program
+    // folder's files, anything with a "/" is used where it is.
+    QString FilePath(const QString &given) const;
+
+    // Removes flag from args; true when it was there.
+    static bool TakeFlag(QStringList &args, const char *flag);
+    // One JSON document on standard output.
+    void PrintJson(const QJsonObject &document);
 
     QTextStream &out() { return m_out; }
     QTextStream &err() { return m_err; }
@@ -56,18 +80,27 @@ private:
     BackendChoice m_choice;
     QString m_folderOption;
     QString m_folder;
+    // --reply-timeout: how long a command waits for its reply; 0 keeps the
+    // program's own limit.
+    int m_replyTimeoutMs = 0;
     std::unique_ptr<UsbBackend> m_backend;
     std::unique_ptr<UnitSession> m_session;
     std::unique_ptr<AuditLog> m_audit;
 };
 
 // One command of vimbrola-cli: runs with the arguments after its name and
-// returns the exit code.
+// returns the exit code (0 done, 1 the unit or a file failed, 2 bad
+// arguments).
 struct CliCommand
 {
     const char *name;
     const char *usage;
     int (*run)(CliContext &context, QStringList args);
+    // False for a command that connects only when it needs the unit (or
+    // never): the program opens no USB for it.
+    bool connects = true;
+    // More lines for "COMMAND --help" (options, --json fields).
+    const char *help = nullptr;
 };
 
 // Every command; each subsystem adds its own.

@@ -33,6 +33,8 @@ int Live(CliContext &c, QStringList args)
         if (!ok || frames < 1 || (option == QLatin1String("--wait") && waitMs < 1))
             return 2;
     }
+    if (!c.NeedUnit())
+        return 1;
     if (!saveDir.isEmpty() && !QDir().mkpath(saveDir)) {
         c.err() << "vimbrola-cli: cannot create " << saveDir << Qt::endl;
         return 1;
@@ -51,12 +53,12 @@ int Live(CliContext &c, QStringList args)
         }
         // Stopping here ends the loop with this picture: none more is asked for.
         if (live.DrawnCount >= frames && live.LiveRunning)
-            live.CmdGetPicClick();
+            live.StopLive();
     });
 
     QElapsedTimer clock;
     clock.start();
-    live.CmdGetPicClick();
+    live.StartLive();
     const double seconds = clock.nsecsElapsed() / 1e9;
 
     if (!saveDir.isEmpty() && live.DrawnCount > 0

@@ -24,7 +24,14 @@ QString UnitHousekeeping::ClockCommand(const QDateTime &time)
 
 QString UnitHousekeeping::CmdRTCUpdateClick(const QDateTime &now)
 {
-    return m_session.Command(ClockCommand(now)).Shown();
+    return SetClock(now).Shown();
+}
+
+CommandResult UnitHousekeeping::SetClock(const QDateTime &time)
+{
+    CommandResult result;
+    m_session.Run(QStringLiteral("SetClock"), [&] { result = m_session.Command(ClockCommand(time)); });
+    return result;
 }
 
 bool UnitHousekeeping::CmdFormatClick()

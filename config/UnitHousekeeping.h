@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/CommandResult.h"
+
 #include <QColor>
 #include <QDateTime>
 #include <QObject>
@@ -23,6 +25,8 @@ public:
     // "Synchronise Time and Date".
     // Returns the reply, which the button does not look at.
     QString CmdRTCUpdateClick(const QDateTime &now = QDateTime::currentDateTime());
+    // Sets the unit's clock to time; the unit's answer as a typed result.
+    CommandResult SetClock(const QDateTime &time);
     // "Erase all Pictures": asks first; true when the unit reported success.
     bool CmdFormatClick();
     // The commissioning sequence's erase: no question, and only an empty

@@ -121,7 +121,7 @@ private Q_SLOTS:
     {
         const CliResult r = RunCli({"--folder", m_dir.path(), "--simulate", "zk4500s", "--sim-absent", "config", "show"});
         QCOMPARE(r.exitCode, 1);
-        QVERIFY(r.err.contains("no unit"));
+        QVERIFY2(r.err.contains("No unit found on USB"), qPrintable(r.err));
     }
 };
 
