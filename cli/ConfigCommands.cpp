@@ -110,9 +110,13 @@ int Erase(CliContext &c, QStringList args)
         return 2;
     if (!c.NeedUnit())
         return 1;
+    if (!c.prompt().YesNo(UnitHousekeeping::EraseQuestion())) {
+        c.out() << "Not erased" << Qt::endl;
+        return 1;
+    }
     ConfigCore core(c.session(), c.prompt(), c.folder());
-    const bool pass = core.housekeeping().CmdFormatClick();
-    c.out() << core.housekeeping().CmdFormatCaption() << Qt::endl;
+    const bool pass = core.housekeeping().EraseAllPictures();
+    c.out() << (pass ? "Pass" : "Fail") << Qt::endl;
     return pass ? 0 : 1;
 }
 

@@ -33,8 +33,6 @@ int Live(CliContext &c, QStringList args)
         if (!ok || frames < 1 || (option == QLatin1String("--wait") && waitMs < 1))
             return 2;
     }
-    if (!c.NeedUnit())
-        return 1;
     if (!saveDir.isEmpty() && !QDir().mkpath(saveDir)) {
         c.err() << "vimbrola-cli: cannot create " << saveDir << Qt::endl;
         return 1;
@@ -71,6 +69,8 @@ int Live(CliContext &c, QStringList args)
     if (live.DrawnCount < frames) {
         c.err() << "vimbrola-cli: " << (live.TxtInfo1.isEmpty() ? QStringLiteral("live pictures ended early") : live.TxtInfo1)
                 << Qt::endl;
+        if (c.session().mode() == UnitMode::None)
+            c.err() << "vimbrola-cli: " << c.NoUnitReason() << Qt::endl;
         return 1;
     }
     return saveFailed ? 1 : 0;

@@ -29,6 +29,9 @@ public:
     CommandResult SetClock(const QDateTime &time);
     // "Erase all Pictures": asks first; true when the unit reported success.
     bool CmdFormatClick();
+    // The erase itself, asked nothing: true when the unit confirmed it.
+    // Recorded in the audit log either way.
+    bool EraseAllPictures();
     // The commissioning sequence's erase: no question, and only an empty
     // reply counts as success.
     bool CommissionFormat();

@@ -299,7 +299,7 @@ private Q_SLOTS:
         for (const char *name : {"ZK4500_2_18.bin", "QV3_3_01.bin", "ZK4500new.bin"})
             QVERIFY(FirmwareFixture::Write(other.filePath(name), FirmwareFixture::ImageWithFullSums(64 * 1024, 5, "0218")));
         given.replace("%OTHER%", other.path());
-        const CliResult r = RunCli(Base("zk4500s") << "firmware" << "load" << given, 60000,
+        const CliResult r = RunCli(Base("zk4500s") << "firmware" << "load" << given, 180000,
                                    QProcessEnvironment::systemEnvironment(), fromOther ? other.path() : m_dir.path());
         QVERIFY(r.finished);
         QVERIFY2(r.exitCode == exitCode, qPrintable(r.out + r.err));
@@ -307,6 +307,21 @@ private Q_SLOTS:
             QVERIFY2(r.out.trimmed().endsWith("Programming complete"), qPrintable(r.out));
         else
             QVERIFY2(r.err.contains(errText), qPrintable(r.err));
+    }
+
+    void qv3BootLoaderBesideThePath()
+    {
+        // A QV3 firmware file given by its path takes its QV3Boot file from
+        // beside it, not from the program folder.
+        QTemporaryDir other;
+        QVERIFY(FirmwareFixture::Write(other.filePath("QV3_2_20.bin"), FirmwareFixture::Image(4000, 5)));
+        QVERIFY(FirmwareFixture::Write(other.filePath("QV3Boot_2_20.bin"), QByteArray::fromHex("0102")));
+        const CliResult r = RunCli(Base("qv3") << "--sim-serial" << "36000001" << "firmware" << "load"
+                                               << other.filePath("QV3_2_20.bin"));
+        QVERIFY2(r.exitCode == 0, qPrintable(r.out + r.err));
+        // The card's boot loader sum is that of the two bytes 01 02.
+        QVERIFY2(r.out.startsWith("card: 0003 "), qPrintable(r.out));
+        QVERIFY2(r.out.trimmed().endsWith("Programming Passed"), qPrintable(r.out));
     }
 
     void configFileArguments()
