@@ -147,6 +147,7 @@ private Q_SLOTS:
         QTest::newRow("missing") << "zk4500s-boot" << "usb_boot_09.bin" << 1 << "does not exist";
         QTest::newRow("no boot loader") << "zk4500s" << "usb_boot_02.bin" << 1 << "no ZK4500s boot loader waits";
         QTest::newRow("no unit") << "zk4500s-boot" << "usb_boot_02.bin" << 1 << "No unit found on USB";
+        QTest::newRow("slow unit") << "zk4500s-boot" << "usb_boot_02.bin" << 0 << "1\nZK4500s - Full V1.25\n";
     }
     void bootCode()
     {
@@ -162,6 +163,8 @@ private Q_SLOTS:
         QStringList args = Base(model);
         if (QByteArray(QTest::currentDataTag()) == "no unit")
             args << "--sim-absent";
+        if (QByteArray(QTest::currentDataTag()) == "slow unit")
+            args << "--sim-latency" << "80";
         const CliResult r = RunCli(args << "boot" << given);
         QVERIFY(r.finished);
         QFETCH(int, exitCode);

@@ -59,6 +59,11 @@ private Q_SLOTS:
                              << "Serial No.: 36001234" << "";
         QTest::newRow("no serial number yet") << QStringList{"--simulate", "zk4500s", "--sim-new-unit"} << 0
                                               << "Serial No.: not set" << "";
+        QTest::newRow("slow unit, no serial number yet")
+            << QStringList{"--simulate", "qv3", "--sim-latency", "60", "--sim-new-unit"} << 0 << "Serial No.: not set" << "";
+        QTest::newRow("slow unit, garbage for one")
+            << QStringList{"--simulate", "zk4500s", "--sim-latency", "60", "--sim-fault", "garbage,C:21"} << 1
+            << "Serial No.: 35012345" << "not read: Firmware Version (refused)";
         QTest::newRow("no serial number, no board") << QStringList{"--simulate", "qv3", "--sim-new-unit"} << 0
                                                     << "PCB Version: " << "";
         QTest::newRow("zk4500s boot loader") << QStringList{"--simulate", "zk4500s-boot"} << 1 << "" << "boot loader";
