@@ -18,6 +18,10 @@ int List(CliContext &c, QStringList args)
     const bool json = CliContext::TakeFlag(args, "--json");
     if (!args.isEmpty())
         return 2;
+    // Without a unit the ZK4500 files are listed, as on the Update tab; the
+    // reason no unit was found is told all the same.
+    if (c.session().mode() == UnitMode::None)
+        c.err() << "vimbrola-cli: " << c.NoUnitReason() << Qt::endl;
     FirmwareUpdate update(c.session());
     update.TabSelected();
     QJsonArray files;

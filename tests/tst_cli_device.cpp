@@ -96,6 +96,7 @@ private Q_SLOTS:
         QTest::newRow("config show") << QStringList{"--sim-absent"} << "config";
         QTest::newRow("erase") << QStringList{"--sim-absent"} << "erase";
         QTest::newRow("clock-sync") << QStringList{"--sim-absent"} << "clock-sync";
+        QTest::newRow("firmware load") << QStringList{"--sim-absent"} << "firmware";
     }
     void probeWithoutUnitFails()
     {
@@ -104,8 +105,19 @@ private Q_SLOTS:
         QStringList all = Base("zk4500s") + args << command;
         if (command == "config")
             all << "show";
+        if (command == "firmware")
+            all << "load" << "ZK4500_2_10.bin";
         const CliResult r = RunCli(all);
         QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains("No unit found on USB"), qPrintable(r.err));
+    }
+
+    void firmwareListWithoutUnit()
+    {
+        // The list needs no unit (the ZK4500 files are offered), but why
+        // none was found is still told.
+        const CliResult r = RunCli(Base("zk4500s") << "--sim-absent" << "firmware" << "list");
+        QCOMPARE(r.exitCode, 0);
         QVERIFY2(r.err.contains("No unit found on USB"), qPrintable(r.err));
     }
 
