@@ -7,7 +7,10 @@
 #include "device/ReplyText.h"
 #include "device/UsbBackend.h"
 #include "resources/SettingsStore.h"
+#include "resources/StringTable.h"
 
+#include <QDir>
+#include <QJsonDocument>
 #include <cstdio>
 
 void CliPrompt::Message(const QString &text)
@@ -52,6 +55,16 @@ bool CliContext::ParseGlobal(QStringList &args, QString *error)
         m_unitOption = args.at(unit + 1);
         args.remove(unit, 2);
     }
+    const int at = args.indexOf(QStringLiteral("--reply-timeout"));
+    if (at >= 0) {
+        bool ok = false;
+        m_replyTimeoutMs = args.value(at + 1).toInt(&ok);
+        if (!ok || m_replyTimeoutMs < 1) {
+            *error = QStringLiteral("--reply-timeout needs a time in milliseconds");
+            return false;
+        }
+        args.remove(at, 2);
+    }
     return true;
 }
 
@@ -66,8 +79,26 @@ bool CliContext::Prepare(QString *error)
     return true;
 }
 
+QStringList CliContext::WithoutGlobal(QStringList args)
+{
+    BackendChoice choice;
+    QString folder;
+    QString error;
+    if (!TakeBackendOptions(args, QString(), &choice, &folder, &error))
+        return {};
+    args.removeAll(QStringLiteral("--yes"));
+    for (const char *option : {"--reply-timeout", "--unit"}) {
+        const int at = args.indexOf(QString::fromLatin1(option));
+        if (at >= 0)
+            args.remove(at, qMin(2, static_cast<int>(args.size()) - at));
+    }
+    return args;
+}
+
 bool CliContext::Connect(QString *error)
 {
+    if (m_session)
+        return true;
     m_failureCode = 1;
     if (!Prepare(error))
         return false;
@@ -78,6 +109,8 @@ bool CliContext::Connect(QString *error)
     m_session = std::make_unique<UnitSession>(*m_backend, m_prompt, m_debug, m_folder);
     m_audit = std::make_unique<AuditLog>(m_folder, &m_prompt);
     m_session->Audit = m_audit.get();
+    if (m_replyTimeoutMs > 0)
+        m_session->setCommandTimeoutMs(m_replyTimeoutMs);
     // Without an Information tab, the unit is asked for what it has not
     // told yet when an event is recorded; a unit that does not answer
     // leaves both empty rather than a failure text.
@@ -98,4 +131,47 @@ bool CliContext::Connect(QString *error)
     }
     m_session->Probe();
     return true;
+}
+
+bool CliContext::NeedUnit(QString *why)
+{
+    const UnitMode mode = m_session->mode();
+    if (mode == UnitMode::Zk4500s || mode == UnitMode::Qv3)
+        return true;
+    QString reason;
+    if (mode == UnitMode::Zk4500sBoot)
+        reason = QStringLiteral("the unit is in its boot loader (%1); give it its boot code with: vimbrola-cli boot FILE")
+                     .arg(m_session->caption());
+    else if (mode == UnitMode::Qv3Boot)
+        reason = QStringLiteral("the unit is in its boot loader (%1)").arg(m_session->caption());
+    else
+        reason = NoUnitReason();
+    m_err << "vimbrola-cli: " << reason << Qt::endl;
+    if (why)
+        *why = reason;
+    return false;
+}
+
+QString CliContext::NoUnitReason() const
+{
+    const QString why = m_session ? m_session->diagnostic() : QString();
+    return why.isEmpty() ? Txt(292) : Txt(292) + QLatin1Char(' ') + why;
+}
+
+QString CliContext::FilePath(const QString &given) const
+{
+    if (given.contains(QLatin1Char('/')))
+        return QDir::current().absoluteFilePath(given);
+    return QDir(m_folder).filePath(given);
+}
+
+bool CliContext::TakeFlag(QStringList &args, const char *flag)
+{
+    return args.removeAll(QString::fromLatin1(flag)) > 0;
+}
+
+void CliContext::PrintJson(const QJsonObject &document)
+{
+    m_out << QString::fromUtf8(QJsonDocument(document).toJson(QJsonDocument::Indented));
+    m_out.flush();
 }

@@ -5,6 +5,7 @@
 #include "device/DebugLog.h"
 #include "device/Prompt.h"
 
+#include <QJsonObject>
 #include <QStringList>
 #include <QTextStream>
 #include <memory>
@@ -38,7 +39,8 @@ public:
     // Finds the program folder and creates the USB layer; no unit is opened.
     bool Prepare(QString *error);
     // Prepares, chooses the unit (--unit, or the only one attached), opens
-    // and probes it, as the window's load does. On false, failureCode() is
+    // and probes it, as the window's load does; a second call does nothing.
+    // Commands that need no unit never call it. On false, failureCode() is
     // the exit code.
     bool Connect(QString *error);
     int failureCode() const { return m_failureCode; }
@@ -57,6 +59,27 @@ public:
     UnitReading ReadUnit(const AttachedUnit &unit, bool firmware = true);
     // The --unit choice: a bus place ("1-2") or a serial number; empty: none.
     const QString &unitOption() const { return m_unitOption; }
+    // The arguments without the global options, read without settings or
+    // folder (for "COMMAND --help"); empty on a malformed option.
+    static QStringList WithoutGlobal(QStringList args);
+    bool Connected() const { return m_session != nullptr; }
+
+    // True when a unit runs its firmware; otherwise tells why on standard
+    // error (no unit, with what the USB layer knows; or a boot loader) and
+    // in *why.
+    bool NeedUnit(QString *why = nullptr);
+    // Why no unit could be reached: what the window's status line says,
+    // and the USB layer's own words when it has any.
+    QString NoUnitReason() const;
+
+    // A file named on the command line: a bare name is one of the program
+    // folder's files, anything with a "/" is used where it is.
+    QString FilePath(const QString &given) const;
+
+    // Removes flag from args; true when it was there.
+    static bool TakeFlag(QStringList &args, const char *flag);
+    // One JSON document on standard output.
+    void PrintJson(const QJsonObject &document);
 
     QTextStream &out() { return m_out; }
     QTextStream &err() { return m_err; }
@@ -84,20 +107,28 @@ private:
     QString m_folder;
     QString m_unitOption;
     int m_failureCode = 1;
+    // --reply-timeout: how long a command waits for its reply; 0 keeps the
+    // program's own limit.
+    int m_replyTimeoutMs = 0;
     std::unique_ptr<UsbBackend> m_backend;
     std::unique_ptr<UnitSession> m_session;
     std::unique_ptr<AuditLog> m_audit;
 };
 
 // One command of vimbrola-cli: runs with the arguments after its name and
-// returns the exit code.
+// returns the exit code (0 done, 1 the unit or a file failed, 2 bad
+// arguments).
 struct CliCommand
 {
     const char *name;
     const char *usage;
     int (*run)(CliContext &context, QStringList args);
-    // Works with one unit: with several attached, --unit must say which.
-    bool needsUnit = true;
+    // False for a command that connects only when it needs the unit (or
+    // never): the program opens no unit for it. A command that connects
+    // works with one unit: with several attached, --unit must say which.
+    bool connects = true;
+    // More lines for "COMMAND --help" (options, --json fields).
+    const char *help = nullptr;
 };
 
 // Every command; each subsystem adds its own.

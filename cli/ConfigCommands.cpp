@@ -5,6 +5,7 @@
 #include "device/ReplyText.h"
 
 #include <QDir>
+#include <QJsonObject>
 
 namespace {
 
@@ -16,45 +17,68 @@ void PrintRecord(CliContext &c, const UnitConfig &cfg)
             << "BaudRate:" << cfg.BaudRate << Qt::endl;
 }
 
-bool NeedUnit(CliContext &c)
+QJsonObject RecordJson(const UnitConfig &cfg)
 {
-    if (c.session().connected())
-        return true;
-    c.err() << "vimbrola-cli: no unit connected" << Qt::endl;
-    return false;
+    return {{QStringLiteral("config"), ReplyText::Visible(cfg.Config)},
+            {QStringLiteral("taxiNumber"), ReplyText::Visible(cfg.TaxiNumber)},
+            {QStringLiteral("userString"), ReplyText::Visible(cfg.UserString)},
+            {QStringLiteral("baudRate"), ReplyText::Visible(cfg.BaudRate)}};
 }
 
 int Config(CliContext &c, QStringList args)
 {
+    const bool json = CliContext::TakeFlag(args, "--json");
     const QString action = args.value(0);
     const bool withFile = action == QLatin1String("to-file") || action == QLatin1String("from-file");
-    if (!(action == QLatin1String("show") && args.size() == 1) && !(withFile && args.size() == 2))
+    const bool show = action == QLatin1String("show") && args.size() == 1;
+    if (!(show || (withFile && args.size() == 2)) || (json && !show))
         return 2;
-    if (!NeedUnit(c))
-        return 1;
-    ConfigCore core(c.session(), c.prompt(), c.folder());
-    // Reading first gives the firmware version, which decides the layout.
-    core.CmdReadUnitClick();
-    if (!core.exchange().Problem.isEmpty()) {
-        c.err() << "vimbrola-cli: the unit's configuration could not be read: "
-                << ReplyText::Printable(core.records().UnitCfg.Config.trimmed()) << Qt::endl;
+    QString why;
+    if (!c.NeedUnit(&why)) {
+        if (json)
+            c.PrintJson({{QStringLiteral("ok"), false}, {QStringLiteral("error"), why}});
         return 1;
     }
-    const QString path = args.size() > 1 ? QDir::current().absoluteFilePath(args.at(1)) : QString();
+    ConfigCore core(c.session(), c.prompt(), c.folder());
+    // Reading first gives the firmware version, which decides the layout.
+    // The file commands work on the editor's copy, as the window's do: the
+    // read is shown in it.
+    bool read = false;
+    if (show) {
+        read = core.exchange().ReadUnitConfig();
+    } else {
+        core.ReadAndShow();
+        read = core.exchange().LastReadOk;
+    }
+    if (!read) {
+        why = QStringLiteral("the unit's configuration could not be read (%1)").arg(core.exchange().Problem);
+        c.err() << "vimbrola-cli: " << why << Qt::endl;
+        if (json)
+            c.PrintJson({{QStringLiteral("ok"), false}, {QStringLiteral("error"), why}});
+        return 1;
+    }
     if (action == QLatin1String("show")) {
-        PrintRecord(c, core.records().UnitCfg);
-    } else if (action == QLatin1String("to-file")) {
+        if (json) {
+            QJsonObject doc = RecordJson(core.records().UnitCfg);
+            doc.insert(QStringLiteral("ok"), true);
+            doc.insert(QStringLiteral("firmware"), ReplyText::Visible(core.records().SoftVer()));
+            c.PrintJson(doc);
+        } else {
+            PrintRecord(c, core.records().UnitCfg);
+        }
+        return 0;
+    }
+    const QString path = c.FilePath(args.at(1));
+    if (action == QLatin1String("to-file")) {
         const QString written = core.files().CmdWriteToFile(path);
         if (written.isEmpty())
             return 1;
         c.out() << QDir::toNativeSeparators(written) << Qt::endl;
-    } else {
-        if (!core.files().ReadConfigFile(path))
-            return 1;
-        if (!core.CmdWriteUnitClick())
-            return 1;
-        PrintRecord(c, core.records().UnitCfg);
+        return 0;
     }
+    if (!core.files().ReadConfigFile(path) || !core.editor().WriteScreenToUnit())
+        return 1;
+    PrintRecord(c, core.records().UnitCfg);
     return 0;
 }
 
@@ -68,11 +92,13 @@ int ClockSync(CliContext &c, QStringList args)
         if (!when.isValid())
             return 2;
     }
+    if (!c.NeedUnit())
+        return 1;
     ConfigCore core(c.session(), c.prompt(), c.folder());
-    const QString reply = core.housekeeping().CmdRTCUpdateClick(when);
+    const CommandResult result = core.housekeeping().SetClock(when);
     c.out() << UnitHousekeeping::ClockCommand(when) << Qt::endl;
-    if (ReplyText::Failed(reply)) {
-        c.err() << "vimbrola-cli: the unit did not take the time: " << ReplyText::Printable(reply) << Qt::endl;
+    if (!result.ok()) {
+        c.err() << "vimbrola-cli: the unit did not take the time: " << ReplyText::Printable(result.Shown()) << Qt::endl;
         return 1;
     }
     return 0;
@@ -82,9 +108,15 @@ int Erase(CliContext &c, QStringList args)
 {
     if (!args.isEmpty())
         return 2;
+    if (!c.NeedUnit())
+        return 1;
+    if (!c.prompt().YesNo(UnitHousekeeping::EraseQuestion())) {
+        c.out() << "Not erased" << Qt::endl;
+        return 1;
+    }
     ConfigCore core(c.session(), c.prompt(), c.folder());
-    const bool pass = core.housekeeping().CmdFormatClick();
-    c.out() << core.housekeeping().CmdFormatCaption() << Qt::endl;
+    const bool pass = core.housekeeping().EraseAllPictures();
+    c.out() << (pass ? "Pass" : "Fail") << Qt::endl;
     return pass ? 0 : 1;
 }
 
@@ -93,9 +125,11 @@ int Erase(CliContext &c, QStringList args)
 const QList<CliCommand> &ConfigCliCommands()
 {
     static const QList<CliCommand> commands = {
-        {"config", "config show | to-file FILE | from-file FILE\n"
+        {"config", "config show [--json] | to-file FILE | from-file FILE\n"
                    "                        print the unit's configuration, store it in a .ZK4 file, or write a file to the unit",
-         Config},
+         Config, true,
+         "  FILE: a bare name is a file of the program folder, a name with a / is used where it is.\n"
+         "  --json (show)  {\"ok\", \"config\", \"taxiNumber\", \"userString\", \"baudRate\", \"firmware\", \"error\"}\n"},
         {"clock-sync", "clock-sync [YYYY-MM-DDThh:mm:ss]  set the unit's clock to the workstation's time (or the one given)",
          ClockSync},
         {"erase", "erase                 erase all pictures in the unit (asks; --yes answers yes)", Erase},

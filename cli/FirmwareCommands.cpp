@@ -5,6 +5,8 @@
 #include "firmware/FirmwareUpdate.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
 
 namespace {
 
@@ -13,10 +15,16 @@ namespace {
 // and the ByteSum of its QV3 boot loader or "-").
 int List(CliContext &c, QStringList args)
 {
+    const bool json = CliContext::TakeFlag(args, "--json");
     if (!args.isEmpty())
         return 2;
+    // Without a unit the ZK4500 files are listed, as on the Update tab; the
+    // reason no unit was found is told all the same.
+    if (c.session().mode() == UnitMode::None)
+        c.err() << "vimbrola-cli: " << c.NoUnitReason() << Qt::endl;
     FirmwareUpdate update(c.session());
     update.TabSelected();
+    QJsonArray files;
     for (const QString &name : update.display().LstFirmware()) {
         QFile file(update.catalogue().PathOf(name));
         if (!file.open(QIODevice::ReadOnly))
@@ -26,25 +34,43 @@ int List(CliContext &c, QStringList args)
         QFile bootFile(update.catalogue().PathOf(BootFileName(name)));
         if (bootFile.open(QIODevice::ReadOnly))
             boot = HexTail(ComputeFirmwareSums(bootFile.readAll()).ByteSum);
+        if (json) {
+            QJsonObject entry{{QStringLiteral("name"), name},
+                              {QStringLiteral("version"), FirmwareVersionText(name)},
+                              {QStringLiteral("wordSum"), HexTail(sums.WordSum)},
+                              {QStringLiteral("lowSum"), HexTail(sums.LowSum)},
+                              {QStringLiteral("highSum"), HexTail(sums.HighSum)},
+                              {QStringLiteral("byteSum"), HexTail(sums.ByteSum)},
+                              {QStringLiteral("bootByteSum"), boot == QLatin1String("-") ? QJsonValue() : QJsonValue(boot)}};
+            files.append(entry);
+            continue;
+        }
         c.out() << name << '\t' << FirmwareVersionText(name) << '\t' << HexTail(sums.WordSum) << '\t'
                 << HexTail(sums.LowSum) << '\t' << HexTail(sums.HighSum) << '\t' << HexTail(sums.ByteSum) << '\t'
                 << boot << '\n';
     }
+    if (json)
+        c.PrintJson({{QStringLiteral("ok"), true},
+                     {QStringLiteral("folder"), c.folder()},
+                     {QStringLiteral("pattern"), FirmwareCatalogue::Pattern(c.session().mode())},
+                     {QStringLiteral("files"), files}});
     c.out().flush();
     return 0;
 }
 
-// "Load Selected" for one file of the list: into the flash of a ZK4500s,
-// onto the card of a QV3.
+// "Load Selected" for one firmware file: into the flash of a ZK4500s, onto
+// the card of a QV3. The file is named as in the list, or by its path.
 int Load(CliContext &c, QStringList args)
 {
     if (args.size() != 1)
         return 2;
+    if (!c.NeedUnit())
+        return 1;
     FirmwareUpdate update(c.session());
     update.TabSelected();
-    if (!update.catalogue().Select(args.first())) {
-        c.err() << "vimbrola-cli: " << args.first() << " is not among the firmware files ("
-                << FirmwareCatalogue::Pattern(c.session().mode()) << ") in " << c.folder() << Qt::endl;
+    QString why;
+    if (!update.catalogue().SelectFile(c.FilePath(args.first()), &why)) {
+        c.err() << "vimbrola-cli: " << why << Qt::endl;
         return 1;
     }
     const FirmwareUpdate::LoadResult result = update.LoadSelected();
@@ -80,7 +106,12 @@ int Firmware(CliContext &c, QStringList args)
 const QList<CliCommand> &FirmwareCliCommands()
 {
     static const QList<CliCommand> commands = {
-        {"firmware", "firmware list|load FILE  list the firmware files with version and sums, or load one into the unit", Firmware},
+        {"firmware", "firmware list [--json] | load FILE  list the firmware files with version and sums, or load one into the unit", Firmware, true,
+         "  FILE: a bare name is a file of the program folder, a name with a / is used where it is; either way it\n"
+         "  must match the unit's pattern (ZK4500*.bin, QV3_*.bin) with a version in its name, and a QV3's\n"
+         "  QV3Boot file is taken from beside it.\n"
+         "  --json (list)  {\"ok\", \"folder\", \"pattern\", \"files\": [{\"name\", \"version\", \"wordSum\", \"lowSum\",\n"
+         "                 \"highSum\", \"byteSum\", \"bootByteSum\" (null without a boot file)}]}\n"},
     };
     return commands;
 }

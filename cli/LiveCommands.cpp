@@ -51,12 +51,12 @@ int Live(CliContext &c, QStringList args)
         }
         // Stopping here ends the loop with this picture: none more is asked for.
         if (live.DrawnCount >= frames && live.LiveRunning)
-            live.CmdGetPicClick();
+            live.StopLive();
     });
 
     QElapsedTimer clock;
     clock.start();
-    live.CmdGetPicClick();
+    live.StartLive();
     const double seconds = clock.nsecsElapsed() / 1e9;
 
     if (!saveDir.isEmpty() && live.DrawnCount > 0
@@ -69,6 +69,8 @@ int Live(CliContext &c, QStringList args)
     if (live.DrawnCount < frames) {
         c.err() << "vimbrola-cli: " << (live.TxtInfo1.isEmpty() ? QStringLiteral("live pictures ended early") : live.TxtInfo1)
                 << Qt::endl;
+        if (c.session().mode() == UnitMode::None)
+            c.err() << "vimbrola-cli: " << c.NoUnitReason() << Qt::endl;
         return 1;
     }
     return saveFailed ? 1 : 0;

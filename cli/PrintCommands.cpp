@@ -45,7 +45,8 @@ int PrintPage(CliContext &c, QStringList args)
 const QList<CliCommand> &PrintCliCommands()
 {
     static const QList<CliCommand> commands = {
-        {"print-page", "print-page PICTURE.jpg --pdf OUT.pdf  the Disk tab's printed page of a saved picture as PDF", PrintPage},
+        {"print-page", "print-page PICTURE.jpg --pdf OUT.pdf  the Disk tab's printed page of a saved picture as PDF", PrintPage,
+         false},
     };
     return commands;
 }

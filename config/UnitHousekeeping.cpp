@@ -24,7 +24,14 @@ QString UnitHousekeeping::ClockCommand(const QDateTime &time)
 
 QString UnitHousekeeping::CmdRTCUpdateClick(const QDateTime &now)
 {
-    return m_session.Command(ClockCommand(now)).Shown();
+    return SetClock(now).Shown();
+}
+
+CommandResult UnitHousekeeping::SetClock(const QDateTime &time)
+{
+    CommandResult result;
+    m_session.Run(QStringLiteral("SetClock"), [&] { result = m_session.Command(ClockCommand(time)); });
+    return result;
 }
 
 bool UnitHousekeeping::CmdFormatClick()
@@ -32,11 +39,19 @@ bool UnitHousekeeping::CmdFormatClick()
     SetFormatCaption(QStringLiteral("Formatting"));
     if (!m_prompt.YesNo(EraseQuestion()))
         return false;
-    const QString reply = m_session.Command(QStringLiteral("C:59")).Shown();
-    const bool pass = reply.isEmpty() || reply == QLatin1String(" ");
-    RecordErase(pass, reply);
+    const bool pass = EraseAllPictures();
     SetFormatCaption(pass ? QStringLiteral("Pass") : QStringLiteral("Fail"));
     SetCardFormat(pass ? QColor(0, 255, 0) : QColor(255, 0, 0));
+    return pass;
+}
+
+bool UnitHousekeeping::EraseAllPictures()
+{
+    CommandResult result;
+    m_session.Run(QStringLiteral("EraseAllPictures"), [&] { result = m_session.Command(QStringLiteral("C:59")); });
+    // The unit confirms with no data (some firmware sends one blank).
+    const bool pass = result.ok() && (result.text.isEmpty() || result.text == QLatin1String(" "));
+    RecordErase(pass, result.Shown());
     return pass;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/CommandResult.h"
+
 #include <QColor>
 #include <QDateTime>
 #include <QObject>
@@ -23,8 +25,13 @@ public:
     // "Synchronise Time and Date".
     // Returns the reply, which the button does not look at.
     QString CmdRTCUpdateClick(const QDateTime &now = QDateTime::currentDateTime());
+    // Sets the unit's clock to time; the unit's answer as a typed result.
+    CommandResult SetClock(const QDateTime &time);
     // "Erase all Pictures": asks first; true when the unit reported success.
     bool CmdFormatClick();
+    // The erase itself, asked nothing: true when the unit confirmed it.
+    // Recorded in the audit log either way.
+    bool EraseAllPictures();
     // The commissioning sequence's erase: no question, and only an empty
     // reply counts as success.
     bool CommissionFormat();

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 
 using namespace UsbStatus;
@@ -547,7 +548,9 @@ void DeviceLink::ChooseBootFile(const QString &fileName)
     m_bootFileAwaited = false;
     Q_EMIT BootFileWaitEnded();
 
-    m_sendFilePath = m_programFolder + QLatin1Char('/') + fileName;
+    // A name from the Test tab's list is one of the program folder's files;
+    // the command line may also give a full path.
+    m_sendFilePath = QFileInfo(fileName).isAbsolute() ? fileName : m_programFolder + QLatin1Char('/') + fileName;
     m_outActive = false;
     QFile file(m_sendFilePath);
     if (!file.exists()) {

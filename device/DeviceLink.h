@@ -82,7 +82,8 @@ public:
     void SetReceiveFile(const QString &path) { m_receiveFilePath = path; }
     QString ReceiveFilePath() const { return m_receiveFilePath; }
     // Boot loader: DownLoadCode asks for the boot file and returns; the
-    // download itself starts when ChooseBootFile gets a file name.
+    // download itself starts when ChooseBootFile gets a file: a name in the
+    // program folder, or a full path.
     void DownLoadCode();
     void ChooseBootFile(const QString &fileName);
     bool BootFileAwaited() const { return m_bootFileAwaited; }

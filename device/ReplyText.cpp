@@ -17,16 +17,40 @@ bool ReplyText::Failed(const QString &result)
     return result.startsWith(QLatin1String("FAIL")) || result.startsWith(QLatin1String("No USB"));
 }
 
+namespace {
+
+QString VisibleChar(QChar c)
+{
+    const ushort u = c.unicode();
+    if (u == '\\')
+        return QStringLiteral("\\\\");
+    if (u >= 0x20 && u <= 0x7E)
+        return QString(c);
+    // Replies are Latin-1: one byte per character.
+    if (u <= 0xFF)
+        return QStringLiteral("\\x%1").arg(u, 2, 16, QLatin1Char('0'));
+    return QStringLiteral("\\u%1").arg(u, 4, 16, QLatin1Char('0'));
+}
+
+}
+
+QString ReplyText::Visible(const QString &reply)
+{
+    QString text;
+    text.reserve(reply.size());
+    for (const QChar c : reply)
+        text += VisibleChar(c);
+    return text;
+}
+
 QString ReplyText::Printable(const QString &reply, int maxLength)
 {
     QString text;
     for (const QChar c : reply) {
-        if (text.size() >= maxLength)
+        const QString shown = VisibleChar(c);
+        if (text.size() + shown.size() > maxLength)
             break;
-        // Zeros are the empty rest of the reply buffer, not characters.
-        if (c.isNull())
-            continue;
-        text += (c.unicode() < 0x20 || c.unicode() > 0x7E) ? QLatin1Char('?') : c;
+        text += shown;
     }
     return text;
 }

@@ -15,10 +15,15 @@ QString FromReply(const QByteArray &rxBuffer, int rxCount);
 // acknowledge it ("FAIL…"), or it never reached the unit ("No USB").
 bool Failed(const QString &result);
 
-// At most maxLength characters of a reply, fit for a message or a terminal:
-// zero characters (the unused rest of the buffer) are left out, other control
-// and non-ASCII characters (which a confused unit sends plenty of, and which
-// could drive a terminal) become '?'.
+// A reply as the operator sees it, in boxes, on terminals and in reports:
+// printable ASCII stays as it is, a backslash becomes "\\" and every other
+// byte (zeros of an empty reply buffer, control bytes, which could drive a
+// terminal, bytes above 0x7E) becomes "\xHH". The same bytes always give
+// the same text, and no byte is hidden.
+QString Visible(const QString &reply);
+
+// The visible form cut to at most maxLength characters, fit for a message;
+// an escape is never cut in half.
 QString Printable(const QString &reply, int maxLength = 40);
 
 }

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -35,6 +36,7 @@ QString FirmwareCatalogue::Pattern(UnitMode mode)
 
 void FirmwareCatalogue::FillFirmwareList()
 {
+    m_folder.clear();
     const QDir folder(m_session.programFolder());
     // Sorted by name, so the entry selected by default does not depend on
     // the file system's order.
@@ -60,11 +62,40 @@ void FirmwareCatalogue::SelectIndex(int index)
         Click(m_display.SelectedEntry());
 }
 
+bool FirmwareCatalogue::SelectFile(const QString &path, QString *why)
+{
+    const QFileInfo file(path);
+    const QString name = file.fileName();
+    const QString pattern = Pattern(m_session.mode());
+    if (!QDir::match(pattern, name)) {
+        *why = QStringLiteral("%1 is not a firmware file for this unit (%2)").arg(name, pattern);
+        return false;
+    }
+    if (FirmwareVersionText(name).isEmpty()) {
+        *why = QStringLiteral("%1 carries no version in its name (PREFIX_MAJOR_MINOR.bin)").arg(name);
+        return false;
+    }
+    if (!file.isFile()) {
+        *why = QStringLiteral("%1 does not exist").arg(path);
+        return false;
+    }
+    const QString dir = file.absolutePath();
+    if (QDir(dir).canonicalPath() == QDir(m_session.programFolder()).canonicalPath()) {
+        FillFirmwareList();
+        if (Select(name))
+            return true;
+    }
+    m_folder = dir;
+    m_display.SetList({name});
+    SelectIndex(0);
+    return true;
+}
+
 QString FirmwareCatalogue::PathOf(const QString &name) const
 {
     if (!IsPlainFileName(name))
         return QString();
-    return m_session.programFolder() + QLatin1Char('/') + name;
+    return (m_folder.isEmpty() ? m_session.programFolder() : m_folder) + QLatin1Char('/') + name;
 }
 
 void FirmwareCatalogue::Click(const QString &name)

@@ -25,8 +25,16 @@ public:
     bool Select(const QString &name);
     void SelectIndex(int index);
 
-    // Full path of a file in the program folder; "" for a name that is not
-    // a bare file name, so no path can lead out of the folder.
+    // A firmware file named by its path, in the program folder or
+    // elsewhere: the same rules as for the list apply (the model's name
+    // pattern, a version in the name, the boot loader file beside it). The
+    // list then holds that one file, and the file beside it is what is
+    // sent. False with *why when the file does not qualify.
+    bool SelectFile(const QString &path, QString *why);
+
+    // Full path of a file in the folder the list was read from (the program
+    // folder unless SelectFile chose another); "" for a name that is not a
+    // bare file name, so no path can lead out of the folder.
     QString PathOf(const QString &name) const;
 
     // Full path of the file to send: the entry last clicked, or the file a
@@ -42,4 +50,6 @@ private:
     UnitSession &m_session;
     UpdateDisplay &m_display;
     FirmwareSums m_sums;
+    // Empty: the program folder.
+    QString m_folder;
 };

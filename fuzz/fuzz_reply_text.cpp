@@ -19,12 +19,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(text.size() <= 4 + qMax(0, int(rx.size()) - 4));
     }
 
-    // What messages and terminals get of it: printable ASCII only, cut short.
-    const QString shown = ReplyText::Printable(text);
-    FUZZ_CHECK(shown.size() <= qMin(int(text.size()), 40));
-    for (const QChar c : shown)
+    // What boxes, messages and terminals get of it: printable ASCII only,
+    // every byte told; messages cut short.
+    const QString visible = ReplyText::Visible(text);
+    for (const QChar c : visible)
         FUZZ_CHECK(c.unicode() >= 0x20 && c.unicode() < 0x7F);
-    if (!text.contains(QChar(0)))
-        FUZZ_CHECK(shown.size() == qMin(int(text.size()), 40));
+    FUZZ_CHECK(visible.size() >= text.size());
+    const QString shown = ReplyText::Printable(text);
+    FUZZ_CHECK(shown.size() <= 40);
+    FUZZ_CHECK(visible.startsWith(shown));
     return 0;
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "device/CommandResult.h"
+
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -48,8 +51,17 @@ public:
         const char *name;
         int caption;
         QString value;
+        // How the unit answered the command behind the box; Done for boxes
+        // the program fills itself (board version, "N-A" boxes).
+        CommandResult::Status status = CommandResult::Status::Done;
+        int refusalCode = -1;
+        bool answered() const { return status == CommandResult::Status::Done; }
     };
     QList<Box> Boxes() const;
+
+    // The last read asked the unit for its serial number and was told it
+    // has none yet ("FAIL :60"): a new unit, not a failure.
+    bool SerialNotSet() const;
 
     // True while the serial number box holds nothing usable, so that
     // readers of it (pictures, print) ask the unit first.
@@ -66,6 +78,7 @@ Q_SIGNALS:
 
 private:
     void Read();
-    QString Ask(const char *command);
+    QString Ask(const char *box, const char *command);
+    QHash<QString, CommandResult> m_results;
     UnitSession &m_session;
 };

@@ -1,5 +1,6 @@
 #include "info/UpdateInfo.h"
 
+#include "device/ReplyText.h"
 #include "device/UnitSession.h"
 #include "info/UnitInfo.h"
 
@@ -20,18 +21,20 @@ void UpdateInfo::ReadUpdateInfo()
 
 void UpdateInfo::Read()
 {
+    // Fields are cut from the reply first and made visible after, so an
+    // escaped byte never shifts the fields behind it.
     const QString sums = m_session.Command(QStringLiteral("C:50")).Shown();
-    txtUnitCsum3 = sums.right(4);
-    txtUnitCsum4 = sums.mid(4, 4);
+    txtUnitCsum3 = ReplyText::Visible(sums.right(4));
+    txtUnitCsum4 = ReplyText::Visible(sums.mid(4, 4));
 
-    m_info.TxtSoftVer = m_session.Command(QStringLiteral("C:21")).Shown();
+    m_info.TxtSoftVer = ReplyText::Visible(m_session.Command(QStringLiteral("C:21")).Shown());
     Q_EMIT m_info.FirmwareVersionRead(m_info.TxtSoftVer);
     Qv3SetVisible = Qv3SetFor(m_session.mode());
 
     const QString card = m_session.Command(QStringLiteral("C:46")).Shown();
-    txtVERQV3SD = card.right(4);
-    txtCSUMQV3BOOTSD = card.left(4);
-    txtCSUMQV3FWSD = card.mid(4, 4);
+    txtVERQV3SD = ReplyText::Visible(card.right(4));
+    txtCSUMQV3BOOTSD = ReplyText::Visible(card.left(4));
+    txtCSUMQV3FWSD = ReplyText::Visible(card.mid(4, 4));
 
     m_info.TxtFwCur = m_info.TxtSoftVer;
     m_info.txtVERQV3 = m_info.TxtSoftVer;

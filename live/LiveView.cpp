@@ -40,12 +40,21 @@ void LiveView::SetStatus(const QString &text)
 
 void LiveView::CmdGetPicClick()
 {
-    if (CmdGetPicCaption != Txt(147)) {
-        LiveRunning = false;
-        SetCaption(Txt(147));
-        SendStop();
-        return;
-    }
+    if (CmdGetPicCaption != Txt(147))
+        StopLive();
+    else
+        StartLive();
+}
+
+void LiveView::StopLive()
+{
+    LiveRunning = false;
+    SetCaption(Txt(147));
+    SendStop();
+}
+
+void LiveView::StartLive()
+{
     // "Live" again before the last loop has ended: that loop just goes on.
     m_stopWanted = false;
     LiveRunning = true;

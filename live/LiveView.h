@@ -45,6 +45,10 @@ public:
     // Click of CmdGetPic: starts the loop (and, with nothing else running,
     // returns when it ends) or stops it.
     void CmdGetPicClick();
+    // What the button does: starts the loop (returns when it has ended),
+    // or stops it at the next picture.
+    void StartLive();
+    void StopLive();
     void RunLiveLoop();
     // Draws the last received picture and its histogram, then sends the
     // pending register writes.

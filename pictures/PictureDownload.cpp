@@ -35,7 +35,7 @@ void PictureDownload::RequestStop()
     EventWait::Wake();
 }
 
-bool PictureDownload::CmdCopy()
+bool PictureDownload::CopySelected()
 {
     if (m_list.DirReading() || m_list.Copying()) {
         SetStatus(QStringLiteral("Copy Sel. waits until the picture list has been read."));

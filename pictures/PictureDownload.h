@@ -21,7 +21,8 @@ public:
     // Copy Sel.: fetches every selected row in the list's order, unselecting
     // each as it goes. Refused (false) while a directory read or another run
     // is going on. Returns true when the run was started.
-    bool CmdCopy();
+    bool CopySelected();
+    bool CmdCopy() { return CopySelected(); }
     // STOP: the run ends before its next row.
     void CmdGetPicStop() { RequestStop(); }
     void RequestStop();

@@ -102,7 +102,7 @@ int PictureList::SelectableCount() const
     return static_cast<int>(qBound<qint64>(Q_INT64_C(0), TextValue(TxtFileNumFiles), qint64(m_rows.size())));
 }
 
-void PictureList::CmdFileSelAll()
+void PictureList::SelectAll()
 {
     // A button pressed inside a running read or copy must not open the
     // list to clicks before that run ends.

@@ -44,8 +44,13 @@ public:
     int SortKey() const { return m_sortKey; }
     SortOrder Order() const { return m_order; }
 
+    // Selects every row, or the rows of one trigger code (the selection
+    // buttons under the list, and vimbrola-cli download --select).
+    void SelectAll();
+    void SelectByTrigger(QChar code);
+
     // The selection buttons under the list.
-    void CmdFileSelAll();
+    void CmdFileSelAll() { SelectAll(); }
     void CmdFileSelProt() { SelectByTrigger(QLatin1Char('2')); }
     void CmdFileSelDoorO() { SelectByTrigger(QLatin1Char('1')); }
     void CmdFileSelDoorC() { SelectByTrigger(QLatin1Char('6')); }
@@ -97,7 +102,6 @@ Q_SIGNALS:
 private:
     quint64 m_arrival = 0;
     QString m_serial;
-    void SelectByTrigger(QChar code);
     void Sort();
     int SelectableCount() const;
 

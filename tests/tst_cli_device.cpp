@@ -1,5 +1,6 @@
 #include "tests/support/CliRunner.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -69,11 +70,122 @@ private Q_SLOTS:
 
     void noUnitOnTheBus()
     {
-        // A workstation with nothing plugged in, or no access to the bus.
-        const CliResult r = RunCli({"--folder", m_dir.path(), "--usb-id", "ffff:fffe", "send", "C:20"});
+        // A workstation with nothing plugged in, or no access to the bus:
+        // the reason goes to standard error, as the window's debug text has it.
+        CliResult r = RunCli({"--folder", m_dir.path(), "--usb-id", "ffff:fffe", "send", "C:20"});
         QVERIFY(r.finished);
         QCOMPARE(r.out, QString("No USB\n"));
         QVERIFY(r.exitCode != 0);
+        QVERIFY2(r.err.contains("No unit found on USB"), qPrintable(r.err));
+        r = RunCli({"--folder", m_dir.path(), "--usb-id", "ffff:fffe", "probe"});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.out.startsWith("0\n"), qPrintable(r.out));
+        QVERIFY2(r.err.contains("No unit found on USB"), qPrintable(r.err));
+        // libusb lists the bus (or says why it cannot): the missing id is named.
+        QVERIFY2(r.err.contains("No device with the USB id ffff:fffe is on the bus.") || r.err.contains("libusb"),
+                 qPrintable(r.err));
+    }
+
+    void probeWithoutUnitFails_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("command");
+        QTest::newRow("probe") << QStringList{"--sim-absent"} << "probe";
+        QTest::newRow("list") << QStringList{"--sim-absent"} << "list";
+        QTest::newRow("download") << QStringList{"--sim-absent"} << "download";
+        QTest::newRow("config show") << QStringList{"--sim-absent"} << "config";
+        QTest::newRow("erase") << QStringList{"--sim-absent"} << "erase";
+        QTest::newRow("clock-sync") << QStringList{"--sim-absent"} << "clock-sync";
+        QTest::newRow("firmware load") << QStringList{"--sim-absent"} << "firmware";
+    }
+    void probeWithoutUnitFails()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, command);
+        QStringList all = Base("zk4500s") + args << command;
+        if (command == "config")
+            all << "show";
+        if (command == "firmware")
+            all << "load" << "ZK4500_2_10.bin";
+        const CliResult r = RunCli(all);
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains("No unit found on USB"), qPrintable(r.err));
+    }
+
+    void firmwareListWithoutUnit()
+    {
+        // The list needs no unit (the ZK4500 files are offered), but why
+        // none was found is still told.
+        const CliResult r = RunCli(Base("zk4500s") << "--sim-absent" << "firmware" << "list");
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(r.err.contains("No unit found on USB"), qPrintable(r.err));
+    }
+
+    // "COMMAND --help": that command's usage on standard output, exit 0,
+    // without a program folder or a unit.
+    void commandHelp_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("mentions");
+        for (const char *c : {"probe", "send", "boot", "info", "list", "download", "verify", "firmware", "config",
+                              "clock-sync", "erase", "live", "print-page"})
+            QTest::newRow(c) << QString(c) << "  " + QString(c);
+        QTest::newRow("json fields listed") << "info" << "\"serialNotSet\"";
+    }
+    void commandHelp()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, mentions);
+        const CliResult r = RunCli({"--folder", "/proc/no-such-folder/vimbrola", "--simulate", "qv3", command, "--help"});
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(r.out.startsWith("usage: vimbrola-cli "), qPrintable(r.out));
+        QVERIFY2(r.out.contains(mentions), qPrintable(r.out));
+        // Only that command: the list of every command is --help alone.
+        QVERIFY2(!r.out.contains("commands ("), qPrintable(r.out));
+        QVERIFY2(!r.err.contains("vimbrola-cli:") && !r.err.contains("usage:"), qPrintable(r.err));
+    }
+
+    // boot FILE: a ZK4500s boot loader gets its boot code, comes back as a
+    // ZK4500s and is probed again.
+    void bootCode_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("name in the folder") << "zk4500s-boot" << "usb_boot_02.bin" << 0 << "1\nZK4500s - Full V1.25\n";
+        QTest::newRow("path elsewhere") << "zk4500s-boot" << "%OTHER%/usb_boot_07.bin" << 0 << "1\nZK4500s - Full V1.25\n";
+        QTest::newRow("not a boot file") << "zk4500s-boot" << "%OTHER%/boot.bin" << 1 << "not a boot file";
+        QTest::newRow("missing") << "zk4500s-boot" << "usb_boot_09.bin" << 1 << "does not exist";
+        QTest::newRow("no boot loader") << "zk4500s" << "usb_boot_02.bin" << 1 << "no ZK4500s boot loader waits";
+        QTest::newRow("no unit") << "zk4500s-boot" << "usb_boot_02.bin" << 1 << "No unit found on USB";
+        QTest::newRow("slow unit") << "zk4500s-boot" << "usb_boot_02.bin" << 0 << "1\nZK4500s - Full V1.25\n";
+    }
+    void bootCode()
+    {
+        QFETCH(QString, model);
+        QFETCH(QString, given);
+        QTemporaryDir other;
+        for (const QString &path : {m_dir.filePath("usb_boot_02.bin"), other.filePath("usb_boot_07.bin"), other.filePath("boot.bin")}) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(3000, '\x42'));
+        }
+        given.replace("%OTHER%", other.path());
+        QStringList args = Base(model);
+        if (QByteArray(QTest::currentDataTag()) == "no unit")
+            args << "--sim-absent";
+        if (QByteArray(QTest::currentDataTag()) == "slow unit")
+            args << "--sim-latency" << "80";
+        const CliResult r = RunCli(args << "boot" << given);
+        QVERIFY(r.finished);
+        QFETCH(int, exitCode);
+        QFETCH(QString, expected);
+        QVERIFY2(r.exitCode == exitCode, qPrintable(r.out + r.err));
+        if (exitCode == 0)
+            QCOMPARE(r.out, expected);
+        else
+            QVERIFY2(r.err.contains(expected), qPrintable(r.err));
     }
 
     // Scripts and the package check ask these on a workstation that may have

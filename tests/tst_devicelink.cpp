@@ -159,25 +159,33 @@ private Q_SLOTS:
         QCOMPARE(h.wire().DownLoadCommand("C:99").Shown(), result);
     }
 
-    // Reply text goes into messages and onto terminals cut short and with
-    // anything that is not plain printable ASCII replaced.
-    void printableReplies_data()
+    // Reply text goes into boxes, messages, terminals and reports in one
+    // visible form: every byte that is not printable ASCII is escaped, none
+    // is dropped; messages cut it short without splitting an escape.
+    void visibleReplies_data()
     {
         QTest::addColumn<QString>("reply");
-        QTest::addColumn<QString>("shown");
-        QTest::newRow("plain") << "FAIL :60" << "FAIL :60";
-        QTest::newRow("zeros of a time-out") << QString("FAIL") + QString(4, QChar(0)) << "FAIL";
-        QTest::newRow("terminal escape") << "FAIL\x1b]0;x\x07\x1b[2J" << "FAIL?]0;x??[2J";
-        QTest::newRow("high bytes") << QString::fromLatin1("FAIL\xff\xcbO") << "FAIL??O";
-        QTest::newRow("cut at 40") << QString(50, QLatin1Char('7')) << QString(40, QLatin1Char('7'));
-        QTest::newRow("zeros do not count") << QString(30, QChar(0)) + QString(50, QLatin1Char('7'))
-                                            << QString(40, QLatin1Char('7'));
+        QTest::addColumn<QString>("visible");
+        QTest::addColumn<QString>("printable");
+        QTest::newRow("plain") << "FAIL :60" << "FAIL :60" << "FAIL :60";
+        QTest::newRow("zeros of a time-out") << QString("FAIL") + QString(4, QChar(0)) << "FAIL\\x00\\x00\\x00\\x00"
+                                             << "FAIL\\x00\\x00\\x00\\x00";
+        QTest::newRow("terminal escape") << "FAIL\x1b]0;x\x07\x1b[2J" << "FAIL\\x1b]0;x\\x07\\x1b[2J"
+                                         << "FAIL\\x1b]0;x\\x07\\x1b[2J";
+        QTest::newRow("high bytes") << QString::fromLatin1("FAIL\xff\xcbO") << "FAIL\\xff\\xcbO" << "FAIL\\xff\\xcbO";
+        QTest::newRow("backslash stays told apart") << "a\\x00" << "a\\\\x00" << "a\\\\x00";
+        QTest::newRow("cut at 40") << QString(50, QLatin1Char('7')) << QString(50, QLatin1Char('7'))
+                                   << QString(40, QLatin1Char('7'));
+        QTest::newRow("escape not split") << QString(38, QLatin1Char('7')) + QChar(0) << QString(38, QLatin1Char('7')) + "\\x00"
+                                          << QString(38, QLatin1Char('7'));
     }
-    void printableReplies()
+    void visibleReplies()
     {
         QFETCH(QString, reply);
-        QFETCH(QString, shown);
-        QCOMPARE(ReplyText::Printable(reply), shown);
+        QFETCH(QString, visible);
+        QFETCH(QString, printable);
+        QCOMPARE(ReplyText::Visible(reply), visible);
+        QCOMPARE(ReplyText::Printable(reply), printable);
     }
 
     void timeoutGivesFail()

@@ -105,9 +105,11 @@ QString LibusbContext::diagnostic()
         // Try the first known unit once, so a missing permission is told at start.
         libusb_device **list = nullptr;
         const ssize_t n = libusb_get_device_list(m_ctx, &list);
+        bool found = false;
         for (ssize_t i = 0; i < n; ++i) {
             if (!Chosen(list[i]))
                 continue;
+            found = true;
             libusb_device_handle *h = nullptr;
             const int r = libusb_open(list[i], &h);
             if (r == LIBUSB_SUCCESS)
@@ -118,6 +120,15 @@ QString LibusbContext::diagnostic()
         }
         if (n >= 0)
             libusb_free_device_list(list, 1);
+        if (n >= 0 && !found) {
+            QStringList ids;
+            for (const UsbId &id : m_ids)
+                ids << id.toString();
+            parts << QStringLiteral("No device with the USB id %1 is on the bus.").arg(ids.join(QStringLiteral(", ")));
+        } else if (n < 0) {
+            parts << QStringLiteral("The USB bus could not be listed (libusb: %1).")
+                         .arg(QString::fromLatin1(libusb_error_name(static_cast<int>(n))));
+        }
     }
     if (!m_openProblem.isEmpty())
         parts << m_openProblem;

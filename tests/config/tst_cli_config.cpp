@@ -64,7 +64,7 @@ private Q_SLOTS:
     }
 
     // A unit that does not acknowledge part of the write, or garbles the
-    // read, fails the command; the garbage reaches the terminal only as '?'.
+    // read, fails the command; the garbage reaches the terminal only escaped.
     void unconfirmedExchangesFail()
     {
         CliResult r = RunCli(Unit("nak.json", {"config", "to-file", m_dir.filePath("nak")}));
@@ -94,11 +94,16 @@ private Q_SLOTS:
     {
         CliResult r = RunCli(Unit("erase.json", {"erase"}));
         QCOMPARE(r.exitCode, 1);
-        QCOMPARE(r.out, QString("Formatting\n"));
+        QCOMPARE(r.out, QString("Not erased\n"));
         QVERIFY(r.err.contains("Do you want to delete all Stored images?"));
         r = RunCli(Unit("erase.json", {"erase", "--yes"}));
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(r.out, QString("Pass\n"));
+        // An erase the unit does not confirm fails, also when its reply
+        // is empty of data (a refusal without text).
+        r = RunCli(Unit("erase.json", {"--sim-fault", "short,C:59", "erase", "--yes"}));
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.out, QString("Fail\n"));
     }
 
     void badArguments_data()
@@ -121,7 +126,7 @@ private Q_SLOTS:
     {
         const CliResult r = RunCli({"--folder", m_dir.path(), "--simulate", "zk4500s", "--sim-absent", "config", "show"});
         QCOMPARE(r.exitCode, 1);
-        QVERIFY(r.err.contains("no unit"));
+        QVERIFY2(r.err.contains("No unit found on USB"), qPrintable(r.err));
     }
 };
 

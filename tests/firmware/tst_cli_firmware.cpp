@@ -67,13 +67,27 @@ private Q_SLOTS:
         QVERIFY2(r.out.trimmed().endsWith(state), qPrintable(r.out + r.err));
     }
 
+    // A file that is not one of the unit's firmware files is refused with
+    // the reason; paths follow the same rules as names (tst_cli_reports).
+    void fileOutsideTheList_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("not there") << "ZK4500_9_9.bin" << "does not exist";
+        QTest::newRow("not there either") << "../ZK4500_2_10.bin" << "does not exist";
+        QTest::newRow("other model's") << "QV3_2_20.bin" << "not a firmware file for this unit (ZK4500*.bin)";
+    }
     void fileOutsideTheList()
     {
-        for (const QString name : {"ZK4500_9_9.bin", "../ZK4500_2_10.bin", "QV3_2_20.bin"}) {
-            const CliResult r = RunCli(Args("zk4500s", {"firmware", "load", name}));
-            QCOMPARE(r.exitCode, 1);
-            QVERIFY2(r.err.contains("not among the firmware files"), qPrintable(r.err));
-        }
+        QFETCH(QString, name);
+        QFETCH(QString, reason);
+        const CliResult r = RunCli(Args("zk4500s", {"firmware", "load", name}));
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains(reason), qPrintable(r.err));
+    }
+
+    void badSubcommand()
+    {
         QCOMPARE(RunCli(Args("zk4500s", {"firmware"})).exitCode, 2);
         QCOMPARE(RunCli(Args("zk4500s", {"firmware", "erase"})).exitCode, 2);
     }

@@ -3,6 +3,7 @@
 #include "info/UpdateInfo.h"
 #include "tests/support/SimHarness.h"
 
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -115,6 +116,52 @@ private Q_SLOTS:
         QCOMPARE(info.TxtTAXI_NO, QStringLiteral("No USB"));
         QCOMPARE(info.TxtTAXI_STR, QString());
         QVERIFY(info.SerialMissing());
+    }
+
+    // What the unit failed to give is shown in the boxes as the command
+    // line prints it: bytes that are not printable escaped, never hidden;
+    // and each box knows how its command ended.
+    void boxesOfBadReplies_data()
+    {
+        QTest::addColumn<SimModel>("model");
+        QTest::addColumn<QStringList>("sim");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<int>("status");
+        QTest::newRow("garbage") << SimModel::ZK4500s << QStringList{"--sim-fault", "garbage,C:20"} << "TxtCPU_ID"
+                                 << "^FAIL([ -\\[\\]-~]|\\\\x[0-9a-f]{2}|\\\\\\\\)+$"
+                                 << int(CommandResult::Status::Refused);
+        QTest::newRow("silent") << SimModel::QV3 << QStringList{"--sim-fault", "no-reply,C:26"} << "TxtCPU_VER"
+                                << "^FAIL(\\\\x00)+$" << int(CommandResult::Status::TimedOut);
+        QTest::newRow("no serial number yet") << SimModel::ZK4500s << QStringList{"--sim-new-unit"} << "TxtSerNO"
+                                              << "^FAIL :60$" << int(CommandResult::Status::Refused);
+        QTest::newRow("answered") << SimModel::ZK4500s << QStringList() << "TxtSerNO" << "^35012345$"
+                                  << int(CommandResult::Status::Done);
+    }
+    void boxesOfBadReplies()
+    {
+        QFETCH(SimModel, model);
+        QFETCH(QStringList, sim);
+        QFETCH(QString, box);
+        QFETCH(QString, pattern);
+        QFETCH(int, status);
+        SimHarness h(model, sim);
+        h.session->setCommandTimeoutMs(300);
+        UnitInfo info(*h.session);
+        info.ReadUnitInfo();
+        bool seen = false;
+        for (const UnitInfo::Box &b : info.Boxes()) {
+            if (box != QLatin1String(b.name))
+                continue;
+            seen = true;
+            QVERIFY2(QRegularExpression(pattern).match(b.value).hasMatch(), qPrintable(b.value));
+            QCOMPARE(int(b.status), status);
+        }
+        QVERIFY(seen);
+        // A unit without a serial number has no board version either.
+        QCOMPARE(info.SerialNotSet(), sim.contains("--sim-new-unit"));
+        if (info.SerialNotSet())
+            QCOMPARE(info.TxtPCB_VER, QString());
     }
 
     void readUpdateInfo_data()

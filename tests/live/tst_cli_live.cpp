@@ -40,6 +40,7 @@ private Q_SLOTS:
         QTest::newRow("silent") << (Base("zk4500s") << "--sim-live-silent" << "live" << "--frames" << "2" << "--wait" << "300")
                                 << "No live picture came";
         QTest::newRow("no unit") << (Base("zk4500s") << "--sim-absent" << "live") << "System NOT Connected";
+        QTest::newRow("no unit, why") << (Base("zk4500s") << "--sim-absent" << "live") << "No unit found on USB";
     }
     void unitsThatSendNoPicturesFail()
     {

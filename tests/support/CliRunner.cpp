@@ -7,11 +7,13 @@ QString CliPath()
     return qEnvironmentVariable("VIMBROLA_CLI", QStringLiteral("vimbrola-cli"));
 }
 
-CliResult RunCli(const QStringList &args, int timeoutMs, const QProcessEnvironment &env)
+CliResult RunCli(const QStringList &args, int timeoutMs, const QProcessEnvironment &env, const QString &workingDirectory)
 {
     CliResult result;
     QProcess process;
     process.setProcessEnvironment(env);
+    if (!workingDirectory.isEmpty())
+        process.setWorkingDirectory(workingDirectory);
     process.start(CliPath(), args);
     if (!process.waitForStarted(10000))
         return result;

@@ -14,6 +14,7 @@ struct CliResult
 };
 
 CliResult RunCli(const QStringList &args, int timeoutMs = 60000,
-                 const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment());
+                 const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment(),
+                 const QString &workingDirectory = QString());
 // Path of the vimbrola-cli under test ($VIMBROLA_CLI, set by ctest).
 QString CliPath();

@@ -5,6 +5,10 @@
 #include "tests/usbemu/LinkRig.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
 #include <unistd.h>
@@ -93,10 +97,77 @@ private Q_SLOTS:
 
     void otherIdIsNotOpened()
     {
+        // No unit is found: probe fails and says why, in the words the
+        // window's debug text has.
         auto emulator = Emulator(SimModel::ZK4500s);
         const CliResult r = RunCli({"--folder", m_dir.path(), "--usb-id", "f055:0001", "probe"}, 30000);
-        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.exitCode, 1);
         QCOMPARE(r.out, QString("0\nQV3 / ZK4500s - No Unit Full V1.25\n"));
+        QVERIFY2(r.err.contains("No unit found on USB"), qPrintable(r.err));
+        QVERIFY2(r.err.contains("No device with the USB id f055:0001 is on the bus."), qPrintable(r.err));
+    }
+
+    void infoExitCode_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QStringList>("sim");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("zk4500s") << "zk4500s" << QStringList() << 0 << "Serial No.: 35012345";
+        QTest::newRow("no serial number yet") << "qv3" << QStringList{"--sim-new-unit"} << 0 << "Serial No.: not set";
+        QTest::newRow("boot loader") << "qv3-boot" << QStringList() << 1 << "boot loader";
+        QTest::newRow("garbage") << "zk4500s" << QStringList{"--sim-fault", "garbage,C:26"} << 1 << "CPU Version: FAIL";
+        QTest::newRow("absent") << "zk4500s" << QStringList{"--sim-absent"} << 1 << "No unit found on USB";
+    }
+    void infoExitCode()
+    {
+        QFETCH(QString, model);
+        QFETCH(QStringList, sim);
+        SimModel m;
+        QVERIFY(ParseSimModel(model, &m));
+        auto emulator = Emulator(m, sim);
+        const CliResult r = RunCli(Base() << "info", 60000);
+        QVERIFY(r.finished);
+        QFETCH(int, exitCode);
+        QFETCH(QString, text);
+        QVERIFY2(r.exitCode == exitCode, qPrintable(r.out + r.err));
+        QVERIFY2((r.out + r.err).contains(text), qPrintable(r.out + r.err));
+        for (const QChar c : r.out + r.err)
+            QVERIFY(c == QLatin1Char('\n') || (c.unicode() >= 0x20 && c.unicode() < 0x7F));
+    }
+
+    void bootCodeOverTheBus()
+    {
+        auto emulator = Emulator(SimModel::ZK4500sBoot);
+        QTemporaryDir other;
+        QFile boot(other.filePath("usb_boot_03.bin"));
+        QVERIFY(boot.open(QIODevice::WriteOnly));
+        boot.write(QByteArray(3000, '\x42'));
+        boot.close();
+        const CliResult r = RunCli(Base() << "boot" << boot.fileName(), 30000);
+        QVERIFY2(r.exitCode == 0, qPrintable(r.out + r.err));
+        QCOMPARE(r.out, QString("1\nZK4500s - Full V1.25\n"));
+        QByteArray code;
+        emulator->WithUnit([&](SimUnit &unit) {
+            for (const auto &w : unit.Received())
+                if (w.first == 0x06)
+                    code = w.second;
+        });
+        QCOMPARE(code, QByteArray(3000, '\x42'));
+    }
+
+    void jsonOverTheBus()
+    {
+        auto emulator = Emulator(SimModel::QV3, {"--sim-serial", "36001234"});
+        const CliResult r = RunCli(Base() << "info" << "--json", 30000);
+        QCOMPARE(r.exitCode, 0);
+        const QJsonObject doc = QJsonDocument::fromJson(r.out.toUtf8()).object();
+        QCOMPARE(doc.value("ok").toBool(), true);
+        QCOMPARE(doc.value("mode").toInt(), 2);
+        QStringList values;
+        for (const QJsonValue &box : doc.value("boxes").toArray())
+            values << box.toObject().value("value").toString();
+        QVERIFY2(values.contains("36001234"), qPrintable(r.out));
     }
 };
 
