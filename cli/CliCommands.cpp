@@ -7,6 +7,7 @@ const QList<CliCommand> &ConfigCliCommands();
 const QList<CliCommand> &PrintCliCommands();
 const QList<CliCommand> &LiveCliCommands();
 const QList<CliCommand> &TestCliCommands();
+const QList<CliCommand> &EvidenceCliCommands();
 
 const QList<CliCommand> &CliCommands()
 {
@@ -19,6 +20,7 @@ const QList<CliCommand> &CliCommands()
         list += PrintCliCommands();
         list += LiveCliCommands();
         list += TestCliCommands();
+        list += EvidenceCliCommands();
         return list;
     }();
     return all;

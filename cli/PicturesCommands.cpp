@@ -1,4 +1,5 @@
 #include "cli/CliContext.h"
+#include "cli/EvidenceCommands.h"
 
 #include "device/AuditLog.h"
 #include "device/UnitSession.h"
@@ -92,6 +93,8 @@ int Download(CliContext &c, QStringList args)
 // Checks a picture folder against its manifest, as `sha256sum -c` would.
 int Verify(CliContext &c, QStringList args)
 {
+    if (args.value(0) == QLatin1String("--audit"))
+        return VerifyAudit(c, args.mid(1));
     if (args.size() > 1)
         return 2;
     UnitInfo info(c.session());
@@ -132,7 +135,8 @@ const QList<CliCommand> &PicturesCliCommands()
         {"info", "info                  the unit's Information tab, one \"caption: value\" line per box", Info},
         {"list", "list                  the unit's pictures: number, date, time, trigger (tab separated), then the counters", List},
         {"download", "download [--select all|prot|open|close|taxi] [--skip-existing]  save the selected pictures, print each file's path", Download},
-        {"verify", "verify [FOLDER]       check a picture folder (default: the unit's) against its SHA256SUMS: OK, MODIFIED or MISSING per file", Verify},
+        {"verify", "verify [FOLDER]       check a picture folder (default: the unit's) against its SHA256SUMS: OK, MODIFIED or MISSING per file\n"
+                   "  verify --audit [FILE]  check the audit log's chain and head (default: the program folder's audit.log)", Verify},
     };
     return commands;
 }
