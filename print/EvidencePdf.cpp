@@ -43,8 +43,8 @@ void DrawMark(QPainter &painter, const QString &mark)
     painter.fillRect(band, QColor(255, 255, 255, 200));
     painter.drawRect(band);
     painter.drawText(band, Qt::AlignCenter, mark);
-    SetFont(painter, 14, true);
-    painter.drawText(QRectF(Margin, PageHeight - 1300, PageWidth - 2 * Margin, 500), Qt::AlignCenter,
+    SetFont(painter, 11, true);
+    painter.drawText(QRectF(Margin, PageHeight - 1500, PageWidth - 2 * Margin, 900), Qt::AlignHCenter | Qt::TextWordWrap,
                      QStringLiteral("%1: this picture does not have the SHA-256 recorded at its download").arg(mark));
     painter.restore();
 }

@@ -1,8 +1,10 @@
 #include "pictures/ui/DiskTab.h"
 
 #include "device/AuditLog.h"
+#include "device/Prompt.h"
 #include "device/UnitSession.h"
 #include "print/EvidenceExport.h"
+#include "pictures/disk/FolderChooser.h"
 #include "pictures/disk/FolderCopy.h"
 #include "pictures/ui/CopySelectDialog.h"
 #include "pictures/ui/ImageFit.h"
@@ -202,5 +204,6 @@ void DiskTab::ExportEvidence()
         m_session.prompt().Message(run.Error());
         return;
     }
-    m_session.prompt().Message(Txt(347).arg(folder).arg(run.Pictures().size()).arg(run.ModifiedCount()));
+    m_session.prompt().Message(Txt(347).arg(folder).arg(run.Pictures().size()).arg(run.ModifiedCount())
+                               + QLatin1Char(' ') + Txt(348).arg(run.Head().Describe()));
 }
