@@ -1,6 +1,7 @@
 #include "tests/picturesui/UnitPagesRig.h"
 
 #include "app/MainWindow.h"
+#include "app/SystemDialogs.h"
 #include "info/ui/InfoTab.h"
 #include "pictures/disk/FolderChooser.h"
 #include "pictures/ui/DiskTab.h"
