@@ -33,6 +33,7 @@ const Entry CaptionTable[] = {
     {"LblSelFWV", 174}, {"LblCamV", 176}, {"LblBatV", 177}, {"LblDebugWindow", 179}, {"LblDbgInfo", 180},
     {"CmdWriteToFile", 214}, {"CmdImportConfig", 227}, {"CmdWriteUnit", 216}, {"CmdReadUnit", 217},
     {"CmdRemoveFile", 218}, {"LblChecksums", 224}, {"LblProtInfo", 221},
+    {"CmdBrExport", 341},
 };
 
 const Entry ToolTipTable[] = {

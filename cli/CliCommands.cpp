@@ -8,6 +8,7 @@ const QList<CliCommand> &PrintCliCommands();
 const QList<CliCommand> &LiveCliCommands();
 const QList<CliCommand> &TestCliCommands();
 const QList<CliCommand> &UnitsCliCommands();
+const QList<CliCommand> &EvidenceCliCommands();
 
 const QList<CliCommand> &CliCommands()
 {
@@ -21,6 +22,7 @@ const QList<CliCommand> &CliCommands()
         list += LiveCliCommands();
         list += TestCliCommands();
         list += UnitsCliCommands();
+        list += EvidenceCliCommands();
         return list;
     }();
     return all;

@@ -1,4 +1,5 @@
 #include "cli/CliContext.h"
+#include "cli/EvidenceCommands.h"
 
 #include "device/AuditLog.h"
 #include "device/UnitSession.h"
@@ -193,6 +194,8 @@ int Download(CliContext &c, QStringList args)
 // checked.
 int Verify(CliContext &c, QStringList args)
 {
+    if (args.value(0) == QLatin1String("--audit"))
+        return VerifyAudit(c, args.mid(1));
     const bool json = CliContext::TakeFlag(args, "--json");
     if (args.size() > 1)
         return 2;
@@ -277,8 +280,9 @@ const QList<CliCommand> &PicturesCliCommands()
          "          \"protectedFiles\", \"error\"}\n"},
         {"download", "download [--select all|prot|open|close|taxi] [--skip-existing] [--json]  save the selected pictures, print each file's path", Download, true,
          "  --json  {\"ok\", \"saved\": [path], \"savedCount\", \"skippedCount\", \"failedCount\", \"status\", \"error\"}\n"},
-        {"verify", "verify [FOLDER] [--json]  check a picture folder (default: the unit's) against its SHA256SUMS: OK, MODIFIED or MISSING per file", Verify, false,
-         "  A FOLDER given needs no unit.\n"
+        {"verify", "verify [FOLDER] [--json]  check a picture folder (default: the unit's) against its SHA256SUMS: OK, MODIFIED or MISSING per file\n"
+                   "  verify --audit [FILE]  check the audit log's chain and head (default: the program folder's audit.log)", Verify, false,
+         "  A FOLDER given needs no unit, nor does --audit.\n"
          "  --json  {\"ok\", \"folder\", \"files\": [{\"name\", \"state\": OK|MODIFIED|MISSING|NOT RECORDED}], \"recorded\",\n"
          "          \"verified\", \"error\"}\n"},
     };

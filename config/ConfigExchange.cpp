@@ -59,7 +59,7 @@ bool ConfigExchange::WriteUnitConfig()
         m_session.Audit->Record(QString::fromLatin1(AuditLog::ConfigWritten), QString(), QString(),
                              QStringLiteral("taxi number \"%1\", user text \"%2\", configuration %3%4")
                                  .arg(cfg.TaxiNumber.trimmed(), cfg.UserString.trimmed(), cfg.Config.trimmed(),
-                                      Problem.isEmpty() ? QString() : QStringLiteral("; not confirmed (") + Problem + QLatin1Char(')')));
+                                      Problem.isEmpty() ? QStringLiteral("; confirmed by the unit") : QStringLiteral("; not confirmed (") + Problem + QLatin1Char(')')));
     Q_EMIT UnitConfigWritten();
     return Problem.isEmpty();
 }

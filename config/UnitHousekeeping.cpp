@@ -1,6 +1,7 @@
 #include "config/UnitHousekeeping.h"
 
 #include "device/AuditLog.h"
+#include "device/CommandResult.h"
 #include "device/UnitSession.h"
 #include "device/Prompt.h"
 #include "device/ReplyText.h"
@@ -29,9 +30,22 @@ QString UnitHousekeeping::CmdRTCUpdateClick(const QDateTime &now)
 
 CommandResult UnitHousekeeping::SetClock(const QDateTime &time)
 {
-    CommandResult result;
-    m_session.Run(QStringLiteral("SetClock"), [&] { result = m_session.Command(ClockCommand(time)); });
-    return result;
+    CommandResult set;
+    m_session.Run(QStringLiteral("SetClock"), [&] {
+        // Every later picture's time stamp follows from this: the log keeps
+        // the unit's clock as it was and as it is after.
+        const CommandResult before = m_session.Command(QStringLiteral("C:25"));
+        set = m_session.Command(ClockCommand(time));
+        const CommandResult after = m_session.Command(QStringLiteral("C:25"));
+        if (m_session.Audit) {
+            auto clock = [](const CommandResult &r) { return r.ok() ? r.text : QStringLiteral("(not read)"); };
+            m_session.Audit->Record(QString::fromLatin1(AuditLog::ClockSynchronised), QString(), QString(),
+                                    QStringLiteral("unit clock before %1, set to workstation time %2, after %3; %4")
+                                        .arg(clock(before), AuditLog::TimeText(time), clock(after),
+                                             AuditLog::Confirmation(set)));
+        }
+    });
+    return set;
 }
 
 bool UnitHousekeeping::CmdFormatClick()
@@ -51,7 +65,7 @@ bool UnitHousekeeping::EraseAllPictures()
     m_session.Run(QStringLiteral("EraseAllPictures"), [&] { result = m_session.Command(QStringLiteral("C:59")); });
     // The unit confirms with no data (some firmware sends one blank).
     const bool pass = result.ok() && (result.text.isEmpty() || result.text == QLatin1String(" "));
-    RecordErase(pass, result.Shown());
+    RecordErase(pass, result.Shown(), QStringLiteral("Erase all Pictures"));
     return pass;
 }
 
@@ -60,32 +74,41 @@ bool UnitHousekeeping::CommissionFormat()
     SetCardFormat(Busy());
     const QString reply = m_session.Command(QStringLiteral("C:59")).Shown();
     const bool pass = reply.isEmpty();
-    RecordErase(pass, reply);
+    RecordErase(pass, reply, QStringLiteral("commissioning card format"));
     SetCardFormat(pass ? QColor(0, 255, 0) : QColor(255, 0, 0));
     return pass;
 }
 
-void UnitHousekeeping::RecordErase(bool pass, const QString &reply)
+void UnitHousekeeping::RecordErase(bool pass, const QString &reply, const QString &how)
 {
     // An erase the unit did not confirm may still have removed pictures:
     // it is logged with the unit's answer.
     if (m_session.Audit)
         m_session.Audit->Record(QString::fromLatin1(AuditLog::Erased), QString(), QString(),
-                             pass ? QStringLiteral("unit reported success")
-                                  : QStringLiteral("unit answered \"%1\"").arg(ReplyText::Printable(reply)));
+                             (pass ? QStringLiteral("unit reported success")
+                                   : QStringLiteral("unit answered \"%1\"").arg(ReplyText::Printable(reply)))
+                                 + QStringLiteral("; ") + how);
 }
 
 void UnitHousekeeping::CmdUSBStoreClick()
 {
     if (m_usbStoreCaption == Txt(210)) {
-        m_session.Command(QStringLiteral("C:341")).Shown();
+        RecordUsbStore(m_session.Command(QStringLiteral("C:341")), true);
         m_usbStoreCaption = Txt(211);
         Q_EMIT CaptionsChanged();
     } else {
         m_usbStoreCaption = Txt(210);
         Q_EMIT CaptionsChanged();
-        m_session.Command(QStringLiteral("C:340")).Shown();
+        RecordUsbStore(m_session.Command(QStringLiteral("C:340")), false);
     }
+}
+
+void UnitHousekeeping::RecordUsbStore(const CommandResult &result, bool on)
+{
+    if (m_session.Audit)
+        m_session.Audit->Record(QString::fromLatin1(AuditLog::UsbStoreSwitched), QString(), QString(),
+                                QStringLiteral("%1; %2").arg(on ? QStringLiteral("on") : QStringLiteral("off"),
+                                                            AuditLog::Confirmation(result)));
 }
 
 void UnitHousekeeping::CmdStorePicClick()

@@ -8,6 +8,7 @@
 #include <QString>
 
 class UnitSession;
+struct CommandResult;
 class Prompt;
 
 // One-shot commands to the unit: set its clock, erase its pictures, switch
@@ -55,7 +56,8 @@ Q_SIGNALS:
 private:
     void SetFormatCaption(const QString &caption);
     void SetCardFormat(const QColor &color);
-    void RecordErase(bool pass, const QString &reply);
+    void RecordErase(bool pass, const QString &reply, const QString &how);
+    void RecordUsbStore(const CommandResult &result, bool on);
 
     UnitSession &m_session;
     Prompt &m_prompt;

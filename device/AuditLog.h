@@ -1,10 +1,13 @@
 #pragma once
 
+#include "device/AuditHead.h"
+
 #include <QDateTime>
 #include <QString>
 #include <functional>
 
 class Prompt;
+struct CommandResult;
 
 // The unit as the operator saw it when something was done with it: its
 // serial number and clock as the Information tab showed them.
@@ -18,9 +21,12 @@ struct AuditStamp
 // pictures or settings, so that pictures can stand as evidence. The file is
 // only ever appended to. Lines are tab-separated:
 //   workstation time (ISO 8601 with offset), event, user, serial number,
-//   unit clock, file name, SHA-256, detail
+//   unit clock, file name, SHA-256, detail, SHA-256 of the line before
 // Tabs, line breaks and backslashes inside a value are escaped, so that a
-// text from the unit can never start a line of its own.
+// text from the unit can never start a line of its own. The last field
+// chains each line to the one before it (AuditChain), and the log's head
+// (AuditHead) is kept beside it; both are written under an exclusive lock,
+// so that programs appending at the same time keep one chain.
 class AuditLog
 {
 public:
@@ -33,6 +39,13 @@ public:
     static constexpr const char *Erased = "unit pictures erased";
     static constexpr const char *ConfigWritten = "configuration written to unit";
     static constexpr const char *FirmwareLoaded = "firmware loaded";
+    static constexpr const char *ClockSynchronised = "unit clock synchronised";
+    static constexpr const char *FirmwareToCard = "firmware copied to card";
+    static constexpr const char *BootLoaderToCard = "boot loader copied to card";
+    static constexpr const char *ProgrammedFromCard = "unit programmed from card";
+    static constexpr const char *SerialProgrammed = "serial number programmed";
+    static constexpr const char *UsbStoreSwitched = "USB store switched";
+    static constexpr const char *EvidenceExported = "evidence exported";
 
     // A log that cannot be written is told through prompt, once until it
     // can be written again; the operation it records goes on regardless.
@@ -48,8 +61,19 @@ public:
                 const QString &sha256 = QString(), const QString &detail = QString());
 
     QString Path() const { return m_path; }
+    QString HeadPath() const;
+    // Called after each line written, with the log's new head.
+    std::function<void(const AuditHead &)> HeadChanged;
+    // Copies the log and its head as they stand, under the lock, so that
+    // the copy is one state of both. False with *error.
+    bool CopyTo(const QString &folder, AuditHead *head, QString *error) const;
     // Why the last line could not be written; empty after a success.
     QString LastError() const { return m_lastError; }
+
+    // How the unit took a change, from its answer to the command that made
+    // it: "confirmed by the unit", "refused by the unit (FAIL :24)", "not
+    // confirmed: no answer in time", ...
+    static QString Confirmation(const CommandResult &result);
 
     static QString Escape(const QString &value);
     static QString TimeText(const QDateTime &when);
@@ -58,6 +82,8 @@ public:
     static QString FileSha256(const QString &path);
 
 private:
+    bool Append(const QByteArray &fields, AuditHead *head);
+
     QString m_path;
     Prompt *m_prompt;
     QString m_lastError;

@@ -1,5 +1,6 @@
 #include "factory/FactoryTests.h"
 
+#include "device/AuditLog.h"
 #include "device/UnitSession.h"
 #include "device/Prompt.h"
 #include "device/ReplyText.h"
@@ -187,8 +188,19 @@ void FactoryTests::RunRom()
 void FactoryTests::RunRtc()
 {
     Start(CmdTstRTC);
-    const QString reply = Send(ClockCommand(clock()));
+    const QString before = m_session.Stamp().unitClock;
+    const QDateTime now = clock();
+    const QString reply = Send(ClockCommand(now));
     ReplyText::Failed(reply) ? Fail(CmdTstRTC, reply) : Pass(CmdTstRTC, reply);
+    // The test sets the unit's clock to the workstation's.
+    if (m_session.Audit)
+        m_session.Audit->Record(QString::fromLatin1(AuditLog::ClockSynchronised), QString(), QString(),
+                                QStringLiteral("RTC test: unit clock before %1, set to workstation time %2; %3")
+                                    .arg(before.isEmpty() ? QStringLiteral("(not read)") : before,
+                                         AuditLog::TimeText(now),
+                                         ReplyText::Failed(reply)
+                                             ? QStringLiteral("not confirmed: the unit answered \"%1\"").arg(ReplyText::Printable(reply))
+                                             : QStringLiteral("confirmed by the unit")));
 }
 
 void FactoryTests::RunPsu()

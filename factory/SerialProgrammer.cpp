@@ -1,5 +1,6 @@
 #include "factory/SerialProgrammer.h"
 
+#include "device/AuditLog.h"
 #include "device/UnitSession.h"
 #include "device/Prompt.h"
 #include "device/ReplyText.h"
@@ -61,11 +62,19 @@ SerialProgrammer::Outcome SerialProgrammer::ProgramSerial()
         return outcome;
     }
 
-    m_session.Command(QStringLiteral("C:23") + entry).Shown();
+    const CommandResult given = m_session.Command(QStringLiteral("C:23") + entry);
     outcome.reply = m_session.Command(QStringLiteral("C:22")).Shown();
     // Only a unit that now reports the number given has taken it; anything
     // else leaves the number for the next unit.
-    if (!outcome.reply.startsWith(entry) || ReplyText::Failed(outcome.reply)) {
+    const bool taken = outcome.reply.startsWith(entry) && !ReplyText::Failed(outcome.reply);
+    if (m_session.Audit)
+        m_session.Audit->Record(AuditStamp{taken ? entry : QString(), m_session.Stamp().unitClock},
+                                QString::fromLatin1(AuditLog::SerialProgrammed), QString(), QString(),
+                                QStringLiteral("%1 given, %2; %3: the unit then reported \"%4\"")
+                                    .arg(entry, AuditLog::Confirmation(given),
+                                         taken ? QStringLiteral("taken") : QStringLiteral("not taken"),
+                                         ReplyText::Printable(outcome.reply)));
+    if (!taken) {
         m_debug.setText(outcome.reply);
         outcome.result = outcome.reply.startsWith(QLatin1String("No USB")) ? NoUnit : Refused;
         return outcome;

@@ -1,10 +1,13 @@
 #include "firmware/CardUpdate.h"
 
+#include "device/AuditLog.h"
+#include "device/ReplyText.h"
 #include "device/UnitSession.h"
 #include "device/Prompt.h"
 #include "firmware/CardProtocol.h"
 #include "firmware/UpdateDisplay.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 
@@ -52,8 +55,19 @@ CardUpdate::CopyResult CardUpdate::Copy(const QString &path, bool firmware)
     const QString start = firmware
         ? CardProtocol::FirmwareStartCommand(length, checksum, CardProtocol::VersionText(QFileInfo(path).fileName()))
         : CardProtocol::BootLoaderStartCommand(length, checksum);
-    if (!Answered(m_session.Command(start), 0))
+    // From here on the card may change: every end is logged.
+    const QString fileName = QFileInfo(path).fileName();
+    const QString sha = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+    auto record = [&](const QString &outcome) {
+        if (m_session.Audit)
+            m_session.Audit->Record(QString::fromLatin1(firmware ? AuditLog::FirmwareToCard : AuditLog::BootLoaderToCard),
+                                    fileName, sha, QStringLiteral("%1 bytes; %2").arg(length).arg(outcome));
+    };
+    const CommandResult started = m_session.Command(start);
+    if (!Answered(started, 0)) {
+        record(AuditLog::Confirmation(started));
         return CopyResult::Failed;
+    }
 
     m_display.SetProgressValue(0);
     m_display.SetProgressMax(length);
@@ -61,11 +75,17 @@ CardUpdate::CopyResult CardUpdate::Copy(const QString &path, bool firmware)
     // decides. A unit that no longer answers at all ends it.
     for (int offset = 0; offset < length; offset += CardProtocol::BlockSize) {
         m_display.SetProgressValue(offset);
-        if (!Answered(m_session.Command(CardProtocol::DataBlock(bytes, offset)), offset))
+        const CommandResult block = m_session.Command(CardProtocol::DataBlock(bytes, offset));
+        if (!Answered(block, offset)) {
+            record(QStringLiteral("stopped at byte %1, %2").arg(offset).arg(AuditLog::Confirmation(block)));
             return CopyResult::Failed;
+        }
     }
 
     const QString verdict = m_session.Command(QStringLiteral("C:532")).Shown();
+    record(CardProtocol::CopyPassed(verdict)
+               ? QStringLiteral("confirmed by the unit (\"%1\")").arg(ReplyText::Printable(verdict))
+               : QStringLiteral("not confirmed: the unit answered \"%1\"").arg(ReplyText::Printable(verdict)));
     if (CardProtocol::CopyPassed(verdict)) {
         m_display.SetProgState(UpdateDisplay::ProgrammingPassed(), UpdateDisplay::PassedColour());
         return CopyResult::Passed;
@@ -89,7 +109,12 @@ void CardUpdate::ProgramUnitFromCard()
 {
     m_display.SetText(QStringLiteral("txtVERQV3"), QString());
     m_display.SetProgState(UpdateDisplay::WaitForReboot(), UpdateDisplay::BusyColour());
-    m_session.Command(QStringLiteral("C:58"));
+    const CommandResult result = m_session.Command(QStringLiteral("C:58"));
+    // The unit restarts to program itself: its taking the command is all
+    // it says; the version read after its return shows the result.
+    if (m_session.Audit)
+        m_session.Audit->Record(QString::fromLatin1(AuditLog::ProgrammedFromCard), QString(), QString(),
+                                AuditLog::Confirmation(result));
 }
 
 void CardUpdate::ReadCardValues()

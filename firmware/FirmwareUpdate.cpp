@@ -84,11 +84,13 @@ FirmwareUpdate::LoadResult FirmwareUpdate::LoadSelected()
     m_catalogue.SendFilePath = m_catalogue.PathOf(selected);
     m_display.SetProgState(UpdateDisplay::Programming(), UpdateDisplay::BusyColour());
     LoadResult result;
-    if (m_session.mode() == UnitMode::Zk4500s)
+    const bool flash = m_session.mode() == UnitMode::Zk4500s;
+    if (flash)
         result = m_flash.DownLoadFirmware(m_catalogue.SendFilePath) ? LoadResult::Complete : LoadResult::Failed;
     else
         result = LoadThroughCard(selected);
-    if (m_session.Audit) {
+    // A QV3's card copies are logged one by one as they end.
+    if (m_session.Audit && flash) {
         const QString file = m_catalogue.PathOf(selected);
         m_session.Audit->Record(QString::fromLatin1(AuditLog::FirmwareLoaded), QFileInfo(file).fileName(),
                              AuditLog::FileSha256(file),

@@ -1,6 +1,7 @@
 #include "pictures/Manifest.h"
 
 #include "device/CommitWhole.h"
+#include "device/FileLock.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -100,6 +101,13 @@ QMap<QString, QString> Manifest::Read(const QString &folder)
 
 bool Manifest::Record(const QString &folder, const QList<QPair<QString, QString>> &lines, QString *error)
 {
+    // Read, changed and replaced as one step: another program recording
+    // into the same folder now waits rather than have its lines lost.
+    const FileLock lock(folder, FileLock::Target::Folder);
+    if (!lock.locked()) {
+        *error = QStringLiteral("%1 cannot be locked: %2").arg(folder, lock.error());
+        return false;
+    }
     bool exists = false;
     QList<QPair<QString, QString>> entries = Entries(folder, &exists);
     if (!exists && QFile::exists(PathIn(folder))) {

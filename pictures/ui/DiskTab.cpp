@@ -1,6 +1,10 @@
 #include "pictures/ui/DiskTab.h"
 
+#include "device/AuditLog.h"
+#include "device/Prompt.h"
 #include "device/UnitSession.h"
+#include "print/EvidenceExport.h"
+#include "pictures/disk/FolderChooser.h"
 #include "pictures/disk/FolderCopy.h"
 #include "pictures/ui/CopySelectDialog.h"
 #include "pictures/ui/ImageFit.h"
@@ -23,7 +27,7 @@ DiskTab::DiskTab(UnitSession &session, QWidget *parent)
 {
     Drive1 = Make<QComboBox>(this, QStringLiteral("Drive1"), 120, 270, 3255, 315);
     Dir1 = Make<QListWidget>(this, QStringLiteral("Dir1"), 120, 660, 3255, 1395);
-    File1 = Make<QListWidget>(this, QStringLiteral("File1"), 120, 2130, 3255, 3195);
+    File1 = Make<QListWidget>(this, QStringLiteral("File1"), 120, 2130, 3255, 2775);
     Drive1->setAccessibleName(Txt(307));
     Dir1->setAccessibleName(Txt(306));
     File1->setAccessibleName(Txt(128));
@@ -34,6 +38,9 @@ DiskTab::DiskTab(UnitSession &session, QWidget *parent)
     CmdBrCopy->setText(QStringLiteral("Copy ALL"));
     CmdBrCopySpecial = Make<QPushButton>(this, QStringLiteral("CmdBrCopySpecial"), 2325, 5400, 1050, 375);
     CmdBrCopySpecial->setText(QStringLiteral("Copy Select"));
+    CmdBrExport = Make<QPushButton>(this, QStringLiteral("CmdBrExport"), 120, 4980, 3255, 375);
+    CmdBrExport->setText(Txt(341));
+    File1->setSelectionMode(QAbstractItemView::ExtendedSelection);
 
     // As on the Unit tab: the picture centred in its panel (3450,240,
     // 7170 x 5535) between two rows of its data.
@@ -72,6 +79,7 @@ DiskTab::DiskTab(UnitSession &session, QWidget *parent)
     connect(File1, &QListWidget::itemActivated, this, [this] { FileClick(); });
     connect(CmdBrCopy, &QPushButton::clicked, this, &DiskTab::CopyAll);
     connect(CmdBrCopySpecial, &QPushButton::clicked, this, &DiskTab::CopySelect);
+    connect(CmdBrExport, &QPushButton::clicked, this, &DiskTab::ExportEvidence);
     ShowDrives();
 }
 
@@ -152,7 +160,10 @@ void DiskTab::ShowChosen()
     m_labels->Show({&m_browser.TxtBrDate, &m_browser.TxtBrTime, &m_browser.TxtBrNumber, &m_browser.txtBrTrigType,
                     &m_browser.txtBRTaxiNumber, &m_browser.txtBRUserString, &m_browser.txtBRSerialNumber});
     LblHashState->setText(m_browser.LblHashState.isEmpty() ? QString() : QStringLiteral("SHA-256: ") + m_browser.LblHashState);
-    LblHashState->setToolTip(m_browser.Sha256);
+    // The audit log's head goes with every check of a picture.
+    const std::optional<AuditHead> head = m_session.Audit ? AuditHead::ReadIn(QFileInfo(m_session.Audit->Path()).path())
+                                                          : std::nullopt;
+    LblHashState->setToolTip(head ? m_browser.Sha256 + QLatin1Char('\n') + Txt(344).arg(head->Describe()) : m_browser.Sha256);
     m_image2->Show(m_browser.PictureShown() || m_splash.isNull() ? m_browser.Image2() : m_splash);
     CmdBrPrint->setEnabled(m_browser.PrintEnabled());
 }
@@ -174,4 +185,25 @@ void DiskTab::CopySelect()
     m_copyDialog->show();
     m_copyDialog->raise();
     m_copyDialog->activateWindow();
+}
+
+void DiskTab::ExportEvidence()
+{
+    QStringList pictures;
+    for (const QListWidgetItem *item : File1->selectedItems())
+        pictures << QDir(m_browser.DirPath()).filePath(item->text());
+    if (pictures.isEmpty() && File1->currentItem())
+        pictures << QDir(m_browser.DirPath()).filePath(File1->currentItem()->text());
+    if (pictures.isEmpty() || !m_chooser || !m_session.Audit)
+        return;
+    const QString folder = m_chooser->ChooseFolder(Txt(342));
+    if (folder.isEmpty())
+        return;
+    EvidenceExport run(*m_session.Audit);
+    if (!run.Run(pictures, folder)) {
+        m_session.prompt().Message(run.Error());
+        return;
+    }
+    m_session.prompt().Message(Txt(343).arg(folder).arg(run.Pictures().size()).arg(run.ModifiedCount())
+                               + QLatin1Char(' ') + Txt(344).arg(run.Head().Describe()));
 }

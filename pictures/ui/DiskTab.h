@@ -51,6 +51,9 @@ public:
     void CopyAll();
     void CopySelect();
     CopySelectDialog *copyDialog() const { return m_copyDialog; }
+    // "Export Evidence": the pictures chosen in File1 (several with Shift
+    // or Ctrl, a range with Shift), into a new folder the operator names.
+    void ExportEvidence();
 
     QComboBox *Drive1 = nullptr;
     QListWidget *Dir1 = nullptr;
@@ -59,6 +62,7 @@ public:
     QPushButton *CmdBrPrint = nullptr;
     QPushButton *CmdBrCopy = nullptr;
     QPushButton *CmdBrCopySpecial = nullptr;
+    QPushButton *CmdBrExport = nullptr;
     QLabel *LblHashState = nullptr;
 
 private:

@@ -421,13 +421,16 @@ void TestConfigUiTab::testTabHousekeeping()
     QTest::mouseClick(test->findChild<QPushButton *>(QStringLiteral("CmdStorePic")), Qt::LeftButton);
     QCOMPARE(s.unitCfg().storedPictures, 1);
     QCOMPARE(s.f.Commands(), (QStringList{"C:341", "C:340", "C:39"}));
-    // Synchronise Time and Date sends the workstation's clock.
+    // Synchronise Time and Date sends the workstation's clock, reading the
+    // unit's clock before and after for the audit log.
     ClickTab(*s.f.w, 5);
     s.f.unit().ClearReceived();
     QTest::mouseClick(s.tab()->CmdRTCUpdate, Qt::LeftButton);
-    QCOMPARE(s.f.Commands().size(), 1);
-    QVERIFY(s.f.Commands().at(0).startsWith(QLatin1String("C:24")));
-    QCOMPARE(s.f.Commands().at(0).size(), 16);
+    QCOMPARE(s.f.Commands().size(), 3);
+    QCOMPARE(s.f.Commands().at(0), QStringLiteral("C:25"));
+    QVERIFY(s.f.Commands().at(1).startsWith(QLatin1String("C:24")));
+    QCOMPARE(s.f.Commands().at(1).size(), 16);
+    QCOMPARE(s.f.Commands().at(2), QStringLiteral("C:25"));
 }
 
 QTEST_MAIN(TestConfigUiTab)

@@ -36,7 +36,7 @@ private Q_SLOTS:
         const QList<QByteArray> lines = Lines(log.Path());
         QCOMPARE(lines.size(), 1);
         const QList<QByteArray> f = lines.at(0).split('\t');
-        QCOMPARE(f.size(), 8);
+        QCOMPARE(f.size(), 9);
         QCOMPARE(f.at(0), QByteArray("2024-03-05T09:07:02+01:00"));
         QCOMPARE(f.at(1), QByteArray("picture downloaded"));
         QCOMPARE(QString::fromUtf8(f.at(2)), AuditLog::UserName());
@@ -84,7 +84,7 @@ private Q_SLOTS:
         QVERIFY(log.Record(AuditStamp{value, value}, AuditLog::Erased, value, QString(), value));
         const QList<QByteArray> lines = Lines(log.Path());
         QCOMPARE(lines.size(), 1);
-        QCOMPARE(lines.at(0).split('\t').size(), 8);
+        QCOMPARE(lines.at(0).split('\t').size(), 9);
     }
 
     void onlyGrows()

@@ -87,7 +87,7 @@ private Q_SLOTS:
         const auto lines = Lines(log);
         QCOMPARE(lines.size(), 1);
         // The unit's own taxi number cannot add a field.
-        QCOMPARE(lines.at(0).size(), 8);
+        QCOMPARE(lines.at(0).size(), 9);
         QCOMPARE(lines.at(0).at(1), QByteArray(AuditLog::ConfigWritten));
         QVERIFY(lines.at(0).at(7).contains("TX\\t12"));
     }

@@ -1,17 +1,38 @@
 #include "tests/picturesui/UnitPagesRig.h"
 
 #include "app/MainWindow.h"
+#include "app/SystemDialogs.h"
 #include "info/ui/InfoTab.h"
+#include "pictures/disk/FolderChooser.h"
 #include "pictures/ui/DiskTab.h"
 #include "pictures/ui/UnitTab.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QTreeWidget>
+
+namespace {
+
+class AnsweringChooser : public FolderChooser
+{
+public:
+    QString answer;
+    QStringList titles;
+    QString ChooseFolder(const QString &title) override
+    {
+        titles << title;
+        return answer;
+    }
+};
+
+}
 
 // The window's side of the evidence: the skip switch on the Unit tab, the
 // hash state on the Disk tab, the clock difference on the Information tab,
@@ -86,6 +107,49 @@ private Q_SLOTS:
         file.close();
         disk->FileClick();
         QVERIFY2(state->text().contains("modified"), qPrintable(state->text()));
+    }
+
+    // "Export Evidence" beside the copy buttons: the pictures chosen in the
+    // file list go into a new folder; the Disk tab's check carries the head.
+    void exportFromDiskTab()
+    {
+        UnitPagesRig f(SimModel::QV3, {1, 2, 6});
+        QVERIFY(f.Start());
+        AnsweringChooser chooser;
+        f.w->dialogs().folderAnswer = &chooser;
+        f.w->TabClick(1);
+        f.Click("CmdFileSelAll");
+        f.Click("CmdCopy");
+        f.w->TabClick(2);
+        DiskTab *disk = f.w->diskTab;
+        QCOMPARE(disk->File1->count(), 3);
+        QPushButton *button = disk->findChild<QPushButton *>("CmdBrExport");
+        QVERIFY(button);
+        QVERIFY(!button->geometry().intersects(disk->File1->geometry()));
+        QVERIFY(!button->geometry().intersects(disk->CmdBrCopySpecial->geometry()));
+        disk->File1->setCurrentRow(0);
+        disk->FileClick();
+        QVERIFY2(disk->LblHashState->toolTip().contains("Audit log: 3 lines, last line SHA-256 "),
+                 qPrintable(disk->LblHashState->toolTip()));
+
+        QFile changed(disk->DirPath() + "/" + disk->File1->item(2)->text());
+        QVERIFY(changed.open(QIODevice::Append));
+        changed.write("x");
+        changed.close();
+        disk->File1->item(0)->setSelected(true);
+        disk->File1->item(2)->setSelected(true);
+        QTemporaryDir target;
+        chooser.answer = target.filePath("evidence");
+        button->click();
+        QCOMPARE(chooser.titles.size(), 1);
+        QCOMPARE(f.prompt.messages.size(), 1);
+        QVERIFY2(f.prompt.messages.first().contains("2 pictures, 1 of them MODIFIED"), qPrintable(f.prompt.messages.first()));
+        const QStringList exported = QDir(chooser.answer).entryList(QDir::Files, QDir::Name);
+        QVERIFY(exported.contains(disk->File1->item(0)->text()));
+        QVERIFY(exported.contains(disk->File1->item(2)->text()));
+        QVERIFY(!exported.contains(disk->File1->item(1)->text()));
+        for (const char *name : {"SHA256SUMS", "audit.log", "audit.log.head", "audit-lines.txt", "evidence.pdf"})
+            QVERIFY2(exported.contains(name), name);
     }
 
     void clockDriftOnInfoTab()

@@ -1,0 +1,140 @@
+#include "print/EvidencePdf.h"
+
+#include "device/AuditLog.h"
+#include "pictures/disk/DiskPictureName.h"
+#include "print/PageValues.h"
+#include "print/PicturePage.h"
+
+#include <QFileInfo>
+#include <QImage>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSet>
+
+namespace {
+
+// A4 in twips.
+constexpr double PageWidth = 11906;
+constexpr double PageHeight = 16838;
+constexpr double Margin = 1134;  // 2 cm
+
+void SetFont(QPainter &painter, int points, bool bold = false)
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("Helvetica")});
+    font.setStyleHint(QFont::SansSerif);
+    // Hashes and names are copied out of the page: no ligature may stand
+    // for two of their letters.
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    font.setPixelSize(points * 20);
+    font.setBold(bold);
+    painter.setFont(font);
+}
+
+// Across the picture and again at the foot of the page, in red, so that no
+// one takes the page for that of an unchanged picture.
+void DrawMark(QPainter &painter, const QString &mark)
+{
+    painter.save();
+    painter.setPen(QPen(QColor(255, 0, 0), 60));
+    SetFont(painter, 48, true);
+    const QRectF band(0.7 * PicturePage::TwipsPerCm, 4000, 10560, 1500);
+    painter.fillRect(band, QColor(255, 255, 255, 200));
+    painter.drawRect(band);
+    painter.drawText(band, Qt::AlignCenter, mark);
+    SetFont(painter, 11, true);
+    painter.drawText(QRectF(Margin, PageHeight - 1500, PageWidth - 2 * Margin, 900), Qt::AlignHCenter | Qt::TextWordWrap,
+                     QStringLiteral("%1: this picture does not have the SHA-256 recorded at its download").arg(mark));
+    painter.restore();
+}
+
+// Writes the summary from the top of the current page on, starting new
+// pages as needed.
+class SummaryWriter
+{
+public:
+    SummaryWriter(QPainter &painter, QPdfWriter &writer) : m_painter(painter), m_writer(writer) {}
+
+    void Text(const QString &text, int points = 10, bool bold = false, const QColor &colour = Qt::black)
+    {
+        SetFont(m_painter, points, bold);
+        const QRectF width(Margin, 0, PageWidth - 2 * Margin, PageHeight);
+        const QRectF needed = m_painter.boundingRect(width, Qt::TextWrapAnywhere, text);
+        if (m_y + needed.height() > PageHeight - Margin) {
+            m_writer.newPage();
+            m_y = Margin;
+        }
+        m_painter.setPen(colour);
+        m_painter.drawText(QRectF(Margin, m_y, needed.width() + 1, needed.height()), Qt::TextWrapAnywhere, text);
+        m_y += needed.height() + 60;
+    }
+    void Space(double twips) { m_y += twips; }
+
+private:
+    QPainter &m_painter;
+    QPdfWriter &m_writer;
+    double m_y = Margin;
+};
+
+}
+
+bool EvidencePdf::Write(const QString &path, const Summary &summary, QString *error)
+{
+    QPdfWriter writer(path);
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+    writer.setResolution(1200);
+    writer.setCreator(QStringLiteral("Vimbrola"));
+    writer.setTitle(QStringLiteral("Evidence export"));
+    QPainter painter;
+    if (!painter.begin(&writer)) {
+        *error = QStringLiteral("%1 cannot be written").arg(path);
+        return false;
+    }
+    PicturePage::UseTwips(painter);
+
+    for (const ExportedPicture &picture : summary.pictures) {
+        QImage image;
+        image.load(picture.source);
+        PageValues values = PageValues::FromDisk(picture.name, image, summary.when);
+        values.HashText = PageValues::HashTextOf(picture.actual);
+        PicturePage::Draw(painter, values);
+        if (!picture.Mark().isEmpty())
+            DrawMark(painter, picture.Mark());
+        writer.newPage();
+    }
+
+    SummaryWriter out(painter, writer);
+    out.Text(QStringLiteral("Evidence export"), 18, true);
+    QStringList serials;
+    for (const ExportedPicture &picture : summary.pictures) {
+        const QString serial = DiskPictureName(picture.name).SerialNumber();
+        if (!serials.contains(serial))
+            serials << serial;
+    }
+    out.Text(QStringLiteral("Exported %1 by %2").arg(AuditLog::TimeText(summary.when), summary.user));
+    out.Text(QStringLiteral("Into %1").arg(summary.folder));
+    out.Text(QStringLiteral("Unit serial numbers: %1").arg(serials.join(QStringLiteral(", "))));
+    out.Text(QStringLiteral("Audit log head: %1").arg(summary.head.Describe()));
+    int modified = 0;
+    for (const ExportedPicture &picture : summary.pictures)
+        modified += picture.state == ExportedPicture::State::Modified ? 1 : 0;
+    out.Text(QStringLiteral("%1 pictures, %2 of them MODIFIED since download").arg(summary.pictures.size()).arg(modified),
+             10, modified > 0, modified > 0 ? QColor(255, 0, 0) : QColor(Qt::black));
+    out.Space(200);
+    int number = 0;
+    for (const ExportedPicture &picture : summary.pictures) {
+        out.Text(QStringLiteral("%1. %2").arg(++number).arg(picture.name), 10, true);
+        out.Text(QStringLiteral("SHA-256 now: %1").arg(picture.actual), 9);
+        out.Text(QStringLiteral("SHA-256 at download: %1")
+                     .arg(picture.recorded.isEmpty() ? QStringLiteral("(none recorded)") : picture.recorded), 9);
+        if (!picture.Mark().isEmpty())
+            out.Text(picture.Mark(), 12, true, QColor(255, 0, 0));
+        out.Space(120);
+    }
+    if (!painter.end() || !QFileInfo(path).size()) {
+        *error = QStringLiteral("%1 could not be completed").arg(path);
+        return false;
+    }
+    return true;
+}

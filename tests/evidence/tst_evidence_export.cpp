@@ -1,0 +1,206 @@
+#include "device/AuditChain.h"
+#include "device/AuditLog.h"
+#include "pictures/Manifest.h"
+#include "print/EvidenceExport.h"
+#include "tests/support/CliRunner.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QByteArray Read(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Output of a standard tool run in folder; *code its exit code.
+QString Tool(const QString &program, const QStringList &args, const QString &folder = QString(), int *code = nullptr)
+{
+    QProcess p;
+    if (!folder.isEmpty())
+        p.setWorkingDirectory(folder);
+    p.start(program, args);
+    if (!p.waitForFinished(60000))
+        return QString();
+    if (code)
+        *code = p.exitCode();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// A unit's picture folder with three downloaded pictures (their hashes in
+// SHA256SUMS, their downloads in the audit log, one also printed), the
+// second changed since.
+struct Evidence
+{
+    Evidence() : log(dir.path())
+    {
+        folder = dir.filePath("SNo35012345");
+        QDir().mkpath(folder);
+        for (int i = 1; i <= 3; ++i) {
+            const QString name = QStringLiteral("35012345 %1 20240315 1432%2 6 001 TAXI 7.jpg")
+                                     .arg(i, 8, 10, QLatin1Char('0'))
+                                     .arg(i, 4, 10, QLatin1Char('0'));
+            QImage image(320, 240, QImage::Format_RGB32);
+            image.fill(QColor(40 * i, 90, 200));
+            const QString path = folder + "/" + name;
+            image.save(path, "JPEG");
+            const QString sha = Manifest::FileSha256(path);
+            QString error;
+            Manifest::Record(folder, name, sha, &error);
+            log.Record(AuditStamp{"35012345", "15/03/24 14:40:00"}, AuditLog::Downloaded, name, sha);
+            log.Record(AuditStamp{"35012345", "15/03/24 14:40:01"}, AuditLog::ConfigWritten);
+            paths << path;
+        }
+        log.Record(AuditStamp{"35012345", ""}, AuditLog::Printed, QFileInfo(paths.at(0)).fileName(), QString(), "from disk");
+        // The second picture changed after its download.
+        QImage changed(paths.at(1));
+        changed.setPixelColor(5, 5, Qt::red);
+        changed.save(paths.at(1), "JPEG");
+    }
+
+    QTemporaryDir dir;
+    AuditLog log;
+    QString folder;
+    QStringList paths;
+};
+
+}
+
+// An evidence export: the pictures, SHA256SUMS with the hashes of their
+// download, the whole audit log with its head, the lines about them, and a
+// PDF of their pages and a summary; a changed picture marked "MODIFIED".
+class TestEvidenceExport : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void threePicturesOneModified()
+    {
+        Evidence e;
+        const QByteArray logBefore = Read(e.log.Path());
+        const QString out = e.dir.filePath("export");
+        EvidenceExport run(e.log);
+        QVERIFY2(run.Run(e.paths, out), qPrintable(run.Error()));
+        QCOMPARE(run.ModifiedCount(), 1);
+
+        // The three pictures, byte for byte.
+        for (const QString &path : e.paths)
+            QCOMPARE(Read(out + "/" + QFileInfo(path).fileName()), Read(path));
+
+        // sha256sum accepts the two untouched ones and not the changed one.
+        int code = 0;
+        const QString checked = Tool("sha256sum", {"-c", "SHA256SUMS"}, out, &code);
+        QVERIFY(code != 0);
+        QCOMPARE(checked.count(": OK"), 2);
+        QCOMPARE(checked.count(": FAILED"), 1);
+        QVERIFY(checked.contains(QFileInfo(e.paths.at(1)).fileName() + ": FAILED"));
+
+        // The log as it stood, with its head: the chain checks.
+        QCOMPARE(Read(out + "/audit.log"), logBefore);
+        const std::optional<AuditHead> head = AuditHead::ReadIn(out);
+        QVERIFY(head);
+        QCOMPARE(head->lines, 7);
+        QVERIFY(AuditChain::Check(Read(out + "/audit.log"), head).ok);
+
+        // The lines about the pictures by number: three downloads, one print.
+        const QList<QByteArray> about = AuditChain::Lines(Read(out + "/audit-lines.txt"));
+        QCOMPARE(about.size(), 4);
+        const QList<QByteArray> logLines = AuditChain::Lines(logBefore);
+        for (const QByteArray &line : about) {
+            const int number = line.left(line.indexOf('\t')).toInt();
+            QCOMPARE(line.mid(line.indexOf('\t') + 1), logLines.at(number - 1));
+        }
+        QCOMPARE(about.at(0).left(2), QByteArray("1\t"));
+        QCOMPARE(about.at(3).left(2), QByteArray("7\t"));
+
+        // One page per picture and a summary; the mark on the changed one only.
+        const QString pdf = out + "/evidence.pdf";
+        QVERIFY(Tool("pdfinfo", {pdf}).contains(QRegularExpression("Pages:\\s+4\\n")));
+        auto page = [&](int n) { return Tool("pdftotext", {"-f", QString::number(n), "-l", QString::number(n), pdf, "-"}); };
+        QVERIFY(!page(1).contains("MODIFIED"));
+        QVERIFY(page(2).contains("MODIFIED"));
+        QVERIFY(!page(3).contains("MODIFIED"));
+        const QString summary = page(4).simplified().remove(' ');
+        QVERIFY2(summary.contains("MODIFIED"), qPrintable(summary));
+        QVERIFY(summary.contains("35012345"));
+        for (const QString &path : e.paths) {
+            QVERIFY2(summary.contains(Manifest::FileSha256(path)), qPrintable(summary));
+            QVERIFY(summary.contains(Manifest::Read(e.folder).value(QFileInfo(path).fileName())));
+        }
+        QVERIFY(summary.contains(QString::fromLatin1(head->lastSha256)));
+        QVERIFY(summary.contains(AuditLog::UserName().remove(' ')));
+
+        // The export is one line of the log; its pages are not printing.
+        const QList<QByteArray> after = AuditChain::Lines(Read(e.log.Path()));
+        QCOMPARE(after.size(), 8);
+        QCOMPARE(after.last().split('\t').at(1), QByteArray(AuditLog::EvidenceExported));
+        QCOMPARE(after.last().split('\t').at(6), Manifest::FileSha256(pdf).toLatin1());
+        QVERIFY(AuditChain::Check(Read(e.log.Path()), AuditHead::ReadIn(e.dir.path())).ok);
+    }
+
+    void onlyIntoANewFolder()
+    {
+        Evidence e;
+        const QString out = e.dir.filePath("used");
+        QDir().mkpath(out);
+        QFile(out + "/x").open(QIODevice::WriteOnly);
+        EvidenceExport run(e.log);
+        QVERIFY(!run.Run(e.paths, out));
+        QVERIFY(run.Error().contains(out));
+        QCOMPARE(AuditChain::Lines(Read(e.log.Path())).size(), 7);
+        // A picture that is not there: nothing is claimed.
+        QVERIFY(!run.Run({e.folder + "/missing.jpg"}, e.dir.filePath("new")));
+    }
+
+    void cliExportAndVerify()
+    {
+        Evidence e;
+        const QString out = e.dir.filePath("cli-export");
+        CliResult r = RunCli(QStringList{"--folder", e.dir.path(), "--simulate", "zk4500s", "export"} + e.paths
+                             + QStringList{"--out", out});
+        // Made, but a picture is not as downloaded: the script learns it.
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.out.contains(QFileInfo(e.paths.at(1)).fileName() + ": MODIFIED"), qPrintable(r.out + r.err));
+        QVERIFY(QFile::exists(out + "/evidence.pdf"));
+
+        r = RunCli({"--folder", e.dir.path(), "--simulate", "zk4500s", "verify", "--audit"});
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(r.out.contains("OK, 8 lines"), qPrintable(r.out));
+        // The export's own copy checks too.
+        r = RunCli({"--folder", e.dir.path(), "--simulate", "zk4500s", "verify", "--audit", out + "/audit.log"});
+        QCOMPARE(r.exitCode, 0);
+
+        // Line 4 changed: line 5 holds its hash and says so.
+        QList<QByteArray> lines = AuditChain::Lines(Read(e.log.Path()));
+        lines[3].replace("configuration", "konfiguration");
+        QByteArray changed;
+        for (const QByteArray &line : lines)
+            changed += line + '\n';
+        QFile f(e.log.Path());
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(changed);
+        f.close();
+        r = RunCli({"--folder", e.dir.path(), "--simulate", "zk4500s", "verify", "--audit"});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.out.contains("audit.log:5: BROKEN"), qPrintable(r.out));
+
+        // The last line cut off: only the head shows it.
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        for (const QByteArray &line : Read(out + "/audit.log").split('\n').mid(0, 7))
+            f.write(line + '\n');
+        f.close();
+        r = RunCli({"--folder", e.dir.path(), "--simulate", "zk4500s", "verify", "--audit"});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.out.contains("audit.log:8: BROKEN") && r.out.contains("removed from the end"), qPrintable(r.out));
+    }
+};
+
+QTEST_MAIN(TestEvidenceExport)
+#include "tst_evidence_export.moc"
