@@ -22,60 +22,86 @@ QString UnitHousekeeping::ClockCommand(const QDateTime &time)
         + two(t.minute()) + two(t.second());
 }
 
-QString UnitHousekeeping::CmdRTCUpdateClick(const QDateTime &now)
+UnitHousekeeping::Outcome UnitHousekeeping::Send(const QString &command)
 {
-    return m_session.Command(ClockCommand(now)).Shown();
+    Outcome outcome;
+    outcome.reply = m_session.Command(command);
+    outcome.sent = true;
+    outcome.confirmed = outcome.reply.ok();
+    return outcome;
 }
 
-bool UnitHousekeeping::CmdFormatClick()
+UnitHousekeeping::Outcome UnitHousekeeping::CmdRTCUpdateClick(const QDateTime &now)
 {
-    SetFormatCaption(QStringLiteral("Formatting"));
-    if (!m_prompt.YesNo(EraseQuestion()))
-        return false;
-    const QString reply = m_session.Command(QStringLiteral("C:59")).Shown();
-    const bool pass = reply.isEmpty() || reply == QLatin1String(" ");
-    RecordErase(pass, reply);
-    SetFormatCaption(pass ? QStringLiteral("Pass") : QStringLiteral("Fail"));
-    SetCardFormat(pass ? QColor(0, 255, 0) : QColor(255, 0, 0));
-    return pass;
+    Outcome outcome;
+    m_session.Run(QStringLiteral("CmdRTCUpdate"), [&] { outcome = Send(ClockCommand(now)); });
+    return outcome;
 }
 
-bool UnitHousekeeping::CommissionFormat()
+UnitHousekeeping::Outcome UnitHousekeeping::CmdFormatClick()
 {
-    SetCardFormat(Busy());
-    const QString reply = m_session.Command(QStringLiteral("C:59")).Shown();
-    const bool pass = reply.isEmpty();
-    RecordErase(pass, reply);
-    SetCardFormat(pass ? QColor(0, 255, 0) : QColor(255, 0, 0));
-    return pass;
+    Outcome outcome;
+    m_session.Run(QStringLiteral("CmdFormat"), [&] {
+        SetFormatCaption(QStringLiteral("Formatting"));
+        if (!m_prompt.YesNo(EraseQuestion()))
+            return;
+        outcome = Send(QStringLiteral("C:59"));
+        // Success is an acknowledgement without data; this button also
+        // takes a single blank.
+        outcome.confirmed = outcome.reply.ok()
+            && (outcome.reply.text.isEmpty() || outcome.reply.text == QLatin1String(" "));
+        RecordErase(outcome);
+        SetFormatCaption(outcome.confirmed ? QStringLiteral("Pass") : QStringLiteral("Fail"));
+        SetCardFormat(outcome.confirmed ? QColor(0, 255, 0) : QColor(255, 0, 0));
+    });
+    return outcome;
 }
 
-void UnitHousekeeping::RecordErase(bool pass, const QString &reply)
+UnitHousekeeping::Outcome UnitHousekeeping::CommissionFormat()
+{
+    Outcome outcome;
+    m_session.Run(QStringLiteral("CommissionFormat"), [&] {
+        SetCardFormat(Busy());
+        outcome = Send(QStringLiteral("C:59"));
+        outcome.confirmed = outcome.reply.ok() && outcome.reply.text.isEmpty();
+        RecordErase(outcome);
+        SetCardFormat(outcome.confirmed ? QColor(0, 255, 0) : QColor(255, 0, 0));
+    });
+    return outcome;
+}
+
+void UnitHousekeeping::RecordErase(const Outcome &outcome)
 {
     // An erase the unit did not confirm may still have removed pictures:
     // it is logged with the unit's answer.
     if (m_session.Audit)
         m_session.Audit->Record(QString::fromLatin1(AuditLog::Erased), QString(), QString(),
-                             pass ? QStringLiteral("unit reported success")
-                                  : QStringLiteral("unit answered \"%1\"").arg(ReplyText::Printable(reply)));
+                             outcome.confirmed ? QStringLiteral("unit reported success")
+                                               : QStringLiteral("unit answered \"%1\"").arg(ReplyText::Printable(outcome.reply.Shown())));
 }
 
-void UnitHousekeeping::CmdUSBStoreClick()
+UnitHousekeeping::Outcome UnitHousekeeping::CmdUSBStoreClick()
 {
-    if (m_usbStoreCaption == Txt(210)) {
-        m_session.Command(QStringLiteral("C:341")).Shown();
-        m_usbStoreCaption = Txt(211);
-        Q_EMIT CaptionsChanged();
-    } else {
-        m_usbStoreCaption = Txt(210);
-        Q_EMIT CaptionsChanged();
-        m_session.Command(QStringLiteral("C:340")).Shown();
-    }
+    Outcome outcome;
+    m_session.Run(QStringLiteral("CmdUSBStore"), [&] {
+        if (m_usbStoreCaption == Txt(210)) {
+            outcome = Send(QStringLiteral("C:341"));
+            m_usbStoreCaption = Txt(211);
+            Q_EMIT CaptionsChanged();
+        } else {
+            m_usbStoreCaption = Txt(210);
+            Q_EMIT CaptionsChanged();
+            outcome = Send(QStringLiteral("C:340"));
+        }
+    });
+    return outcome;
 }
 
-void UnitHousekeeping::CmdStorePicClick()
+UnitHousekeeping::Outcome UnitHousekeeping::CmdStorePicClick()
 {
-    m_session.Command(QStringLiteral("C:39")).Shown();
+    Outcome outcome;
+    m_session.Run(QStringLiteral("CmdStorePic"), [&] { outcome = Send(QStringLiteral("C:39")); });
+    return outcome;
 }
 
 void UnitHousekeeping::SetFormatCaption(const QString &caption)
