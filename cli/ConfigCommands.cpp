@@ -35,9 +35,8 @@ int Config(CliContext &c, QStringList args)
     ConfigCore core(c.session(), c.prompt(), c.folder());
     // Reading first gives the firmware version, which decides the layout.
     core.CmdReadUnitClick();
-    if (!core.exchange().Problem.isEmpty()) {
-        c.err() << "vimbrola-cli: the unit's configuration could not be read: "
-                << ReplyText::Printable(core.records().UnitCfg.Config.trimmed()) << Qt::endl;
+    if (!core.exchange().LastReadOk) {
+        c.err() << "vimbrola-cli: the unit's configuration could not be read: " << core.exchange().Problem << Qt::endl;
         return 1;
     }
     const QString path = args.size() > 1 ? QDir::current().absoluteFilePath(args.at(1)) : QString();
@@ -69,10 +68,10 @@ int ClockSync(CliContext &c, QStringList args)
             return 2;
     }
     ConfigCore core(c.session(), c.prompt(), c.folder());
-    const QString reply = core.housekeeping().CmdRTCUpdateClick(when);
+    const UnitHousekeeping::Outcome set = core.housekeeping().CmdRTCUpdateClick(when);
     c.out() << UnitHousekeeping::ClockCommand(when) << Qt::endl;
-    if (ReplyText::Failed(reply)) {
-        c.err() << "vimbrola-cli: the unit did not take the time: " << ReplyText::Printable(reply) << Qt::endl;
+    if (!set.confirmed) {
+        c.err() << "vimbrola-cli: the unit did not take the time: " << ReplyText::Printable(set.reply.Shown()) << Qt::endl;
         return 1;
     }
     return 0;
@@ -83,7 +82,7 @@ int Erase(CliContext &c, QStringList args)
     if (!args.isEmpty())
         return 2;
     ConfigCore core(c.session(), c.prompt(), c.folder());
-    const bool pass = core.housekeeping().CmdFormatClick();
+    const bool pass = core.housekeeping().CmdFormatClick().confirmed;
     c.out() << core.housekeeping().CmdFormatCaption() << Qt::endl;
     return pass ? 0 : 1;
 }
