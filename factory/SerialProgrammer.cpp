@@ -2,17 +2,8 @@
 
 #include "device/UnitSession.h"
 #include "device/Prompt.h"
-#include "device/ReplyText.h"
 
 #include <QRegularExpression>
-
-namespace {
-
-// The unit's refusal of "C:22" while it has no serial number.
-const QLatin1String NoSerial("FAIL :60");
-
-
-}
 
 SerialProgrammer::SerialProgrammer(UnitSession &session, Prompt &prompt, TestTextBox &debugBox, QObject *parent)
     : QObject(parent)
@@ -37,16 +28,32 @@ QString SerialProgrammer::InvalidSerialMessage(const QString &text)
 SerialProgrammer::Outcome SerialProgrammer::ProgramSerial()
 {
     Outcome outcome;
-    outcome.reply = m_session.Command(QStringLiteral("C:22")).Shown();
-    if (!outcome.reply.startsWith(NoSerial)) {
+    m_session.Run(QStringLiteral("ProgramSerial"), [this, &outcome] { outcome = Program(); });
+    return outcome;
+}
+
+QString SerialProgrammer::NextSerial(const QString &serial)
+{
+    // Eight digits, leading zeros kept; 99999999 has no successor.
+    const qint64 next = serial.toLongLong() + 1;
+    if (!IsValidSerial(serial) || next > 99999999)
+        return QString();
+    return QString::number(next).rightJustified(8, QLatin1Char('0'));
+}
+
+SerialProgrammer::Outcome SerialProgrammer::Program()
+{
+    Outcome outcome;
+    CommandResult asked = m_session.Command(QStringLiteral("C:22"));
+    outcome.reply = asked.Shown();
+    // Only a refusal with code 60 says that the unit has no serial number.
+    if (asked.refusalCode() != NoSerialCode) {
         m_debug.setText(outcome.reply);
-        if (outcome.reply.startsWith(QLatin1String("No USB"))) {
-            outcome.result = NoUnit;
-        } else if (ReplyText::Failed(outcome.reply)) {
-            outcome.result = Refused;
-        } else {
+        if (asked.ok()) {
             outcome.result = AlreadySet;
-            outcome.serial = outcome.reply;
+            outcome.serial = asked.text;
+        } else {
+            outcome.result = asked.answered() ? Refused : NoUnit;
         }
         return outcome;
     }
@@ -61,17 +68,25 @@ SerialProgrammer::Outcome SerialProgrammer::ProgramSerial()
         return outcome;
     }
 
-    m_session.Command(QStringLiteral("C:23") + entry).Shown();
-    outcome.reply = m_session.Command(QStringLiteral("C:22")).Shown();
+    m_session.Command(QStringLiteral("C:23") + entry);
+    asked = m_session.Command(QStringLiteral("C:22"));
+    outcome.reply = asked.Shown();
     // Only a unit that now reports the number given has taken it; anything
     // else leaves the number for the next unit.
-    if (!outcome.reply.startsWith(entry) || ReplyText::Failed(outcome.reply)) {
+    if (!asked.ok() || !asked.text.startsWith(entry)) {
         m_debug.setText(outcome.reply);
-        outcome.result = outcome.reply.startsWith(QLatin1String("No USB")) ? NoUnit : Refused;
+        outcome.result = asked.answered() ? Refused : NoUnit;
         return outcome;
     }
     outcome.result = Programmed;
     outcome.serial = entry;
-    TxtSerialEntry.setText(QString::number(entry.toLongLong() + 1));
+    const QString next = NextSerial(entry);
+    if (next.isEmpty()) {
+        // The last number has been given: the box stays empty rather than
+        // offer a number that is not one.
+        m_prompt.Message(QStringLiteral("%1 was the last serial number; enter the next unit's number before commissioning it.")
+                             .arg(entry));
+    }
+    TxtSerialEntry.setText(next);
     return outcome;
 }
