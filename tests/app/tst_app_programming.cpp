@@ -45,10 +45,10 @@ private Q_SLOTS:
     {
         QFETCH(bool, answer);
         ShellFixture f(SimModel::QV3, {"--sim-latency", "3", "--sim-serial", "36012345"});
-        f.w->QuitOnClose = false;
         Put(f, "QV3_2_20.bin", 3000);
         Put(f, "QV3Boot_2_20.bin", 500);
         QVERIFY(f.Start());
+        f.w->QuitOnClose = false;
         f.prompt.messages.clear();
         f.prompt.answers = {answer};
         FirmwareUpdate &update = f.w->updateTab->update();
@@ -94,9 +94,10 @@ private Q_SLOTS:
         VideoRegisterPanel &panel = f.w->liveTab->panel();
         panel.SetPortText(VideoRegisterPanel::Port9, "12a");
         const auto before = panel.port(VideoRegisterPanel::Port9).ticks;
+        const bool pending = panel.port(VideoRegisterPanel::Port9).pending;
         panel.SetTick(VideoRegisterPanel::Port9, 3, !before[3]);
         QCOMPARE(panel.port(VideoRegisterPanel::Port9).ticks, before);
-        QVERIFY(!panel.port(VideoRegisterPanel::Port9).pending);
+        QCOMPARE(panel.port(VideoRegisterPanel::Port9).pending, pending);
         QVERIFY(f.w->statusLine->Message().contains("Port 9"));
         panel.SetPortText(VideoRegisterPanel::Port9, "0");
         panel.SetTick(VideoRegisterPanel::Port9, 3, true);

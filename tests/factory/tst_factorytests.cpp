@@ -377,15 +377,18 @@ private Q_SLOTS:
         QVERIFY(b.bench.said.isEmpty());
     }
 
-    void testAllKeepsGoingAndShowsLastFailure_data()
+    // A failing test does not stop the others; afterwards the debug box
+    // holds the reason of every test that failed, not only the last.
+    void testAllKeepsGoingAndShowsEveryFailure_data()
     {
         QTest::addColumn<QString>("bad");
         QTest::addColumn<QString>("debug");
-        QTest::newRow("adc fails, cam passes") << "adc" << "";
-        QTest::newRow("cam fails") << "cam" << "0000";
-        QTest::newRow("adc and cam fail") << "adc,cam" << "0000";
+        QTest::newRow("adc fails, cam passes") << "adc" << "ADC Test: FAIL :03";
+        QTest::newRow("cam fails") << "cam" << "CAM Test: 0000";
+        QTest::newRow("adc and cam fail") << "adc,cam" << "ADC Test: FAIL :03\nCAM Test: 0000";
+        QTest::newRow("none fails") << "" << "";
     }
-    void testAllKeepsGoingAndShowsLastFailure()
+    void testAllKeepsGoingAndShowsEveryFailure()
     {
         QFETCH(QString, bad);
         FactoryBench b({"--sim-bad-part", bad});

@@ -228,6 +228,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("smallLow");
         QTest::newRow("low sum below 0x1000") << 60000 << true;
         QTest::newRow("48 KiB, second block empty") << 49152 << false;
+        QTest::newRow("just under 48 KiB") << 49000 << false;
         QTest::newRow("under 48 KiB") << 30000 << false;
     }
     void smallSumsPass()
@@ -241,7 +242,10 @@ private Q_SLOTS:
             sums = ComputeFirmwareSums(image);
         }
         FlashBench b("ZK4500_2_20.bin", image, {"--sim-serial", "36000001"});
-        QCOMPARE(b.update->LoadSelected(), FirmwareUpdate::LoadResult::Complete);
+        const FirmwareUpdate::LoadResult result = b.update->LoadSelected();
+        QVERIFY2(result == FirmwareUpdate::LoadResult::Complete,
+                 qPrintable(b.h.prompt.messages.join('|') + " u3=" + b.update->display().Text("txtUnitCsum3") + " u4="
+                            + b.update->display().Text("txtUnitCsum4")));
         QCOMPARE(b.update->display().ProgState(), QString("Programming complete"));
         QVERIFY(b.h.prompt.messages.isEmpty());
         QVERIFY(b.h.unit().Module<SimFirmware>()->flash == image);
