@@ -35,10 +35,18 @@ bool ConfigExchange::Read()
     Problem.clear();
     LastReadOk = false;
     LastReadFailed = false;
-    if (!m_session.connected())
+    // Only a unit probed with its command pipes can be asked (a boot
+    // loader cannot); a read that reached no unit says nothing of it.
+    if (!m_session.connected() || m_session.pipeSetup() != PipeSetup::CommandPipes)
         return false;
-    QString version, config, texts, baud;
-    bool whole = Ask(QStringLiteral("C:21"), &version);
+    const CommandResult first = m_session.Command(QStringLiteral("C:21"));
+    if (first.status == CommandResult::Status::NoUnit || first.status == CommandResult::Status::Cancelled)
+        return false;
+    QString version = first.ok() ? first.text : QString();
+    if (!first.ok())
+        Problem = QStringLiteral("C:21: %1").arg(ReplyText::Printable(first.Shown()));
+    QString config, texts, baud;
+    bool whole = first.ok();
     // The version decides the trigger rows: unknown when it was not given.
     m_records.SetSoftVer(whole ? version : QString());
     whole = Ask(QStringLiteral("C:33"), &config) && whole;
