@@ -228,7 +228,14 @@ private Q_SLOTS:
         // A unit with a number (or pictures) is commissioned only after one question.
         s.f.prompt.messages.clear();
         s.f.prompt.answers = {true};
+        // While it runs, nothing else on the tab can be started.
+        QList<bool> enabledDuring;
+        connect(&s.tab()->core()->commissioning, &Commissioning::StepStarted, this, [&] {
+            enabledDuring << (s.control<QPushButton>("CmdTstADC")->isEnabled() || s.control<QPushButton>("CmdCommision")->isEnabled()
+                              || s.control<QLineEdit>("TxtSerialEntry")->isEnabled());
+        });
         s.Click("CmdCommision");
+        QCOMPARE(enabledDuring, QList<bool>({false, false, false}));
         QCOMPARE(s.f.unit().Module<SimIdentity>()->serial, serial);
         QCOMPARE(box->text(), entry);
         const bool asked = serial != QLatin1String("31000042");
