@@ -11,6 +11,9 @@ ConfigCore::ConfigCore(UnitSession &session, Prompt &prompt, const QString &prog
     , m_housekeeping(session, prompt)
 {
     m_fileList.SetFolder(programFolder);
+    // Edits made for one unit are never kept for, or offered to, the next
+    // one: its configuration is read and shown afresh.
+    connect(&session, &UnitSession::UnitArriving, this, [this] { m_editor.ForgetEdits(); });
 }
 
 void ConfigCore::CmdReadUnitClick()

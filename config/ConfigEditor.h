@@ -53,6 +53,8 @@ public:
     // since it was last read or written.
     bool Edited() const { return m_edited; }
     void MarkEdited() { m_edited = true; }
+    // Another unit arrived: nothing on screen is an edit for it.
+    void ForgetEdits() { m_edited = false; }
     // Edits of the operator that the unit does not hold yet.
     bool HasUnsentEdits();
     // Every box that goes into Config holds a number.

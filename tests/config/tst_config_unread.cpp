@@ -146,6 +146,11 @@ private Q_SLOTS:
         QCOMPARE(e.BoxText(box), QString("42"));
         QCOMPARE(notices.size(), 1);
 
+        // Another unit arriving: edits made for the last one are not kept for it.
+        Q_EMIT h.session->UnitArriving();
+        core.ReadAndShow(true);
+        QCOMPARE(e.BoxText(box), QString("5"));
+        Enter(e, box, "42");
         core.ReadAndShow(false);
         QCOMPARE(e.BoxText(box), QString("5"));
         QVERIFY(e.TaxiNumberText().isEmpty());
