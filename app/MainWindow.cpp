@@ -17,6 +17,7 @@
 #include "firmware/ui/UpdateTab.h"
 #include "info/ui/InfoTab.h"
 #include "live/LiveView.h"
+#include "live/VideoRegisterPanel.h"
 #include "live/ui/LiveTab.h"
 #include "pictures/ui/DiskTab.h"
 #include "pictures/ui/UnitTab.h"
@@ -175,6 +176,7 @@ bool MainWindow::Load()
     Captions::ApplyCaptions(this, TabStrip1);
     m_config = std::make_unique<ConfigCore>(*m_session, m_prompt, m_folder);
     configTab->Attach(*m_config);
+    BindConfigNotices();
     BindTestTabHousekeeping(m_config->housekeeping(), testTab);
     BindTestPage();
     // Reading the configuration asks the unit's firmware version as well.
@@ -253,18 +255,10 @@ void MainWindow::BecomeActive()
     op.mergeKey = op.name;
     op.run = [this] {
         m_session->Command(QStringLiteral("C:20"));
-        // Edits on the Configuration tab that have not been sent stay on
-        // screen: the re-read only renews what the unit is known to hold.
-        const bool unsentEdits = !m_config->records().UnitCfg.IsEmpty() && !configTab->UpdateCfgIndicator();
         Q_EMIT Calling(QStringLiteral("ReadUnitConfig"));
-        configTab->ReadUnitConfig();
-        if (unsentEdits) {
-            configTab->UpdateCfgIndicator();
-            return;
-        }
-        configTab->TakeUnitConfig();
         Q_EMIT Calling(QStringLiteral("ShowConfig"));
-        configTab->ShowConfig();
+        // Edits the operator has not sent yet stay on screen.
+        configTab->ReadAndShow(true);
     };
     m_session->Submit(std::move(op));
 }
@@ -275,6 +269,12 @@ void MainWindow::BindStatusLine()
     connect(&unitTab->directory(), &PictureDirectory::Problem, statusLine, &StatusLine::ShowMessage);
     connect(&unitTab->download(), &PictureDownload::StatusChanged, statusLine, &StatusLine::ShowMessage);
     connect(&liveTab->view(), &LiveView::StatusChanged, statusLine, &StatusLine::ShowMessage);
+    connect(&liveTab->panel(), &VideoRegisterPanel::Notice, statusLine, &StatusLine::ShowMessage);
+}
+
+void MainWindow::BindConfigNotices()
+{
+    connect(&m_config->editor(), &ConfigEditor::Notice, statusLine, &StatusLine::ShowMessage);
 }
 
 void MainWindow::ShowConnection()
@@ -341,6 +341,21 @@ void MainWindow::SetTestMode(bool value)
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    if (m_session->RunningSurvivesClose()) {
+        // Programming must never be cut off: the operator chooses between
+        // going on with the program and closing once programming is over.
+        event->ignore();
+        if (m_closePending)
+            return;
+        if (!m_prompt.YesNo(Txt(329)))
+            return;
+        m_closePending = true;
+        unitTab->RequestStop();
+        liveTab->view().LeaveTab();
+        // Nothing queued runs any more; the programming runs to its end.
+        m_session->Shutdown();
+        return;
+    }
     if (m_session->Busy()) {
         // Closed from inside a wait of a running operation: the operation is
         // told to stop at its next safe point, nothing queued runs any more,
@@ -371,6 +386,7 @@ void MainWindow::FinishClose()
         return;
     m_closePending = false;
     SaveSettings();
+    hide();
     if (QuitOnClose)
         m_output->down();
 }

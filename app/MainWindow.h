@@ -133,6 +133,7 @@ private:
     // The status line's height, which the window has beyond its twips.
     int StatusPixels() const;
     void BindStatusLine();
+    void BindConfigNotices();
     void FocusChanged(QWindow *window);
 
     UsbBackend &m_backend;

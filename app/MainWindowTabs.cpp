@@ -43,10 +43,8 @@ void MainWindow::TabClick(int n)
     if (n == 5) {
         SubmitTabRead(5, QStringLiteral("ReadUnitConfig"), [this] {
             Q_EMIT Calling(QStringLiteral("ReadUnitConfig"));
-            configTab->ReadUnitConfig();
-            configTab->TakeUnitConfig();
             Q_EMIT Calling(QStringLiteral("ShowConfig"));
-            configTab->ShowConfig();
+            configTab->ReadAndShow(false);
         });
     } else if (PreviousTab == 5) {
         Q_EMIT Calling(QStringLiteral("OfferUnsentConfig"));

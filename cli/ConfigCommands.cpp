@@ -95,10 +95,10 @@ int ClockSync(CliContext &c, QStringList args)
     if (!c.NeedUnit())
         return 1;
     ConfigCore core(c.session(), c.prompt(), c.folder());
-    const CommandResult result = core.housekeeping().SetClock(when);
+    const UnitHousekeeping::Outcome set = core.housekeeping().CmdRTCUpdateClick(when);
     c.out() << UnitHousekeeping::ClockCommand(when) << Qt::endl;
-    if (!result.ok()) {
-        c.err() << "vimbrola-cli: the unit did not take the time: " << ReplyText::Printable(result.Shown()) << Qt::endl;
+    if (!set.confirmed) {
+        c.err() << "vimbrola-cli: the unit did not take the time: " << ReplyText::Printable(set.reply.Shown()) << Qt::endl;
         return 1;
     }
     return 0;
@@ -110,14 +110,15 @@ int Erase(CliContext &c, QStringList args)
         return 2;
     if (!c.NeedUnit())
         return 1;
-    if (!c.prompt().YesNo(UnitHousekeeping::EraseQuestion())) {
+    ConfigCore core(c.session(), c.prompt(), c.folder());
+    // The button's own question: --yes answers it.
+    const UnitHousekeeping::Outcome erased = core.housekeeping().CmdFormatClick();
+    if (!erased.sent) {
         c.out() << "Not erased" << Qt::endl;
         return 1;
     }
-    ConfigCore core(c.session(), c.prompt(), c.folder());
-    const bool pass = core.housekeeping().EraseAllPictures();
-    c.out() << (pass ? "Pass" : "Fail") << Qt::endl;
-    return pass ? 0 : 1;
+    c.out() << (erased.confirmed ? "Pass" : "Fail") << Qt::endl;
+    return erased.confirmed ? 0 : 1;
 }
 
 }

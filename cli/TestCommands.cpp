@@ -1,11 +1,11 @@
 #include "cli/CliContext.h"
+#include "cli/TerminalPrompt.h"
 
 #include "config/ConfigCore.h"
 #include "device/CommitWhole.h"
 #include "device/UnitSession.h"
 #include "firmware/FirmwareUpdate.h"
 #include "factory/CommissionBindings.h"
-#include "factory/LocalSerialFields.h"
 #include "factory/TestTabCore.h"
 
 #include <QDateTime>
@@ -77,6 +77,16 @@ bool WriteReport(CliContext &c, const QString &path, QJsonObject report)
     return true;
 }
 
+// The tests that need someone looking at the unit: LED (are the lamps on?)
+// and TRIG (press each button).
+bool NeedsOperator(FactoryTests &tests, TestIndicator *button)
+{
+    return button == &tests.CmdTstLED || button == &tests.CmdTstTrig;
+}
+
+// How long the operator has to press each trigger button after being asked.
+constexpr int TriggerWaitMs = 8000;
+
 int RunTests(CliContext &c, QStringList args)
 {
     bool bad = false;
@@ -86,16 +96,31 @@ int RunTests(CliContext &c, QStringList args)
         return 2;
     const QString wanted = args.isEmpty() ? QStringLiteral("all") : args.first().toUpper();
 
-    LocalSerialFields serial;
-    TestTabCore core(c.session(), c.prompt(), serial);
+    // Only an operator at a terminal answers the LED and TRIG tests; --yes
+    // answers nothing for them.
+    const bool operatorThere = TerminalPrompt::Interactive();
+    QTextStream in(stdin);
+    TerminalPrompt atTerminal(in, c.out());
+    Prompt &prompt = operatorThere ? static_cast<Prompt &>(atTerminal) : static_cast<Prompt &>(c.prompt());
+    TestTabCore core(c.session(), prompt);
     FactoryTests &tests = core.tests;
-    // As the Information tab would have it: the board version decides some tests.
-    serial.ShowSerial(c.session().Command(QStringLiteral("C:22")).Shown());
+    tests.TriggerWaitMs = TriggerWaitMs;
+    // The board version decides some tests: the unit is asked for it first.
+    c.session().Command(QStringLiteral("C:22"));
 
     QList<TestIndicator *> ran;
+    QList<TestIndicator *> leftOut;
     if (wanted == QLatin1String("ALL")) {
         tests.CmdTstALL_Click();
         ran = tests.TestAllButtons();
+        for (TestIndicator *button : {&tests.CmdTstLED, &tests.CmdTstTrig}) {
+            if (operatorThere) {
+                tests.Run(button);
+                ran << button;
+            } else {
+                leftOut << button;
+            }
+        }
     } else {
         for (const TestName &t : kTests)
             if (wanted == QLatin1String(t.name))
@@ -104,7 +129,12 @@ int RunTests(CliContext &c, QStringList args)
             c.err() << "vimbrola-cli: unknown test " << args.first() << "; one of ADC CAM STORE ROM RTC PSU BAT LED TRIG RAM LOOP all" << Qt::endl;
             return 2;
         }
-        tests.Run(ran.first());
+        if (NeedsOperator(tests, ran.first()) && !operatorThere) {
+            leftOut = ran;
+            ran.clear();
+        } else {
+            tests.Run(ran.first());
+        }
     }
 
     bool failed = false;
@@ -114,7 +144,8 @@ int RunTests(CliContext &c, QStringList args)
         const QString word = ResultWord(button->verdict());
         failed = failed || button->verdict() == TestIndicator::Failed;
         c.out() << name << ' ' << word;
-        if (button->verdict() == TestIndicator::Failed)
+        if (button->verdict() == TestIndicator::Failed
+            || (button->verdict() == TestIndicator::NotApplicable && !button->detail().isEmpty()))
             c.out() << ' ' << button->detail();
         c.out() << '\n';
         QJsonObject entry{{QStringLiteral("name"), name}, {QStringLiteral("result"), word},
@@ -123,10 +154,26 @@ int RunTests(CliContext &c, QStringList args)
             entry.insert(QStringLiteral("volts"), button == &tests.CmdTstPSU ? tests.txtCamVolts.text() : tests.txtBatVolts.text());
         results.append(entry);
     }
+    if (!leftOut.isEmpty()) {
+        QStringList names;
+        for (TestIndicator *button : leftOut)
+            names << NameOf(tests, button);
+        if (wanted == QLatin1String("ALL")) {
+            // Test ALL never needed them: it says what it left out and goes on.
+            c.err() << "vimbrola-cli: " << names.join(QStringLiteral(" and "))
+                    << " left out: they need an operator at a terminal" << Qt::endl;
+        } else {
+            // Named alone, a test nobody could judge is no pass.
+            c.out() << names.first() << " N/A (needs an operator)\n";
+            failed = true;
+            results.append(QJsonObject{{QStringLiteral("name"), names.first()}, {QStringLiteral("result"), QStringLiteral("N/A")},
+                                       {QStringLiteral("reply"), QStringLiteral("needs an operator")}});
+        }
+    }
     c.out().flush();
     if (!reportPath.isEmpty()) {
         const QJsonObject report{{QStringLiteral("command"), QStringLiteral("test")},
-                                 {QStringLiteral("serial"), serial.TxtSerNO},
+                                 {QStringLiteral("serial"), c.session().facts().serialText()},
                                  {QStringLiteral("tests"), results},
                                  {QStringLiteral("passed"), !failed}};
         if (!WriteReport(c, reportPath, report))
@@ -177,8 +224,7 @@ int Commission(CliContext &c, QStringList args)
         return 1;
     }
 
-    LocalSerialFields serial;
-    TestTabCore core(c.session(), c.prompt(), serial);
+    TestTabCore core(c.session(), c.prompt());
     core.serial.TxtSerialEntry.setText(serialNumber);
     FirmwareUpdate update(c.session());
     update.catalogue().FillFirmwareList();
@@ -196,7 +242,13 @@ int Commission(CliContext &c, QStringList args)
         return 1;
     }
     BindConfigSteps(core.steps, configuration);
+    BindPictureCheck(core.steps, c.session());
 
+    // A unit that is not new (a serial number, pictures) is commissioned
+    // only with --yes; without it nothing is done to the unit.
+    QString verdict;
+    QObject::connect(&core.commissioning, &Commissioning::Finished, &core,
+                     [&verdict](bool, const QString &text) { verdict = text; });
     const QList<Commissioning::StepResult> results = core.commissioning.CmdCommision_Click();
     QJsonArray steps;
     for (const Commissioning::StepResult &r : results) {
@@ -214,6 +266,8 @@ int Commission(CliContext &c, QStringList args)
                                                                      : QStringLiteral("none");
     c.out() << "serial-number " << (given.serial.isEmpty() ? QStringLiteral("-") : given.serial) << ' ' << how << Qt::endl;
     const bool passed = Commissioning::AllPassed(results);
+    if (!passed && !verdict.isEmpty())
+        c.err() << "vimbrola-cli: " << verdict << Qt::endl;
     if (!reportPath.isEmpty()) {
         const QJsonObject report{{QStringLiteral("command"), QStringLiteral("commission")},
                                  {QStringLiteral("serialEntry"), serialNumber},

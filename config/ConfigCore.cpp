@@ -1,5 +1,7 @@
 #include "config/ConfigCore.h"
 
+#include "device/UnitSession.h"
+
 ConfigCore::ConfigCore(UnitSession &session, Prompt &prompt, const QString &programFolder, QObject *parent)
     : QObject(parent)
     , m_session(session)
@@ -9,40 +11,44 @@ ConfigCore::ConfigCore(UnitSession &session, Prompt &prompt, const QString &prog
     , m_housekeeping(session, prompt)
 {
     m_fileList.SetFolder(programFolder);
+    // Edits made for one unit are never kept for, or offered to, the next
+    // one: its configuration is read and shown afresh.
+    connect(&session, &UnitSession::UnitArriving, this, [this] { m_editor.ForgetEdits(); });
 }
 
 void ConfigCore::CmdReadUnitClick()
 {
-    m_records.CfgLoading = true;
-    m_exchange.ReadUnitConfig();
-    m_editor.TakeReadConfig(true);
-    m_editor.ShowConfig();
-    m_editor.UpdateCfgIndicator();
-    // Clearing the selection clicks the list, which stays quiet while loading.
-    m_fileList.ClearSelection();
-    m_records.CfgLoading = false;
+    m_session.Run(QStringLiteral("CmdReadUnit"), [this] {
+        m_records.CfgLoading = true;
+        m_exchange.ReadUnitConfig();
+        m_editor.TakeReadConfig(true);
+        m_editor.UpdateCfgIndicator();
+        // Clearing the selection clicks the list, which stays quiet while loading.
+        m_fileList.ClearSelection();
+        m_records.CfgLoading = false;
+    });
 }
 
 bool ConfigCore::CmdWriteUnitClick()
 {
-    const bool written = m_editor.WriteScreenToUnit();
-    m_editor.UpdateCfgIndicator();
+    bool written = false;
+    m_session.Run(QStringLiteral("CmdWriteUnit"), [this, &written] {
+        written = m_editor.WriteScreenToUnit();
+        m_editor.UpdateCfgIndicator();
+    });
     return written;
 }
 
-void ConfigCore::ReadAndShow()
+void ConfigCore::ReadAndShow(bool keepUnsentEdits)
 {
-    m_exchange.ReadUnitConfig();
-    // Before any unit has been read there is nothing to show: the grid keeps
-    // its values instead of turning to zeros.
-    if (m_records.UnitCfg.IsEmpty())
-        return;
-    TakeUnitConfig();
-    m_editor.ShowConfig();
+    m_session.Run(QStringLiteral("ReadUnitConfig"), [this, keepUnsentEdits] {
+        m_exchange.ReadUnitConfig();
+        m_editor.TakeReadConfig(false, keepUnsentEdits);
+        m_editor.UpdateCfgIndicator();
+    });
 }
 
-void ConfigCore::TakeUnitConfig()
+void ConfigCore::LeavingTab()
 {
-    if (!m_records.UnitCfg.IsEmpty())
-        m_editor.TakeReadConfig(false);
+    m_session.Run(QStringLiteral("OfferUnsentConfig"), [this] { m_editor.OfferUnsentConfig(); });
 }

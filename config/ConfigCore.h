@@ -29,20 +29,19 @@ public:
     ConfigFiles &files() { return m_files; }
     UnitHousekeeping &housekeeping() { return m_housekeeping; }
 
-    // "Read From Unit" and "Write To Unit".
+    // "Read From Unit" and "Write To Unit", each an operation of the unit's
+    // session. False when the unit did not confirm the write (the operator
+    // was told), or when the write waits its turn behind another operation.
     void CmdReadUnitClick();
-    // False when the unit did not confirm the write (the operator was told).
     bool CmdWriteUnitClick();
 
-    // The window became active, or the Configuration tab was selected: the
-    // unit's configuration is read and shown.
-    void ReadAndShow();
-    // After a read nobody asked for: the screen takes the unit's values when
-    // there are any and the unit answered every part.
-    void TakeUnitConfig();
+    // The Configuration tab was selected (the screen takes what is read), or
+    // the window became active (keepUnsentEdits: edits not yet sent stay on
+    // screen and the indicator compares them with what was read).
+    void ReadAndShow(bool keepUnsentEdits = false);
     // The Configuration tab was left for another tab, the unit is being
     // switched off, or the window closes while the tab is shown.
-    void LeavingTab() { m_editor.OfferUnsentConfig(); }
+    void LeavingTab();
     // The end of every tab change.
     void TabChangeFinished() { m_editor.UpdateCfgIndicator(); }
 

@@ -3,11 +3,11 @@
 #include "config/ConfigExchange.h"
 #include "config/ConfigLayout.h"
 #include "config/ConfigRecords.h"
+#include "config/UnitText.h"
 #include "config/VersionText.h"
 #include "device/DebugLog.h"
 #include "device/UnitSession.h"
 #include "device/Prompt.h"
-#include "device/ReplyText.h"
 #include "resources/StringTable.h"
 
 namespace {
@@ -97,16 +97,29 @@ void ConfigEditor::CollectConfig()
     cfg.UserString = UnitConfig::Fit(m_userString, UnitConfig::UserStringWidth);
 }
 
-bool ConfigEditor::UpdateCfgIndicator()
+bool ConfigEditor::Differs() const
 {
-    CollectConfig();
     const UnitConfig &screen = m_records.ScreenCfg;
     const UnitConfig &unit = m_records.UnitCfg;
     // Firmware before 0.47 ignores everything after position 37.
     const int compared = VersionText::AtOrAbove(m_records.SoftVer(), QStringLiteral("0047")) ? UnitConfig::ConfigWidth : 37;
-    const bool differs = screen.Config.left(compared) != unit.Config.left(compared)
-        || screen.TaxiNumber != unit.TaxiNumber || screen.UserString != unit.UserString
-        || screen.BaudRate != unit.BaudRate;
+    return screen.Config.left(compared) != unit.Config.left(compared) || screen.TaxiNumber != unit.TaxiNumber
+        || screen.UserString != unit.UserString || screen.BaudRate != unit.BaudRate;
+}
+
+bool ConfigEditor::UpdateCfgIndicator()
+{
+    CollectConfig();
+    if (m_notRead) {
+        // Nothing to compare with: the unit's values are not known. Only a
+        // whole configuration the operator gave may be written.
+        m_indicatorText = Txt(325);
+        m_indicatorColor = NotReadColor();
+        m_writeUnitEnabled = m_edited && Complete();
+        Q_EMIT IndicatorChanged();
+        return false;
+    }
+    const bool differs = Differs();
     m_indicatorText = Txt(differs ? 220 : 219);
     m_indicatorColor = differs ? Red() : Green();
     m_writeUnitEnabled = differs;
@@ -114,12 +127,31 @@ bool ConfigEditor::UpdateCfgIndicator()
     return !differs;
 }
 
+bool ConfigEditor::Complete() const
+{
+    for (int i = 0; i < TriggerBox::Count; ++i)
+        if (TriggerBox::At(i).position > 0 && m_text[i].trimmed().isEmpty())
+            return false;
+    return true;
+}
+
+bool ConfigEditor::HasUnsentEdits()
+{
+    if (!m_edited)
+        return false;
+    if (m_notRead || m_records.UnitCfg.IsEmpty())
+        return true;
+    CollectConfig();
+    return Differs();
+}
+
 void ConfigEditor::OfferUnsentConfig()
 {
     if (!m_session.connected())
         return;
-    // Nothing is offered while what the unit holds is not known.
-    if (ReplyText::Failed(m_records.UnitCfg.Config))
+    // Only what the operator changed is ever offered, and while the unit's
+    // own values are unknown only a whole configuration.
+    if (!m_edited || (m_notRead && !Complete()))
         return;
     if (UpdateCfgIndicator())
         return;
@@ -130,10 +162,19 @@ void ConfigEditor::OfferUnsentConfig()
 
 bool ConfigEditor::WriteScreenToUnit()
 {
+    CollectConfig();
+    if (m_notRead && !Complete()) {
+        m_prompt.Message(Txt(337));
+        return false;
+    }
     const UnitConfig before = m_records.UnitCfg;
     m_records.UnitFromScreen();
-    if (m_exchange.WriteUnitConfig())
+    if (m_exchange.WriteUnitConfig()) {
+        // The unit holds what was sent.
+        m_notRead = false;
+        m_edited = false;
         return true;
+    }
     m_records.UnitCfg = before;
     m_prompt.Message(QStringLiteral("The unit did not confirm the configuration (%1). "
                                     "It may not hold what the screen shows; write it again.")
@@ -141,21 +182,45 @@ bool ConfigEditor::WriteScreenToUnit()
     return false;
 }
 
-void ConfigEditor::TakeReadConfig(bool tellOperator)
+void ConfigEditor::TakeReadConfig(bool tellOperator, bool keepEdits)
 {
+    const bool keep = keepEdits && HasUnsentEdits();
     if (m_exchange.LastReadOk) {
+        m_notRead = false;
+        if (keep)
+            return;
         m_records.ScreenFromUnit();
+        m_edited = false;
+        ShowConfig();
         return;
     }
-    if (m_exchange.Problem.isEmpty())
+    if (!m_exchange.LastReadFailed)
         return;  // no unit: nothing was read, nothing to say
-    const QString text = QStringLiteral("The unit's configuration could not be read (%1); "
-                                        "the values shown before are kept.")
-                             .arg(m_exchange.Problem);
+    const QString text = Txt(326).arg(m_exchange.Problem);
     if (tellOperator)
         m_prompt.Message(text);
     else
-        m_session.debug().append(text + QStringLiteral("\r\n"));
+        Q_EMIT Notice(text);
+    m_session.debug().append(text + QStringLiteral("\r\n"));
+    if (keep)
+        m_notRead = true;
+    else
+        ShowNotRead();
+}
+
+void ConfigEditor::ShowNotRead()
+{
+    m_notRead = true;
+    m_edited = false;
+    m_records.ScreenCfg = UnitConfig();
+    for (int i = 0; i < TriggerBox::Count; ++i)
+        SetText(i, QString());
+    m_taxiNumber.clear();
+    m_userString.clear();
+    Q_EMIT TextsChanged();
+    m_baudIndex = -1;
+    m_baudText = BaudInitialText();
+    Q_EMIT BaudChanged();
 }
 
 void ConfigEditor::ApplyFirmwareRows()
@@ -197,6 +262,7 @@ void ConfigEditor::SetText(int box, const QString &text)
 void ConfigEditor::SetBoxText(int box, const QString &text)
 {
     // The view already shows what was typed; it hears only of a cut.
+    m_edited = true;
     m_text[box] = text.left(TriggerBox::At(box).maxLength);
     if (m_text[box] != text)
         Q_EMIT BoxChanged(box);
@@ -214,6 +280,12 @@ int ConfigEditor::BoxKeyPress(int, int key) const
 
 void ConfigEditor::BoxFocusLost(int box)
 {
+    // An empty box stays empty while the unit's values are unknown: a 0
+    // there would be a value nobody gave.
+    if (m_notRead && m_text[box].trimmed().isEmpty()) {
+        UpdateCfgIndicator();
+        return;
+    }
     const int value = ConfigLayout::Value(m_text[box]);
     SetText(box, QString::number(value));
     if (box == Box(CfgRow::Emergency, CfgColumn::Pics)) {
@@ -223,18 +295,43 @@ void ConfigEditor::BoxFocusLost(int box)
     UpdateCfgIndicator();
 }
 
+namespace {
+
+// What the unit can store of a typed text; *refused gets what it cannot.
+QString StorableText(const QString &text, int width, QString *refused)
+{
+    QString kept;
+    for (const QChar c : text) {
+        if (UnitText::Storable(c))
+            kept += c;
+        else if (refused)
+            *refused += c;
+    }
+    return kept.left(width);
+}
+
+}
+
 void ConfigEditor::TaxiNumberChanged(const QString &text)
 {
-    m_taxiNumber = text.left(UnitConfig::TaxiNumberWidth);
+    QString refused;
+    m_taxiNumber = StorableText(text, UnitConfig::TaxiNumberWidth, &refused);
+    m_edited = true;
     m_records.ScreenCfg.TaxiNumber = UnitConfig::Fit(UnitConfig::TrimRight(m_taxiNumber), UnitConfig::TaxiNumberWidth);
+    if (!refused.isEmpty())
+        Q_EMIT Notice(Txt(327).arg(Txt(144), refused));
     if (m_taxiNumber != text)
         Q_EMIT TextsChanged();
 }
 
 void ConfigEditor::UserStringChanged(const QString &text)
 {
-    m_userString = text.left(UnitConfig::UserStringWidth);
+    QString refused;
+    m_userString = StorableText(text, UnitConfig::UserStringWidth, &refused);
+    m_edited = true;
     m_records.ScreenCfg.UserString = UnitConfig::Fit(UnitConfig::TrimRight(m_userString), UnitConfig::UserStringWidth);
+    if (!refused.isEmpty())
+        Q_EMIT Notice(Txt(327).arg(Txt(145), refused));
     if (m_userString != text)
         Q_EMIT TextsChanged();
 }
@@ -257,8 +354,21 @@ void ConfigEditor::SetBaudText(const QString &text)
 
 void ConfigEditor::CmboBaudCommit()
 {
-    // With no entry selected the code stays as it was: a "-" is no rate.
-    if (m_baudIndex >= 0)
-        m_records.ScreenCfg.BaudRate = QString::number(m_baudIndex).left(1);
+    if (m_baudIndex >= 0) {
+        const QString code = QString::number(m_baudIndex).left(1);
+        if (code != m_records.ScreenCfg.BaudRate.left(1))
+            m_edited = true;
+        m_records.ScreenCfg.BaudRate = code;
+    } else if (m_baudText != BaudInitialText() && !m_baudText.startsWith(QLatin1String("Code "))) {
+        // Typed text that is no rate of the list: the list goes back to the
+        // rate the record holds, and the operator is told.
+        const QString typed = m_baudText;
+        const QString code = UnitConfig::TrimRight(m_records.ScreenCfg.BaudRate).right(1);
+        const bool known = !code.isEmpty() && code.at(0) >= QLatin1Char('0') && code.at(0) <= QLatin1Char('7');
+        m_baudIndex = known ? code.at(0).unicode() - '0' : -1;
+        m_baudText = known ? BaudList().at(m_baudIndex) : (code.isEmpty() ? BaudInitialText() : QStringLiteral("Code %1").arg(code));
+        Q_EMIT BaudChanged();
+        Q_EMIT Notice(Txt(328).arg(typed));
+    }
     UpdateCfgIndicator();
 }

@@ -38,10 +38,27 @@ public:
     // UnitCfg goes back to what was known before (so the indicator keeps
     // showing the difference) and the operator is told; returns false.
     bool WriteScreenToUnit();
-    // After a read: the screen takes the unit's values only when the unit
-    // answered every part; otherwise it keeps its own and the operator (or,
-    // for the reads nobody asked for, the debug window) is told.
-    void TakeReadConfig(bool tellOperator);
+    // After a read. When the unit answered every part the screen takes its
+    // values, unless keepEdits and the operator has edits not yet sent (the
+    // indicator then compares them with what was read). When a part was
+    // refused or unanswered the operator is told (a message, or for the
+    // reads nobody asked for the status line), and the tab shows no values
+    // as the unit's: its boxes are emptied and marked not read, unless
+    // keepEdits keeps edits not yet sent.
+    void TakeReadConfig(bool tellOperator, bool keepEdits = false);
+    // Empty boxes, marked not read: nothing here is the unit's.
+    void ShowNotRead();
+    bool NotRead() const { return m_notRead; }
+    // The operator changed the configuration (typed, chose, loaded a file)
+    // since it was last read or written.
+    bool Edited() const { return m_edited; }
+    void MarkEdited() { m_edited = true; }
+    // Another unit arrived: nothing on screen is an edit for it.
+    void ForgetEdits() { m_edited = false; }
+    // Edits of the operator that the unit does not hold yet.
+    bool HasUnsentEdits();
+    // Every box that goes into Config holds a number.
+    bool Complete() const;
     void ApplyFirmwareRows();
 
     // A typed character's code, or 0 when the box discards it.
@@ -80,6 +97,7 @@ public:
 
     static QColor Green() { return QColor(0, 255, 0); }
     static QColor Red() { return QColor(255, 0, 0); }
+    static QColor NotReadColor() { return QColor(128, 128, 128); }
 
 Q_SIGNALS:
     void BoxChanged(int box);
@@ -87,10 +105,13 @@ Q_SIGNALS:
     void TextsChanged();
     void BaudChanged();
     void IndicatorChanged();
+    // Something the operator should read (an entry refused, a read failed).
+    void Notice(const QString &text);
 
 private:
     void SetText(int box, const QString &text);
     TriggerValues Values() const;
+    bool Differs() const;
 
     ConfigRecords &m_records;
     ConfigExchange &m_exchange;
@@ -107,4 +128,6 @@ private:
     QString m_indicatorText;
     QColor m_indicatorColor;
     bool m_writeUnitEnabled = true;
+    bool m_notRead = false;
+    bool m_edited = false;
 };

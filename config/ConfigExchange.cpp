@@ -13,47 +13,81 @@ ConfigExchange::ConfigExchange(UnitSession &session, ConfigRecords &records, QOb
 {
 }
 
-// One exchange; the first refused one of a read or write is kept in Problem.
-QString ConfigExchange::Ask(const QString &command)
+bool ConfigExchange::Ask(const QString &command, QString *reply)
 {
-    const QString reply = m_session.Command(command).Shown();
-    if (ReplyText::Failed(reply) && Problem.isEmpty())
-        Problem = QStringLiteral("%1: %2").arg(command.left(4), ReplyText::Printable(reply));
-    return reply;
+    const CommandResult result = m_session.Command(command);
+    if (reply)
+        *reply = result.ok() ? result.text : QString();
+    if (!result.ok() && Problem.isEmpty())
+        Problem = QStringLiteral("%1: %2").arg(command.left(4), ReplyText::Printable(result.Shown()));
+    return result.ok();
 }
 
 bool ConfigExchange::ReadUnitConfig()
 {
+    bool ok = false;
+    m_session.Run(QStringLiteral("ReadUnitConfig"), [this, &ok] { ok = Read(); });
+    return ok;
+}
+
+bool ConfigExchange::Read()
+{
     Problem.clear();
     LastReadOk = false;
-    if (!m_session.connected())
+    LastReadFailed = false;
+    // Only a unit probed with its command pipes can be asked (a boot
+    // loader cannot); a read that reached no unit says nothing of it.
+    if (!m_session.connected() || m_session.pipeSetup() != PipeSetup::CommandPipes)
         return false;
-    m_records.SetSoftVer(Ask(QStringLiteral("C:21")));
+    const CommandResult first = m_session.Command(QStringLiteral("C:21"));
+    if (first.status == CommandResult::Status::NoUnit || first.status == CommandResult::Status::Cancelled)
+        return false;
+    QString version = first.ok() ? first.text : QString();
+    if (!first.ok())
+        Problem = QStringLiteral("C:21: %1").arg(ReplyText::Printable(first.Shown()));
+    QString config, texts, baud;
+    bool whole = first.ok();
+    // The version decides the trigger rows: unknown when it was not given.
+    m_records.SetSoftVer(whole ? version : QString());
+    whole = Ask(QStringLiteral("C:33"), &config) && whole;
+    whole = Ask(QStringLiteral("C:35"), &texts) && whole;
+    whole = Ask(QStringLiteral("C:45"), &baud) && whole;
 
-    // A failing command leaves its failure text in the record, where
-    // OfferUnsentConfig recognises it.
     UnitConfig &cfg = m_records.UnitCfg;
-    cfg.Config = UnitConfig::Fit(Ask(QStringLiteral("C:33")).left(43), UnitConfig::ConfigWidth);
-    const QString texts = Ask(QStringLiteral("C:35"));
+    if (!whole) {
+        // What the unit holds is not known: nothing of it is taken.
+        cfg = UnitConfig();
+        LastReadFailed = true;
+        Q_EMIT UnitConfigRead();
+        return false;
+    }
+    cfg.Config = UnitConfig::Fit(config.left(43), UnitConfig::ConfigWidth);
     cfg.TaxiNumber = UnitConfig::Fit(UnitConfig::TrimRight(texts.mid(0, 20)), UnitConfig::TaxiNumberWidth);
     cfg.UserString = UnitConfig::Fit(UnitConfig::TrimRight(texts.mid(20, 20)), UnitConfig::UserStringWidth);
-    cfg.BaudRate = UnitConfig::Fit(Ask(QStringLiteral("C:45")).right(1), UnitConfig::BaudRateWidth);
-    LastReadOk = Problem.isEmpty();
+    cfg.BaudRate = UnitConfig::Fit(baud.right(1), UnitConfig::BaudRateWidth);
+    LastReadOk = true;
     Q_EMIT UnitConfigRead();
-    return LastReadOk;
+    return true;
 }
 
 bool ConfigExchange::WriteUnitConfig()
 {
+    bool ok = false;
+    m_session.Run(QStringLiteral("WriteUnitConfig"), [this, &ok] { ok = Write(); });
+    return ok;
+}
+
+bool ConfigExchange::Write()
+{
     Problem.clear();
     const UnitConfig &cfg = m_records.UnitCfg;
-    Ask(QStringLiteral("C:32") + UnitConfig::Fit(cfg.Config, UnitConfig::ConfigWidth));
+    bool confirmed = Ask(QStringLiteral("C:32") + UnitConfig::Fit(cfg.Config, UnitConfig::ConfigWidth));
     EventWait::Pause(PauseMs);
-    Ask(QStringLiteral("C:36") + UnitConfig::Fit(cfg.TaxiNumber, UnitConfig::TaxiNumberWidth)
-        + UnitConfig::Fit(cfg.UserString, UnitConfig::UserStringWidth));
+    confirmed = Ask(QStringLiteral("C:36") + UnitConfig::Fit(cfg.TaxiNumber, UnitConfig::TaxiNumberWidth)
+                    + UnitConfig::Fit(cfg.UserString, UnitConfig::UserStringWidth)) && confirmed;
     if (SendableBaud(cfg.BaudRate)) {
         EventWait::Pause(PauseMs);
-        Ask(QStringLiteral("C:44") + cfg.BaudRate.left(1));
+        confirmed = Ask(QStringLiteral("C:44") + cfg.BaudRate.left(1)) && confirmed;
     }
     if (m_session.Audit)
         m_session.Audit->Record(QString::fromLatin1(AuditLog::ConfigWritten), QString(), QString(),
@@ -61,7 +95,7 @@ bool ConfigExchange::WriteUnitConfig()
                                  .arg(cfg.TaxiNumber.trimmed(), cfg.UserString.trimmed(), cfg.Config.trimmed(),
                                       Problem.isEmpty() ? QStringLiteral("; confirmed by the unit") : QStringLiteral("; not confirmed (") + Problem + QLatin1Char(')')));
     Q_EMIT UnitConfigWritten();
-    return Problem.isEmpty();
+    return confirmed;
 }
 
 bool ConfigExchange::SendableBaud(const QString &baudRate)

@@ -13,13 +13,19 @@ class ConfigExchange : public QObject
 public:
     ConfigExchange(UnitSession &session, ConfigRecords &records, QObject *parent = nullptr);
 
-    // Both return false when a command went unanswered, unacknowledged or
-    // could not reach the unit; Problem then names the command and reply.
+    // Both run as an operation of the unit's session (inline when called
+    // from one) and return false when a command went unanswered,
+    // unacknowledged or could not reach the unit; Problem then names the
+    // command and what came back. A read that did not get every part
+    // leaves UnitCfg empty (not read) and the firmware version unknown:
+    // a refusal is never taken for the unit's values.
     bool ReadUnitConfig();
     bool WriteUnitConfig();
     QString Problem;
     // Whether the last read reached the unit and got every part.
     bool LastReadOk = false;
+    // The last read reached the unit but did not get every part.
+    bool LastReadFailed = false;
 
     // The unit takes a moment to store each part before the next arrives.
     int PauseMs = 10;
@@ -33,7 +39,10 @@ Q_SIGNALS:
     void UnitConfigWritten();
 
 private:
-    QString Ask(const QString &command);
+    bool Read();
+    bool Write();
+    // One exchange; false (and Problem set, once) unless the unit acknowledged it.
+    bool Ask(const QString &command, QString *reply = nullptr);
 
     UnitSession &m_session;
     ConfigRecords &m_records;

@@ -1,6 +1,7 @@
 #include "config/ConfigFile.h"
 
 #include "config/ConfigLayout.h"
+#include "config/UnitText.h"
 #include "config/VersionText.h"
 #include "device/CommitWhole.h"
 
@@ -15,23 +16,62 @@ const QByteArray kTaxi = QByteArrayLiteral("Taxi Number:");
 const QByteArray kUser = QByteArrayLiteral("User String:");
 const QByteArray kBaud = QByteArrayLiteral("BaudRate:");
 
-// Where a keyword stands: the first time it opens a line, else the first
-// time it occurs at all. A taxi number or user text may itself hold a
-// keyword ("Taxi Number:User String:x"); the line of that name wins.
-int Find(const QByteArray &text, const QByteArray &keyword)
+// One field of the file: the line it stands on (from 1) and its value,
+// the rest of that line without its line end.
+struct FileLine
 {
-    for (int at = int(text.indexOf(keyword)); at >= 0; at = int(text.indexOf(keyword, at + 1)))
-        if (at == 0 || text.at(at - 1) == '\n')
-            return at;
-    return int(text.indexOf(keyword));
+    int number = 0;
+    QString value;
+};
+
+// The lines of the text, by keyword: each field is the first line that
+// begins with its keyword. Lines may end CR LF or LF, in any order.
+bool FindLines(const QByteArray &text, FileLine *config, FileLine *taxi, FileLine *user, FileLine *baud)
+{
+    const QList<QByteArray> lines = text.split('\n');
+    for (int i = 0; i < lines.size(); ++i) {
+        QByteArray line = lines.at(i);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        const std::pair<const QByteArray *, FileLine *> fields[] = {
+            {&kConfig, config}, {&kTaxi, taxi}, {&kUser, user}, {&kBaud, baud}};
+        for (const auto &[keyword, field] : fields) {
+            if (field->number == 0 && line.startsWith(*keyword)) {
+                field->number = i + 1;
+                field->value = QString::fromLatin1(line.mid(keyword->size()));
+                break;
+            }
+        }
+    }
+    return config->number > 0;
 }
 
-// The characters after a keyword. A missing keyword reads as if it stood
-// at the start of the text.
-QString After(const QByteArray &text, const QByteArray &keyword, int count)
+QString OnLine(const FileLine &line, const QByteArray &keyword, const QString &what)
 {
-    const int at = qMax(0, Find(text, keyword));
-    return QString::fromLatin1(text.mid(at + keyword.size(), count));
+    return QStringLiteral("line %1 (\"%2\"): %3").arg(line.number).arg(QString::fromLatin1(keyword), what);
+}
+
+// A taxi number or user text: at most 20 characters the unit can store,
+// blanks after them allowed (files carry 20 more).
+bool TextField(const FileLine &line, const QByteArray &keyword, int width, QString *value, QString *why)
+{
+    if (line.number == 0) {
+        *why = QStringLiteral("it holds no \"%1\" line").arg(QString::fromLatin1(keyword));
+        return false;
+    }
+    const QString text = UnitConfig::TrimRight(line.value);
+    const int bad = UnitText::FirstUnstorable(text);
+    if (bad >= 0) {
+        *why = OnLine(line, keyword, QStringLiteral("character %1 (code %2) cannot be stored by the unit")
+                                         .arg(bad + 1).arg(text.at(bad).unicode()));
+        return false;
+    }
+    if (text.size() > width) {
+        *why = OnLine(line, keyword, QStringLiteral("more than %1 characters").arg(width));
+        return false;
+    }
+    *value = text;
+    return true;
 }
 
 }
@@ -48,21 +88,41 @@ QByteArray ConfigFile::Encode(const UnitConfig &cfg)
 
 bool ConfigFile::Decode(const QByteArray &text, const QString &softVer, UnitConfig *cfg, QString *why)
 {
+    FileLine config, taxi, user, baud;
     // Without its trigger string a file would load as all zeros.
-    const int at = Find(text, kConfig);
-    if (at < 0) {
+    if (!FindLines(text, &config, &taxi, &user, &baud)) {
         *why = QStringLiteral("it holds no \"Config:\" line");
         return false;
     }
-    if (text.size() - at - kConfig.size() < ConfigLayout::BuiltLength) {
-        *why = QStringLiteral("its \"Config:\" line is cut short");
+    if (config.value.size() < UnitConfig::ConfigWidth) {
+        *why = OnLine(config, kConfig, QStringLiteral("the value is cut short: %1 of its %2 characters")
+                                           .arg(config.value.size()).arg(UnitConfig::ConfigWidth));
+        return false;
+    }
+    const QString trigger = config.value.left(UnitConfig::ConfigWidth);
+    const int bad = UnitText::FirstUnstorable(trigger);
+    if (bad >= 0) {
+        *why = OnLine(config, kConfig, QStringLiteral("character %1 (code %2) cannot be stored by the unit")
+                                           .arg(bad + 1).arg(trigger.at(bad).unicode()));
         return false;
     }
     UnitConfig read;
-    read.BaudRate = UnitConfig::TrimRight(After(text, kBaud, 1));
-    read.TaxiNumber = UnitConfig::TrimRight(After(text, kTaxi, 20));
-    read.UserString = UnitConfig::TrimRight(After(text, kUser, 20));
-    read.Config = ConfigLayout::FromFileText(After(text, kConfig, ConfigLayout::BuiltLength), VersionText::FixedTail(softVer));
+    if (!TextField(taxi, kTaxi, UnitConfig::TaxiNumberWidth, &read.TaxiNumber, why)
+        || !TextField(user, kUser, UnitConfig::UserStringWidth, &read.UserString, why))
+        return false;
+    if (baud.number == 0) {
+        *why = QStringLiteral("it holds no \"%1\" line").arg(QString::fromLatin1(kBaud));
+        return false;
+    }
+    // The baud code is one of the list's eight positions; a blank one
+    // leaves the unit's rate as it is.
+    read.BaudRate = UnitConfig::TrimRight(baud.value);
+    if (!read.BaudRate.isEmpty()
+        && (read.BaudRate.size() != 1 || read.BaudRate.at(0) < QLatin1Char('0') || read.BaudRate.at(0) > QLatin1Char('7'))) {
+        *why = OnLine(baud, kBaud, QStringLiteral("\"%1\" is not a baud code from 0 to 7").arg(read.BaudRate));
+        return false;
+    }
+    read.Config = ConfigLayout::FromFileText(trigger.left(ConfigLayout::BuiltLength), VersionText::FixedTail(softVer));
     read.FitAll();
     *cfg = read;
     return true;

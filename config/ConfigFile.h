@@ -8,7 +8,9 @@
 // A configuration file "*.ZK4": four lines of 8-bit text, each ending CR LF,
 //   "Config:" + Config (45), "Taxi Number:" + TaxiNumber (20) + 20 blanks,
 //   "User String:" + UserString (20) + 20 blanks, "BaudRate:" + BaudRate (1),
-// 174 bytes in all. Readers find each keyword anywhere in the text.
+// 174 bytes in all. Readers take each field from the first line that begins
+// with its keyword, whatever the order of the lines and whether they end
+// CR LF or LF.
 class ConfigFile
 {
 public:
@@ -17,7 +19,11 @@ public:
 
     static QByteArray Encode(const UnitConfig &cfg);
     // The record a file's text gives for firmware with the given version
-    // text. False with *why when the text is no configuration at all.
+    // text. False with *why (naming the line) when the text is no
+    // configuration the unit can take: no "Config:" line, a Config shorter
+    // than 45 characters, a taxi number or user text longer than 20
+    // characters or holding a character the unit cannot store, a baud code
+    // other than 0-7.
     static bool Decode(const QByteArray &text, const QString &softVer, UnitConfig *cfg, QString *why);
 
     // Whole-file write: a temporary file renamed over the target, so a

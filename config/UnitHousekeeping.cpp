@@ -1,7 +1,6 @@
 #include "config/UnitHousekeeping.h"
 
 #include "device/AuditLog.h"
-#include "device/CommandResult.h"
 #include "device/UnitSession.h"
 #include "device/Prompt.h"
 #include "device/ReplyText.h"
@@ -23,97 +22,110 @@ QString UnitHousekeeping::ClockCommand(const QDateTime &time)
         + two(t.minute()) + two(t.second());
 }
 
-QString UnitHousekeeping::CmdRTCUpdateClick(const QDateTime &now)
+UnitHousekeeping::Outcome UnitHousekeeping::Send(const QString &command)
 {
-    return SetClock(now).Shown();
+    Outcome outcome;
+    outcome.reply = m_session.Command(command);
+    outcome.sent = true;
+    outcome.confirmed = outcome.reply.ok();
+    return outcome;
 }
 
-CommandResult UnitHousekeeping::SetClock(const QDateTime &time)
+UnitHousekeeping::Outcome UnitHousekeeping::CmdRTCUpdateClick(const QDateTime &now)
 {
-    CommandResult set;
-    m_session.Run(QStringLiteral("SetClock"), [&] {
+    Outcome outcome;
+    m_session.Run(QStringLiteral("CmdRTCUpdate"), [&] {
         // Every later picture's time stamp follows from this: the log keeps
         // the unit's clock as it was and as it is after.
         const CommandResult before = m_session.Command(QStringLiteral("C:25"));
-        set = m_session.Command(ClockCommand(time));
+        outcome = Send(ClockCommand(now));
         const CommandResult after = m_session.Command(QStringLiteral("C:25"));
         if (m_session.Audit) {
             auto clock = [](const CommandResult &r) { return r.ok() ? r.text : QStringLiteral("(not read)"); };
             m_session.Audit->Record(QString::fromLatin1(AuditLog::ClockSynchronised), QString(), QString(),
                                     QStringLiteral("unit clock before %1, set to workstation time %2, after %3; %4")
-                                        .arg(clock(before), AuditLog::TimeText(time), clock(after),
-                                             AuditLog::Confirmation(set)));
+                                        .arg(clock(before), AuditLog::TimeText(now), clock(after),
+                                             AuditLog::Confirmation(outcome.reply)));
         }
     });
-    return set;
+    return outcome;
 }
 
-bool UnitHousekeeping::CmdFormatClick()
+UnitHousekeeping::Outcome UnitHousekeeping::CmdFormatClick()
 {
-    SetFormatCaption(QStringLiteral("Formatting"));
-    if (!m_prompt.YesNo(EraseQuestion()))
-        return false;
-    const bool pass = EraseAllPictures();
-    SetFormatCaption(pass ? QStringLiteral("Pass") : QStringLiteral("Fail"));
-    SetCardFormat(pass ? QColor(0, 255, 0) : QColor(255, 0, 0));
-    return pass;
+    Outcome outcome;
+    m_session.Run(QStringLiteral("CmdFormat"), [&] {
+        SetFormatCaption(QStringLiteral("Formatting"));
+        if (!m_prompt.YesNo(EraseQuestion()))
+            return;
+        outcome = Send(QStringLiteral("C:59"));
+        // Success is an acknowledgement without data; this button also
+        // takes a single blank.
+        outcome.confirmed = outcome.reply.ok()
+            && (outcome.reply.text.isEmpty() || outcome.reply.text == QLatin1String(" "));
+        RecordErase(outcome, QStringLiteral("Erase all Pictures"));
+        SetFormatCaption(outcome.confirmed ? QStringLiteral("Pass") : QStringLiteral("Fail"));
+        SetCardFormat(outcome.confirmed ? QColor(0, 255, 0) : QColor(255, 0, 0));
+    });
+    return outcome;
 }
 
-bool UnitHousekeeping::EraseAllPictures()
+UnitHousekeeping::Outcome UnitHousekeeping::CommissionFormat()
 {
-    CommandResult result;
-    m_session.Run(QStringLiteral("EraseAllPictures"), [&] { result = m_session.Command(QStringLiteral("C:59")); });
-    // The unit confirms with no data (some firmware sends one blank).
-    const bool pass = result.ok() && (result.text.isEmpty() || result.text == QLatin1String(" "));
-    RecordErase(pass, result.Shown(), QStringLiteral("Erase all Pictures"));
-    return pass;
+    Outcome outcome;
+    m_session.Run(QStringLiteral("CommissionFormat"), [&] {
+        SetCardFormat(Busy());
+        outcome = Send(QStringLiteral("C:59"));
+        outcome.confirmed = outcome.reply.ok() && outcome.reply.text.isEmpty();
+        RecordErase(outcome, QStringLiteral("commissioning card format"));
+        SetCardFormat(outcome.confirmed ? QColor(0, 255, 0) : QColor(255, 0, 0));
+    });
+    return outcome;
 }
 
-bool UnitHousekeeping::CommissionFormat()
-{
-    SetCardFormat(Busy());
-    const QString reply = m_session.Command(QStringLiteral("C:59")).Shown();
-    const bool pass = reply.isEmpty();
-    RecordErase(pass, reply, QStringLiteral("commissioning card format"));
-    SetCardFormat(pass ? QColor(0, 255, 0) : QColor(255, 0, 0));
-    return pass;
-}
-
-void UnitHousekeeping::RecordErase(bool pass, const QString &reply, const QString &how)
+void UnitHousekeeping::RecordErase(const Outcome &outcome, const QString &how)
 {
     // An erase the unit did not confirm may still have removed pictures:
     // it is logged with the unit's answer.
     if (m_session.Audit)
         m_session.Audit->Record(QString::fromLatin1(AuditLog::Erased), QString(), QString(),
-                             (pass ? QStringLiteral("unit reported success")
-                                   : QStringLiteral("unit answered \"%1\"").arg(ReplyText::Printable(reply)))
+                             (outcome.confirmed ? QStringLiteral("unit reported success")
+                                                : QStringLiteral("unit answered \"%1\"").arg(ReplyText::Printable(outcome.reply.Shown())))
                                  + QStringLiteral("; ") + how);
 }
 
-void UnitHousekeeping::CmdUSBStoreClick()
-{
-    if (m_usbStoreCaption == Txt(210)) {
-        RecordUsbStore(m_session.Command(QStringLiteral("C:341")), true);
-        m_usbStoreCaption = Txt(211);
-        Q_EMIT CaptionsChanged();
-    } else {
-        m_usbStoreCaption = Txt(210);
-        Q_EMIT CaptionsChanged();
-        RecordUsbStore(m_session.Command(QStringLiteral("C:340")), false);
-    }
-}
-
-void UnitHousekeeping::RecordUsbStore(const CommandResult &result, bool on)
+void UnitHousekeeping::RecordUsbStore(const Outcome &outcome, bool on)
 {
     if (m_session.Audit)
         m_session.Audit->Record(QString::fromLatin1(AuditLog::UsbStoreSwitched), QString(), QString(),
                                 QStringLiteral("%1; %2").arg(on ? QStringLiteral("on") : QStringLiteral("off"),
-                                                            AuditLog::Confirmation(result)));
+                                                            AuditLog::Confirmation(outcome.reply)));
 }
 
-void UnitHousekeeping::CmdStorePicClick()
+UnitHousekeeping::Outcome UnitHousekeeping::CmdUSBStoreClick()
 {
-    m_session.Command(QStringLiteral("C:39")).Shown();
+    Outcome outcome;
+    m_session.Run(QStringLiteral("CmdUSBStore"), [&] {
+        if (m_usbStoreCaption == Txt(210)) {
+            outcome = Send(QStringLiteral("C:341"));
+            RecordUsbStore(outcome, true);
+            m_usbStoreCaption = Txt(211);
+            Q_EMIT CaptionsChanged();
+        } else {
+            m_usbStoreCaption = Txt(210);
+            Q_EMIT CaptionsChanged();
+            outcome = Send(QStringLiteral("C:340"));
+            RecordUsbStore(outcome, false);
+        }
+    });
+    return outcome;
+}
+
+UnitHousekeeping::Outcome UnitHousekeeping::CmdStorePicClick()
+{
+    Outcome outcome;
+    m_session.Run(QStringLiteral("CmdStorePic"), [&] { outcome = Send(QStringLiteral("C:39")); });
+    return outcome;
 }
 
 void UnitHousekeeping::SetFormatCaption(const QString &caption)

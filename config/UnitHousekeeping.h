@@ -8,7 +8,6 @@
 #include <QString>
 
 class UnitSession;
-struct CommandResult;
 class Prompt;
 
 // One-shot commands to the unit: set its clock, erase its pictures, switch
@@ -18,28 +17,35 @@ class UnitHousekeeping : public QObject
 {
     Q_OBJECT
 public:
+    // What one housekeeping command came to: whether it was sent at all
+    // (an erase the operator declined is not), the unit's reply, and
+    // whether the unit confirmed it.
+    struct Outcome
+    {
+        bool sent = false;
+        bool confirmed = false;
+        CommandResult reply;
+    };
+
     UnitHousekeeping(UnitSession &session, Prompt &prompt, QObject *parent = nullptr);
 
     // "C:24" + YYMMDDhhmmss.
     static QString ClockCommand(const QDateTime &time);
 
-    // "Synchronise Time and Date".
-    // Returns the reply, which the button does not look at.
-    QString CmdRTCUpdateClick(const QDateTime &now = QDateTime::currentDateTime());
-    // Sets the unit's clock to time; the unit's answer as a typed result.
-    CommandResult SetClock(const QDateTime &time);
-    // "Erase all Pictures": asks first; true when the unit reported success.
-    bool CmdFormatClick();
-    // The erase itself, asked nothing: true when the unit confirmed it.
-    // Recorded in the audit log either way.
-    bool EraseAllPictures();
-    // The commissioning sequence's erase: no question, and only an empty
-    // reply counts as success.
-    bool CommissionFormat();
+    // Each runs as an operation of the unit's session (inline when called
+    // from one); an outcome not sent means it waits its turn.
+    // "Synchronise Time and Date": confirmed when the unit acknowledged it.
+    Outcome CmdRTCUpdateClick(const QDateTime &now = QDateTime::currentDateTime());
+    // "Erase all Pictures": asks first; confirmed when the unit reported
+    // success (an acknowledgement with no data, or one blank).
+    Outcome CmdFormatClick();
+    // The commissioning sequence's erase: no question, and only an
+    // acknowledgement with no data counts as success.
+    Outcome CommissionFormat();
     // "USB Store On" / "USB Store Off".
-    void CmdUSBStoreClick();
+    Outcome CmdUSBStoreClick();
     // "Store New Pic".
-    void CmdStorePicClick();
+    Outcome CmdStorePicClick();
 
     QString CmdFormatCaption() const { return m_formatCaption; }
     QString CmdUSBStoreCaption() const { return m_usbStoreCaption; }
@@ -56,8 +62,9 @@ Q_SIGNALS:
 private:
     void SetFormatCaption(const QString &caption);
     void SetCardFormat(const QColor &color);
-    void RecordErase(bool pass, const QString &reply, const QString &how);
-    void RecordUsbStore(const CommandResult &result, bool on);
+    void RecordErase(const Outcome &outcome, const QString &how);
+    void RecordUsbStore(const Outcome &outcome, bool on);
+    Outcome Send(const QString &command);
 
     UnitSession &m_session;
     Prompt &m_prompt;

@@ -119,6 +119,8 @@ public:
     // An operation is running (or queued operations are being worked off).
     bool Busy() const { return m_running; }
     QString Running() const { return m_current; }
+    // The running operation is one that must not be cut off (programming).
+    bool RunningSurvivesClose() const { return m_running && m_currentSurvivesClose; }
     int Queued() const { return static_cast<int>(m_queue.size()); }
     // The running operation's own code is executing now (not an event
     // handled during one of its waits).

@@ -31,8 +31,11 @@ CommandLine::Result CommandLine::Enter(QString *reply)
         m_prompt.Message(Txt(205));
         return WrongEndpoints;
     }
-    const QString answer = m_session.Command(text).Shown();
-    if (reply)
-        *reply = answer;
+    // The reply is shown, not judged: any answer is what the engineer asked for.
+    m_session.Run(QStringLiteral("CmdCommandLine"), [this, &text, reply] {
+        const CommandResult answer = m_session.Command(text);
+        if (reply)
+            *reply = answer.Shown();
+    });
     return Sent;
 }

@@ -4,6 +4,8 @@
 #include "config/UnitConfig.h"
 #include "firmware/FirmwareUpdate.h"
 #include "factory/UnitCommissionSteps.h"
+#include "device/UnitSession.h"
+#include "pictures/DirectoryPage.h"
 
 void BindFirmwareStep(UnitCommissionSteps &steps, FirmwareUpdate &update)
 {
@@ -61,7 +63,25 @@ void BindConfigSteps(UnitCommissionSteps &steps, ConfigCore &config)
         return StepOutcome{true, QString()};
     };
     steps.commissionFormat = [&config] {
-        const bool erased = config.housekeeping().CommissionFormat();
+        const bool erased = config.housekeeping().CommissionFormat().confirmed;
         return StepOutcome{erased, erased ? QString() : QStringLiteral("the picture memory was not erased")};
+    };
+}
+
+void BindPictureCheck(UnitCommissionSteps &steps, UnitSession &session)
+{
+    steps.pictureCount = [&session] {
+        // The first page of the directory tells whether there is anything.
+        if (session.mode() == UnitMode::Qv3) {
+            const CommandResult page = session.Command(QStringLiteral("C:5500"));
+            return page.ok() ? DirectoryPage::ReplyCount(page.reply) : -1;
+        }
+        if (session.mode() == UnitMode::Zk4500s) {
+            session.RestartFileIn();
+            const FileInResult page = session.RequestFileIn(QStringLiteral("C:5500"), FileInEnd::FirstBuffer, 10000,
+                                                            DirectoryPage::BulkBytes);
+            return page.ok() ? DirectoryPage::BulkCount(page.data) : -1;
+        }
+        return -1;
     };
 }

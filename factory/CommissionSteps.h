@@ -16,6 +16,10 @@ class CommissionSteps
 {
 public:
     virtual ~CommissionSteps() = default;
+    // Why this unit may not be a new one (it has a serial number, it holds
+    // pictures), in words for the question asked before the first step;
+    // empty when nothing speaks against commissioning it.
+    virtual QString Occupied() { return QString(); }
     virtual StepOutcome SetClock() = 0;
     virtual StepOutcome ProgramSerial() = 0;
     virtual StepOutcome LoadFirmware() = 0;

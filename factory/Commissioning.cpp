@@ -1,10 +1,16 @@
 #include "factory/Commissioning.h"
 
+#include "device/Prompt.h"
+#include "device/UnitSession.h"
+#include "resources/StringTable.h"
+
 #include <QStringList>
 
-Commissioning::Commissioning(CommissionSteps &steps, QObject *parent)
+Commissioning::Commissioning(CommissionSteps &steps, Prompt &prompt, UnitSession *session, QObject *parent)
     : QObject(parent)
     , m_steps(steps)
+    , m_prompt(prompt)
+    , m_session(session)
 {
 }
 
@@ -33,6 +39,28 @@ QList<Commissioning::StepResult> Commissioning::CmdCommision_Click()
         return results;
     m_busy = true;
     Q_EMIT BusyChanged(true);
+    if (m_session) {
+        UnitSession::Operation op;
+        op.name = QStringLiteral("Commission");
+        // It programs the unit: never cut off by closing the window.
+        op.survivesClose = true;
+        op.run = [this, &results] { results = RunSteps(); };
+        m_session->Submit(std::move(op));
+    } else
+        results = RunSteps();
+    m_busy = false;
+    Q_EMIT BusyChanged(false);
+    return results;
+}
+
+QList<Commissioning::StepResult> Commissioning::RunSteps()
+{
+    QList<StepResult> results;
+    const QString occupied = m_steps.Occupied();
+    if (!occupied.isEmpty() && !m_prompt.YesNo(Txt(333).arg(occupied))) {
+        Q_EMIT Finished(false, QStringLiteral("Commissioning not started: the unit %1.").arg(occupied));
+        return results;
+    }
     using Step = StepOutcome (CommissionSteps::*)();
     const Step steps[] = {&CommissionSteps::SetClock, &CommissionSteps::ProgramSerial,
                           &CommissionSteps::LoadFirmware, &CommissionSteps::ReadConfigFile,
@@ -44,8 +72,12 @@ QList<Commissioning::StepResult> Commissioning::CmdCommision_Click()
         const StepOutcome outcome = (m_steps.*steps[i])();
         results.append({names.at(i), outcome});
         Q_EMIT StepFinished(i, names.at(i), outcome.ok, outcome.detail);
+        if (!outcome.ok) {
+            // What follows builds on this step: nothing more is done to the unit.
+            Q_EMIT Finished(false, Txt(335).arg(i + 1).arg(names.at(i), outcome.detail));
+            return results;
+        }
     }
-    m_busy = false;
-    Q_EMIT BusyChanged(false);
+    Q_EMIT Finished(true, Txt(334));
     return results;
 }

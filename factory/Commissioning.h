@@ -5,8 +5,13 @@
 #include <QList>
 #include <QObject>
 
-// "Commision": the seven steps in their order, each run whatever the
-// others gave, each leaving its own result.
+class Prompt;
+class UnitSession;
+
+// "Commision": the seven steps in their order, as one operation of the
+// unit's session. A unit that may not be new (a serial number, pictures)
+// is commissioned only after the operator confirmed it, once, before the
+// first step. A failed step ends the run: no later step runs.
 class Commissioning : public QObject
 {
     Q_OBJECT
@@ -17,7 +22,7 @@ public:
         StepOutcome outcome;
     };
 
-    explicit Commissioning(CommissionSteps &steps, QObject *parent = nullptr);
+    Commissioning(CommissionSteps &steps, Prompt &prompt, UnitSession *session = nullptr, QObject *parent = nullptr);
 
     QList<StepResult> CmdCommision_Click();
     bool Busy() const { return m_busy; }
@@ -28,8 +33,14 @@ Q_SIGNALS:
     void StepStarted(int index, const QString &name);
     void StepFinished(int index, const QString &name, bool ok, const QString &detail);
     void BusyChanged(bool busy);
+    // The run ended: passed every step, or the text that says where and why not.
+    void Finished(bool passed, const QString &verdict);
 
 private:
+    QList<StepResult> RunSteps();
+
     CommissionSteps &m_steps;
+    Prompt &m_prompt;
+    UnitSession *m_session;
     bool m_busy = false;
 };

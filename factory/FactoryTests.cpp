@@ -3,28 +3,16 @@
 #include "device/AuditLog.h"
 #include "device/UnitSession.h"
 #include "device/Prompt.h"
-#include "device/ReplyText.h"
+#include "device/EventWait.h"
 #include "resources/StringTable.h"
-#include "factory/UnitSerialFields.h"
 #include "factory/VoltageReading.h"
 
-#include <QRegularExpression>
+#include <QElapsedTimer>
 
-namespace {
-
-bool IsBoardVersion(const QString &text)
-{
-    static const QRegularExpression twoDigits(QStringLiteral("^[0-9]{2}$"));
-    return twoDigits.match(text).hasMatch();
-}
-
-}
-
-FactoryTests::FactoryTests(UnitSession &session, Prompt &prompt, UnitSerialFields &serial, QObject *parent)
+FactoryTests::FactoryTests(UnitSession &session, Prompt &prompt, QObject *parent)
     : QObject(parent)
     , m_session(session)
     , m_prompt(prompt)
-    , m_serial(serial)
 {
 }
 
@@ -50,35 +38,29 @@ QString FactoryTests::ClockCommand(const QDateTime &time)
     return command;
 }
 
-bool FactoryTests::Guard(void (FactoryTests::*test)())
+bool FactoryTests::Guard(const char *name, void (FactoryTests::*test)())
 {
     // One exchange with the unit at a time: a click during a running test is ignored.
     if (m_busy)
         return false;
     m_busy = true;
     Q_EMIT BusyChanged(true);
-    (this->*test)();
+    m_session.Run(QString::fromLatin1(name), [this, test] { (this->*test)(); });
     m_busy = false;
     Q_EMIT BusyChanged(false);
     return true;
 }
 
-void FactoryTests::CmdTstADC_Click() { Guard(&FactoryTests::RunAdc); }
-void FactoryTests::CmdTstCAM_Click() { Guard(&FactoryTests::RunCam); }
-void FactoryTests::CmdTstStore_Click() { Guard(&FactoryTests::RunStore); }
-void FactoryTests::CmdTstROM_Click() { Guard(&FactoryTests::RunRom); }
-void FactoryTests::CmdTstRTC_Click() { Guard(&FactoryTests::RunRtc); }
-void FactoryTests::CmdTstLED_Click() { Guard(&FactoryTests::RunLed); }
-void FactoryTests::CmdTstTrig_Click() { Guard(&FactoryTests::RunTrig); }
-void FactoryTests::CmdTstALL_Click() { Guard(&FactoryTests::RunAll); }
-void FactoryTests::CmdTstPSU_Click()
-{
-    Guard(&FactoryTests::RunPsu);
-}
-void FactoryTests::CmdTstBAT_Click()
-{
-    Guard(&FactoryTests::RunBat);
-}
+void FactoryTests::CmdTstADC_Click() { Guard("CmdTstADC", &FactoryTests::RunAdc); }
+void FactoryTests::CmdTstCAM_Click() { Guard("CmdTstCAM", &FactoryTests::RunCam); }
+void FactoryTests::CmdTstStore_Click() { Guard("CmdTstStore", &FactoryTests::RunStore); }
+void FactoryTests::CmdTstROM_Click() { Guard("CmdTstROM", &FactoryTests::RunRom); }
+void FactoryTests::CmdTstRTC_Click() { Guard("CmdTstRTC", &FactoryTests::RunRtc); }
+void FactoryTests::CmdTstLED_Click() { Guard("CmdTstLED", &FactoryTests::RunLed); }
+void FactoryTests::CmdTstTrig_Click() { Guard("CmdTstTrig", &FactoryTests::RunTrig); }
+void FactoryTests::CmdTstALL_Click() { Guard("CmdTstALL", &FactoryTests::RunAll); }
+void FactoryTests::CmdTstPSU_Click() { Guard("CmdTstPSU", &FactoryTests::RunPsu); }
+void FactoryTests::CmdTstBAT_Click() { Guard("CmdTstBAT", &FactoryTests::RunBat); }
 void FactoryTests::CmdTstRam_Click()
 {
     RunNotAvailable(CmdTstRam);
@@ -103,9 +85,9 @@ void FactoryTests::Run(TestIndicator *button)
             (this->*entry.second)();
 }
 
-QString FactoryTests::Send(const QString &command)
+CommandResult FactoryTests::Send(const QString &command)
 {
-    return m_session.Command(command).Shown();
+    return m_session.Command(command);
 }
 
 void FactoryTests::Start(TestIndicator &button)
@@ -128,61 +110,79 @@ void FactoryTests::Pass(TestIndicator &button, const QString &reply)
     button.SetColour(TestColours::Pass());
 }
 
+void FactoryTests::NotApplicable(TestIndicator &button, const QString &reason)
+{
+    TxtDEBUG.setText(reason);
+    button.SetDetail(reason);
+    button.SetColour(TestColours::NotApplicable());
+}
+
+QString FactoryTests::BoardVersion(CommandResult *asked)
+{
+    const UnitFacts &facts = m_session.facts();
+    if (facts.serialKnown() || facts.serialNotSet)
+        return facts.boardVersion();
+    *asked = Send(QStringLiteral("C:22"));
+    return m_session.facts().boardVersion();
+}
+
 void FactoryTests::RunAdc()
 {
     Start(CmdTstADC);
-    const QString reply = Send(QStringLiteral("C:03"));
-    reply.startsWith(QLatin1String("0021")) ? Pass(CmdTstADC, reply) : Fail(CmdTstADC, reply);
+    const CommandResult reply = Send(QStringLiteral("C:03"));
+    reply.ok() && reply.text.startsWith(QLatin1String("0021")) ? Pass(CmdTstADC, reply.text) : Fail(CmdTstADC, reply.Shown());
 }
 
 void FactoryTests::RunCam()
 {
     Start(CmdTstCAM);
-    const QString reply = Send(QStringLiteral("C:01"));
-    if (reply.startsWith(QLatin1String("0090")) || reply.startsWith(QLatin1String("0080")))
-        Pass(CmdTstCAM, reply);
+    const CommandResult reply = Send(QStringLiteral("C:01"));
+    if (reply.ok() && (reply.text.startsWith(QLatin1String("0090")) || reply.text.startsWith(QLatin1String("0080"))))
+        Pass(CmdTstCAM, reply.text);
     else
-        Fail(CmdTstCAM, reply);
+        Fail(CmdTstCAM, reply.Shown());
 }
 
 void FactoryTests::RunStore()
 {
     Start(CmdTstStore);
-    const QString reply = Send(QStringLiteral("C:02"));
+    const CommandResult reply = Send(QStringLiteral("C:02"));
     // The caption keeps the last recognised size until another is recognised.
-    if (reply.startsWith(QLatin1String("00EC0075"))) {
+    if (reply.ok() && reply.text.startsWith(QLatin1String("00EC0075"))) {
         CmdTstStore.SetCaption(QStringLiteral("STORE 32MB"));
-        Pass(CmdTstStore, reply);
-    } else if (reply.startsWith(QLatin1String("00EC0076"))) {
+        Pass(CmdTstStore, reply.text);
+    } else if (reply.ok() && reply.text.startsWith(QLatin1String("00EC0076"))) {
         CmdTstStore.SetCaption(QStringLiteral("STORE 64MB"));
-        Pass(CmdTstStore, reply);
+        Pass(CmdTstStore, reply.text);
     } else {
-        Fail(CmdTstStore, reply);
+        Fail(CmdTstStore, reply.Shown());
     }
 }
 
 void FactoryTests::RunRom()
 {
-    // A board version that is not two digits (nothing read yet, or a failed
-    // read such as "No USB") is read again rather than judged.
-    if (!IsBoardVersion(m_serial.TxtPCB_VER())) {
-        const QString reply = Send(QStringLiteral("C:22"));
-        m_serial.ShowSerial(reply);
-        if (!IsBoardVersion(m_serial.TxtPCB_VER())) {
-            Start(CmdTstROM);
-            Fail(CmdTstROM, reply);
+    CommandResult asked;
+    const QString board = BoardVersion(&asked);
+    if (board.isEmpty()) {
+        // A new unit has no serial number, so no board version: the test
+        // does not apply yet, and must not fail a healthy unit.
+        if (m_session.facts().serialNotSet) {
+            NotApplicable(CmdTstROM, Txt(336));
             return;
         }
+        Start(CmdTstROM);
+        Fail(CmdTstROM, asked.Shown());
+        return;
     }
     // Boards from 36 on carry a flash that does not answer "C:00".
-    if (m_serial.TxtPCB_VER() >= QLatin1String("36")) {
+    if (board >= QLatin1String("36")) {
         CmdTstROM.SetDetail(QString());
         CmdTstROM.SetColour(TestColours::NotApplicable());
         return;
     }
     Start(CmdTstROM);
-    const QString reply = Send(QStringLiteral("C:00"));
-    reply.startsWith(QLatin1String("001F0026")) ? Pass(CmdTstROM, reply) : Fail(CmdTstROM, reply);
+    const CommandResult reply = Send(QStringLiteral("C:00"));
+    reply.ok() && reply.text.startsWith(QLatin1String("001F0026")) ? Pass(CmdTstROM, reply.text) : Fail(CmdTstROM, reply.Shown());
 }
 
 void FactoryTests::RunRtc()
@@ -190,17 +190,14 @@ void FactoryTests::RunRtc()
     Start(CmdTstRTC);
     const QString before = m_session.Stamp().unitClock;
     const QDateTime now = clock();
-    const QString reply = Send(ClockCommand(now));
-    ReplyText::Failed(reply) ? Fail(CmdTstRTC, reply) : Pass(CmdTstRTC, reply);
+    const CommandResult reply = Send(ClockCommand(now));
+    reply.ok() ? Pass(CmdTstRTC, reply.text) : Fail(CmdTstRTC, reply.Shown());
     // The test sets the unit's clock to the workstation's.
     if (m_session.Audit)
         m_session.Audit->Record(QString::fromLatin1(AuditLog::ClockSynchronised), QString(), QString(),
                                 QStringLiteral("RTC test: unit clock before %1, set to workstation time %2; %3")
                                     .arg(before.isEmpty() ? QStringLiteral("(not read)") : before,
-                                         AuditLog::TimeText(now),
-                                         ReplyText::Failed(reply)
-                                             ? QStringLiteral("not confirmed: the unit answered \"%1\"").arg(ReplyText::Printable(reply))
-                                             : QStringLiteral("confirmed by the unit")));
+                                         AuditLog::TimeText(now), AuditLog::Confirmation(reply)));
 }
 
 void FactoryTests::RunPsu()
@@ -216,13 +213,14 @@ void FactoryTests::RunBat()
 void FactoryTests::RunSupply(bool battery)
 {
     // Board 24 has no voltage measurement.
-    if (m_serial.TxtPCB_VER() == QLatin1String("24"))
+    if (m_session.facts().boardVersion() == QLatin1String("24"))
         return;
     TestIndicator &button = battery ? CmdTstBAT : CmdTstPSU;
     Start(button);
-    const QString reply = Send(QStringLiteral("C:05"));
-    if (ReplyText::Failed(reply)) {
-        Fail(button, reply);
+    const CommandResult answer = Send(QStringLiteral("C:05"));
+    const QString reply = answer.text;
+    if (!answer.ok()) {
+        Fail(button, answer.Shown());
         txtCamVolts.setText(QStringLiteral("--.--"));
         txtBatVolts.setText(QStringLiteral("--.--"));
         return;
@@ -253,16 +251,26 @@ void FactoryTests::RunAll()
     RunNotAvailable(CmdTstRam);
     RunStore();
     RunCam();
+    // Each test empties the debug box at its start: afterwards it lists the
+    // reason of every test that failed or did not apply, not only the last.
+    QStringList reasons;
+    for (TestIndicator *button : TestAllButtons()) {
+        if (button->verdict() == TestIndicator::Failed)
+            reasons << QStringLiteral("%1: %2").arg(button->caption(), button->detail());
+        else if (button->verdict() == TestIndicator::NotApplicable && !button->detail().isEmpty())
+            reasons << QStringLiteral("%1: N/A, %2").arg(button->caption(), button->detail());
+    }
+    TxtDEBUG.setText(reasons.join(QLatin1Char('\n')));
 }
 
 void FactoryTests::RunLed()
 {
     Start(CmdTstLED);
-    QString reply = Send(QStringLiteral("C:042"));
-    if (reply == QLatin1String("No USB")) {
+    CommandResult reply = Send(QStringLiteral("C:042"));
+    if (!reply.answered() && reply.status != CommandResult::Status::TimedOut) {
         LEDGreen.SetColour(TestColours::Fail());
         LEDRed.SetColour(TestColours::Fail());
-        Fail(CmdTstLED, reply);
+        Fail(CmdTstLED, reply.Shown());
         return;
     }
     const bool greenSeen = m_prompt.YesNo(Txt(199));
@@ -272,9 +280,9 @@ void FactoryTests::RunLed()
     LEDRed.SetColour(redSeen ? TestColours::LedRedOn() : TestColours::Fail());
     reply = Send(QStringLiteral("C:040"));
     if (greenSeen && redSeen)
-        Pass(CmdTstLED, reply);
+        Pass(CmdTstLED, reply.text);
     else
-        Fail(CmdTstLED, reply);
+        Fail(CmdTstLED, reply.Shown());
     Send(QStringLiteral("C:043"));
 }
 
@@ -290,10 +298,24 @@ void FactoryTests::RunTrig()
     Input door{"C:043", TrigDoor};
     Input emergency{"C:044", TrigDriver};
     Input meter{"C:045", TrigMeter};
-    QString reply;
+    CommandResult reply;
     auto read = [&](Input &input) {
         reply = Send(QLatin1String(input.command));
-        return !reply.startsWith(QLatin1String("FAIL"));
+        return reply.ok();
+    };
+    // At a terminal the operator presses the button after the prompt: the
+    // input is read until it is active or the time is up.
+    auto readPressed = [&](Input &input) {
+        if (TriggerWaitMs <= 0)
+            return read(input);
+        QElapsedTimer waited;
+        waited.start();
+        while (!read(input)) {
+            if (!reply.answered() || waited.elapsed() >= TriggerWaitMs)
+                return false;
+            EventWait::Pause(50);
+        }
+        return true;
     };
     auto red = [](Input &input) {
         input.verdict = false;
@@ -301,7 +323,7 @@ void FactoryTests::RunTrig()
     };
     // The pressed input must read active, the two others idle.
     auto pressed = [&](Input &input, Input &other1, Input &other2) {
-        if (!read(input))
+        if (!readPressed(input))
             red(input);
         else if (input.verdict)
             input.box.SetColour(TestColours::Pass());
@@ -315,11 +337,11 @@ void FactoryTests::RunTrig()
         input->box.SetColour(TestColours::Busy());
 
     m_prompt.Message(Txt(201));
-    const bool doorActive = read(door);
-    if (reply.startsWith(QLatin1String("No USB"))) {
+    const bool doorActive = readPressed(door);
+    if (!reply.answered() && reply.status != CommandResult::Status::TimedOut) {
         for (Input *input : {&door, &emergency, &meter})
             input->box.SetColour(TestColours::Fail());
-        Fail(CmdTstTrig, reply);
+        Fail(CmdTstTrig, reply.Shown());
         return;
     }
     if (doorActive)
@@ -336,7 +358,7 @@ void FactoryTests::RunTrig()
     pressed(meter, emergency, door);
 
     if (door.verdict && emergency.verdict && meter.verdict)
-        Pass(CmdTstTrig, reply);
+        Pass(CmdTstTrig, reply.text);
     else
-        Fail(CmdTstTrig, reply);
+        Fail(CmdTstTrig, reply.Shown());
 }

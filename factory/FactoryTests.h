@@ -8,19 +8,21 @@
 #include <QObject>
 #include <functional>
 
+struct CommandResult;
 class UnitSession;
 class Prompt;
-class UnitSerialFields;
 
 // The production tests of the Test tab. Each test sends its commands,
 // judges the replies and leaves its verdict as its button's colour; the
 // reply that made a test fail goes into TxtDEBUG. Questions to the
-// operator go through the Prompt.
+// operator go through the Prompt. The board version is the unit's own, as
+// its session knows it (asked with "C:22" when unknown). Each click is one
+// operation of the session.
 class FactoryTests : public QObject
 {
     Q_OBJECT
 public:
-    FactoryTests(UnitSession &session, Prompt &prompt, UnitSerialFields &serial, QObject *parent = nullptr);
+    FactoryTests(UnitSession &session, Prompt &prompt, QObject *parent = nullptr);
 
     // The test buttons, by their control names.
     TestIndicator CmdTstADC{QStringLiteral("CmdTstADC"), QStringLiteral("ADC Test")};
@@ -69,6 +71,10 @@ public:
     static QString ClockCommand(const QDateTime &time);
     // The workstation clock; tests fix it.
     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
+    // TRIG: more than 0 makes each input wait up to this long for its
+    // button after the prompt (an operator at a terminal has no OK to
+    // click while holding the button); 0 reads it once, at the OK.
+    int TriggerWaitMs = 0;
 
 Q_SIGNALS:
     void BusyChanged(bool busy);
@@ -90,11 +96,14 @@ private:
     void Start(TestIndicator &button);
     void Fail(TestIndicator &button, const QString &reply);
     void Pass(TestIndicator &button, const QString &reply);
-    QString Send(const QString &command);
-    bool Guard(void (FactoryTests::*test)());
+    void NotApplicable(TestIndicator &button, const QString &reason);
+    CommandResult Send(const QString &command);
+    bool Guard(const char *name, void (FactoryTests::*test)());
+    // The unit's board version, asked with "C:22" when the session does
+    // not know it; empty when the unit has none or did not say.
+    QString BoardVersion(CommandResult *asked);
 
     UnitSession &m_session;
     Prompt &m_prompt;
-    UnitSerialFields &m_serial;
     bool m_busy = false;
 };

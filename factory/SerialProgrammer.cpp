@@ -3,17 +3,8 @@
 #include "device/AuditLog.h"
 #include "device/UnitSession.h"
 #include "device/Prompt.h"
-#include "device/ReplyText.h"
 
 #include <QRegularExpression>
-
-namespace {
-
-// The unit's refusal of "C:22" while it has no serial number.
-const QLatin1String NoSerial("FAIL :60");
-
-
-}
 
 SerialProgrammer::SerialProgrammer(UnitSession &session, Prompt &prompt, TestTextBox &debugBox, QObject *parent)
     : QObject(parent)
@@ -38,16 +29,32 @@ QString SerialProgrammer::InvalidSerialMessage(const QString &text)
 SerialProgrammer::Outcome SerialProgrammer::ProgramSerial()
 {
     Outcome outcome;
-    outcome.reply = m_session.Command(QStringLiteral("C:22")).Shown();
-    if (!outcome.reply.startsWith(NoSerial)) {
+    m_session.Run(QStringLiteral("ProgramSerial"), [this, &outcome] { outcome = Program(); });
+    return outcome;
+}
+
+QString SerialProgrammer::NextSerial(const QString &serial)
+{
+    // Eight digits, leading zeros kept; 99999999 has no successor.
+    const qint64 next = serial.toLongLong() + 1;
+    if (!IsValidSerial(serial) || next > 99999999)
+        return QString();
+    return QString::number(next).rightJustified(8, QLatin1Char('0'));
+}
+
+SerialProgrammer::Outcome SerialProgrammer::Program()
+{
+    Outcome outcome;
+    CommandResult asked = m_session.Command(QStringLiteral("C:22"));
+    outcome.reply = asked.Shown();
+    // Only a refusal with code 60 says that the unit has no serial number.
+    if (asked.refusalCode() != NoSerialCode) {
         m_debug.setText(outcome.reply);
-        if (outcome.reply.startsWith(QLatin1String("No USB"))) {
-            outcome.result = NoUnit;
-        } else if (ReplyText::Failed(outcome.reply)) {
-            outcome.result = Refused;
-        } else {
+        if (asked.ok()) {
             outcome.result = AlreadySet;
-            outcome.serial = outcome.reply;
+            outcome.serial = asked.text;
+        } else {
+            outcome.result = asked.answered() ? Refused : NoUnit;
         }
         return outcome;
     }
@@ -63,10 +70,11 @@ SerialProgrammer::Outcome SerialProgrammer::ProgramSerial()
     }
 
     const CommandResult given = m_session.Command(QStringLiteral("C:23") + entry);
-    outcome.reply = m_session.Command(QStringLiteral("C:22")).Shown();
+    asked = m_session.Command(QStringLiteral("C:22"));
+    outcome.reply = asked.Shown();
     // Only a unit that now reports the number given has taken it; anything
     // else leaves the number for the next unit.
-    const bool taken = outcome.reply.startsWith(entry) && !ReplyText::Failed(outcome.reply);
+    const bool taken = asked.ok() && asked.text.startsWith(entry);
     if (m_session.Audit)
         m_session.Audit->Record(AuditStamp{taken ? entry : QString(), m_session.Stamp().unitClock},
                                 QString::fromLatin1(AuditLog::SerialProgrammed), QString(), QString(),
@@ -76,11 +84,18 @@ SerialProgrammer::Outcome SerialProgrammer::ProgramSerial()
                                          ReplyText::Printable(outcome.reply)));
     if (!taken) {
         m_debug.setText(outcome.reply);
-        outcome.result = outcome.reply.startsWith(QLatin1String("No USB")) ? NoUnit : Refused;
+        outcome.result = asked.answered() ? Refused : NoUnit;
         return outcome;
     }
     outcome.result = Programmed;
     outcome.serial = entry;
-    TxtSerialEntry.setText(QString::number(entry.toLongLong() + 1));
+    const QString next = NextSerial(entry);
+    if (next.isEmpty()) {
+        // The last number has been given: the box stays empty rather than
+        // offer a number that is not one.
+        m_prompt.Message(QStringLiteral("%1 was the last serial number; enter the next unit's number before commissioning it.")
+                             .arg(entry));
+    }
+    TxtSerialEntry.setText(next);
     return outcome;
 }

@@ -35,11 +35,19 @@ public:
     // At most 8 characters, as the box takes them; starts at 31000000 each run.
     TestTextBox TxtSerialEntry{QStringLiteral("TxtSerialEntry"), QLatin1String(InitialSerial)};
 
+    // One operation of the unit's session.
     Outcome ProgramSerial();
+    // The number after serial, eight digits with leading zeros; empty after
+    // 99999999 or for a text that is no serial number.
+    static QString NextSerial(const QString &serial);
+    // The unit's refusal of "C:22" while it has no serial number.
+    static constexpr int NoSerialCode = 60;
     static bool IsValidSerial(const QString &text);
     static QString InvalidSerialMessage(const QString &text);
 
 private:
+    Outcome Program();
+
     UnitSession &m_session;
     Prompt &m_prompt;
     TestTextBox &m_debug;

@@ -15,13 +15,13 @@ class TestTabCore : public QObject
 {
     Q_OBJECT
 public:
-    TestTabCore(UnitSession &session, Prompt &prompt, UnitSerialFields &serialFields, QObject *parent = nullptr)
+    TestTabCore(UnitSession &session, Prompt &prompt, QObject *parent = nullptr)
         : QObject(parent)
-        , tests(session, prompt, serialFields)
+        , tests(session, prompt)
         , serial(session, prompt, tests.TxtDEBUG)
         , commandLine(session, prompt)
-        , steps(tests, serial)
-        , commissioning(steps)
+        , steps(session, tests, serial)
+        , commissioning(steps, prompt, &session)
     {
     }
 

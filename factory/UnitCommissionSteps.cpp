@@ -1,13 +1,28 @@
 #include "factory/UnitCommissionSteps.h"
 
 #include "factory/FactoryTests.h"
+#include "device/UnitSession.h"
 
 #include <QStringList>
 
-UnitCommissionSteps::UnitCommissionSteps(FactoryTests &tests, SerialProgrammer &serial)
-    : m_tests(tests)
+UnitCommissionSteps::UnitCommissionSteps(UnitSession &session, FactoryTests &tests, SerialProgrammer &serial)
+    : m_session(session)
+    , m_tests(tests)
     , m_serial(serial)
 {
+}
+
+QString UnitCommissionSteps::Occupied()
+{
+    QStringList why;
+    if (!m_session.facts().serialKnown() && !m_session.facts().serialNotSet)
+        m_session.Command(QStringLiteral("C:22"));
+    if (m_session.facts().serialKnown())
+        why << QStringLiteral("already has serial number %1").arg(m_session.facts().serialText());
+    const int pictures = pictureCount ? pictureCount() : 0;
+    if (pictures > 0)
+        why << QStringLiteral("holds %1 pictures").arg(pictures);
+    return why.join(QStringLiteral(" and "));
 }
 
 StepOutcome UnitCommissionSteps::Call(const Operation &operation)

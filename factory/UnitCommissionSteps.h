@@ -6,6 +6,7 @@
 #include <functional>
 
 class FactoryTests;
+class UnitSession;
 
 // Commissioning on a real (or simulated) unit: the clock test and
 // "Test ALL" of the factory tests, ProgramSerial, and the firmware,
@@ -15,7 +16,11 @@ class UnitCommissionSteps : public CommissionSteps
 public:
     using Operation = std::function<StepOutcome()>;
 
-    UnitCommissionSteps(FactoryTests &tests, SerialProgrammer &serial);
+    UnitCommissionSteps(UnitSession &session, FactoryTests &tests, SerialProgrammer &serial);
+
+    // How many pictures the unit holds (at least), -1 when it cannot be
+    // told; bound by whoever reads picture directories.
+    std::function<int()> pictureCount;
 
     // "Load Selected"; reading the selected configuration file into the
     // screen copy; "Write To Unit"; CommissionFormat. An operation not
@@ -29,6 +34,7 @@ public:
     const QString &serialNumber() const { return m_lastSerial.serial; }
     const SerialProgrammer::Outcome &lastSerial() const { return m_lastSerial; }
 
+    QString Occupied() override;
     StepOutcome SetClock() override;
     StepOutcome ProgramSerial() override;
     StepOutcome LoadFirmware() override { return Call(loadFirmware); }
@@ -40,6 +46,7 @@ public:
 private:
     static StepOutcome Call(const Operation &operation);
 
+    UnitSession &m_session;
     FactoryTests &m_tests;
     SerialProgrammer &m_serial;
     SerialProgrammer::Outcome m_lastSerial;

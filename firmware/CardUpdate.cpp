@@ -4,8 +4,10 @@
 #include "device/ReplyText.h"
 #include "device/UnitSession.h"
 #include "device/Prompt.h"
+#include "device/ReplyText.h"
 #include "firmware/CardProtocol.h"
 #include "firmware/UpdateDisplay.h"
+#include "resources/StringTable.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -17,25 +19,41 @@ CardUpdate::CardUpdate(UnitSession &session, UpdateDisplay &display)
 {
 }
 
-CardUpdate::CopyResult CardUpdate::CopyFirmwareToCard(const QString &path)
+CardUpdate::CopyOutcome CardUpdate::CopyFirmwareToCard(const QString &path)
 {
     return Copy(path, true);
 }
 
-CardUpdate::CopyResult CardUpdate::CopyBootLoaderToCard(const QString &path)
+CardUpdate::CopyOutcome CardUpdate::CopyBootLoaderToCard(const QString &path)
 {
     return Copy(path, false);
 }
 
-CardUpdate::CopyResult CardUpdate::Copy(const QString &path, bool firmware)
+CardUpdate::CopyOutcome CardUpdate::Copy(const QString &path, bool firmware)
 {
+    CopyOutcome outcome;
+    outcome.file = path;
+    UnitSession::Operation op;
+    op.name = firmware ? QStringLiteral("CopyFirmwareToCard") : QStringLiteral("CopyBootLoaderToCard");
+    // A card half written would leave the unit with a broken file.
+    op.survivesClose = true;
+    op.run = [&] { outcome = CopyFile(path, firmware); };
+    m_session.Submit(std::move(op));
+    return outcome;
+}
+
+CardUpdate::CopyOutcome CardUpdate::CopyFile(const QString &path, bool firmware)
+{
+    CopyOutcome outcome;
+    outcome.file = path;
     QFile file(path);
     if (path.isEmpty() || !file.exists())
-        return CopyResult::Missing;
+        return outcome;
+    outcome.result = CopyResult::Failed;
     if (!file.open(QIODevice::ReadOnly)) {
         m_session.prompt().Message(QStringLiteral("%1: %2").arg(path, file.errorString()));
         m_display.SetProgState(UpdateDisplay::ProgrammingFailed(), UpdateDisplay::FailedColour());
-        return CopyResult::Failed;
+        return outcome;
     }
     // The unit's copy buffer holds 64000 bytes; a longer file would be cut
     // on the card without anyone noticing.
@@ -45,9 +63,18 @@ CardUpdate::CopyResult CardUpdate::Copy(const QString &path, bool firmware)
                                     .arg(file.size())
                                     .arg(CardProtocol::MaxFileLength));
         m_display.SetProgState(UpdateDisplay::ProgrammingFailed(), UpdateDisplay::FailedColour());
-        return CopyResult::TooLong;
+        outcome.result = CopyResult::TooLong;
+        return outcome;
     }
     const QByteArray bytes = file.readAll();
+    // An empty file would leave the card without firmware while the unit
+    // reports the copy as passed.
+    if (bytes.isEmpty()) {
+        m_session.prompt().Message(QStringLiteral("%1 is empty. Nothing was sent.").arg(QFileInfo(path).fileName()));
+        m_display.SetProgState(UpdateDisplay::ProgrammingFailed(), UpdateDisplay::FailedColour());
+        outcome.result = CopyResult::Empty;
+        return outcome;
+    }
     const int length = bytes.size();
     const quint16 checksum = CardProtocol::FileChecksum(bytes);
 
@@ -58,15 +85,15 @@ CardUpdate::CopyResult CardUpdate::Copy(const QString &path, bool firmware)
     // From here on the card may change: every end is logged.
     const QString fileName = QFileInfo(path).fileName();
     const QString sha = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
-    auto record = [&](const QString &outcome) {
+    auto record = [&](const QString &what) {
         if (m_session.Audit)
             m_session.Audit->Record(QString::fromLatin1(firmware ? AuditLog::FirmwareToCard : AuditLog::BootLoaderToCard),
-                                    fileName, sha, QStringLiteral("%1 bytes; %2").arg(length).arg(outcome));
+                                    fileName, sha, QStringLiteral("%1 bytes; %2").arg(length).arg(what));
     };
     const CommandResult started = m_session.Command(start);
     if (!Answered(started, 0)) {
         record(AuditLog::Confirmation(started));
-        return CopyResult::Failed;
+        return outcome;
     }
 
     m_display.SetProgressValue(0);
@@ -78,49 +105,91 @@ CardUpdate::CopyResult CardUpdate::Copy(const QString &path, bool firmware)
         const CommandResult block = m_session.Command(CardProtocol::DataBlock(bytes, offset));
         if (!Answered(block, offset)) {
             record(QStringLiteral("stopped at byte %1, %2").arg(offset).arg(AuditLog::Confirmation(block)));
-            return CopyResult::Failed;
+            return outcome;
         }
     }
 
-    const QString verdict = m_session.Command(QStringLiteral("C:532")).Shown();
-    record(CardProtocol::CopyPassed(verdict)
-               ? QStringLiteral("confirmed by the unit (\"%1\")").arg(ReplyText::Printable(verdict))
-               : QStringLiteral("not confirmed: the unit answered \"%1\"").arg(ReplyText::Printable(verdict)));
-    if (CardProtocol::CopyPassed(verdict)) {
+    outcome.verdict = m_session.Command(QStringLiteral("C:532"));
+    const bool passed = outcome.verdict.ok() && CardProtocol::CopyPassed(outcome.verdict.text);
+    const QString verdict = ReplyText::Printable(outcome.verdict.Shown());
+    record(passed ? QStringLiteral("confirmed by the unit (\"%1\")").arg(verdict)
+                  : QStringLiteral("not confirmed: the unit answered \"%1\"").arg(verdict));
+    if (passed) {
+        // The whole file is on the card: the bar ends full.
+        m_display.SetProgressValue(length);
         m_display.SetProgState(UpdateDisplay::ProgrammingPassed(), UpdateDisplay::PassedColour());
-        return CopyResult::Passed;
+        outcome.result = CopyResult::Passed;
+        return outcome;
     }
     m_display.SetProgState(UpdateDisplay::ProgrammingFailed(), UpdateDisplay::FailedColour());
-    return CopyResult::Failed;
+    return outcome;
 }
 
 bool CardUpdate::Answered(const CommandResult &reply, int offset)
 {
     if (reply.answered())
         return true;
-    m_session.prompt().Message(QStringLiteral("The unit stopped answering during the card copy (at byte %1). "
-                                           "The card does not hold the file; copy it again.")
-                                .arg(offset));
+    // A copy cut off by the workstation is not the unit's fault.
+    const QString why = reply.status == CommandResult::Status::Cancelled
+        ? QStringLiteral("The card copy was stopped at byte %1. The card does not hold the file; copy it again.")
+        : QStringLiteral("The unit stopped answering during the card copy (at byte %1). "
+                         "The card does not hold the file; copy it again.");
+    m_session.prompt().Message(why.arg(offset));
     m_display.SetProgState(UpdateDisplay::ProgrammingFailed(), UpdateDisplay::FailedColour());
     return false;
 }
 
-void CardUpdate::ProgramUnitFromCard()
+CardUpdate::ProgramResult CardUpdate::ProgramUnitFromCard()
 {
-    m_display.SetText(QStringLiteral("txtVERQV3"), QString());
-    m_display.SetProgState(UpdateDisplay::WaitForReboot(), UpdateDisplay::BusyColour());
-    const CommandResult result = m_session.Command(QStringLiteral("C:58"));
-    // The unit restarts to program itself: its taking the command is all
-    // it says; the version read after its return shows the result.
-    if (m_session.Audit)
-        m_session.Audit->Record(QString::fromLatin1(AuditLog::ProgrammedFromCard), QString(), QString(),
-                                AuditLog::Confirmation(result));
+    m_programProblem.clear();
+    ProgramResult result = ProgramResult::Declined;
+    UnitSession::Operation op;
+    op.name = QStringLiteral("ProgramUnitFromCard");
+    op.survivesClose = true;
+    op.run = [&] {
+        if (!m_session.prompt().YesNo(Txt(330)))
+            return;
+        m_display.SetText(QStringLiteral("txtVERQV3"), QString());
+        m_display.SetProgState(UpdateDisplay::WaitForReboot(), UpdateDisplay::BusyColour());
+        const CommandResult reply = m_session.Command(QStringLiteral("C:58"));
+        // The unit restarts to program itself: its taking the command is all
+        // it says; the version read after its return shows the result.
+        if (m_session.Audit)
+            m_session.Audit->Record(QString::fromLatin1(AuditLog::ProgrammedFromCard), QString(), QString(),
+                                    AuditLog::Confirmation(reply));
+        if (reply.ok()) {
+            result = ProgramResult::Started;
+            return;
+        }
+        result = reply.status == CommandResult::Status::Refused ? ProgramResult::Refused : ProgramResult::NoAnswer;
+        switch (reply.status) {
+        case CommandResult::Status::Refused:
+            m_programProblem = QStringLiteral("the unit refused it (%1); its card may hold no firmware.")
+                                   .arg(ReplyText::Printable(reply.Shown()));
+            break;
+        case CommandResult::Status::NoUnit:
+        case CommandResult::Status::UnitLeft:
+            m_programProblem = QStringLiteral("no unit is connected.");
+            break;
+        default:
+            m_programProblem = QStringLiteral("the unit did not answer (%1).")
+                                   .arg(QString::fromLatin1(CommandResult::StatusName(reply.status)));
+            break;
+        }
+        m_display.SetProgState(UpdateDisplay::ProgrammingFailed(), UpdateDisplay::FailedColour());
+        m_session.prompt().Message(Txt(331).arg(m_programProblem));
+    };
+    m_session.Submit(std::move(op));
+    return result;
 }
 
 void CardUpdate::ReadCardValues()
 {
-    const CardProtocol::CardValues card = CardProtocol::ParseCardValues(m_session.Command(QStringLiteral("C:46")).Shown());
-    m_display.SetText(QStringLiteral("txtCSUMQV3BOOTSD"), card.bootSum);
-    m_display.SetText(QStringLiteral("txtCSUMQV3FWSD"), card.firmwareSum);
-    m_display.SetText(QStringLiteral("txtVERQV3SD"), card.version);
+    m_session.Run(QStringLiteral("ReadCardValues"), [this] {
+        const CardProtocol::CardValues card
+            = CardProtocol::ParseCardValues(m_session.Command(QStringLiteral("C:46")).Shown());
+        m_display.SetText(QStringLiteral("txtCSUMQV3BOOTSD"), card.bootSum);
+        m_display.SetText(QStringLiteral("txtCSUMQV3FWSD"), card.firmwareSum);
+        m_display.SetText(QStringLiteral("txtVERQV3SD"), card.version);
+    });
 }

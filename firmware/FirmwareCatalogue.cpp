@@ -2,6 +2,7 @@
 
 #include "device/UnitSession.h"
 #include "firmware/FirmwareNames.h"
+#include "firmware/FlashProtocol.h"
 #include "firmware/UpdateDisplay.h"
 
 #include <QDir>
@@ -42,8 +43,15 @@ void FirmwareCatalogue::FillFirmwareList()
     // the file system's order.
     const QStringList names = folder.entryList({Pattern(m_session.mode())}, QDir::Files, QDir::Name);
     m_display.SetList(names);
-    if (!names.isEmpty())
-        SelectIndex(names.size() - 1);
+    // The last file the unit can take is offered; a unit whose serial
+    // number is known is not offered a firmware generation it refuses.
+    const QString board = m_session.facts().boardVersion();
+    for (int i = int(names.size()) - 1; i >= 0; --i) {
+        if (board.isEmpty() || CompatibilityMessage(board, FirmwareVersionText(names.at(i))).isEmpty()) {
+            SelectIndex(i);
+            return;
+        }
+    }
 }
 
 bool FirmwareCatalogue::Select(const QString &name)

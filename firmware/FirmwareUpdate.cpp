@@ -42,12 +42,12 @@ private:
 
 }
 
-void FirmwareUpdate::ProgramFromCard()
+CardUpdate::ProgramResult FirmwareUpdate::ProgramFromCard()
 {
     if (m_running)
-        return;
+        return CardUpdate::ProgramResult::Declined;
     RunningScope running(m_running);
-    m_card.ProgramUnitFromCard();
+    return m_card.ProgramUnitFromCard();
 }
 
 CardUpdate::CopyResult FirmwareUpdate::CopyLoader()
@@ -55,7 +55,7 @@ CardUpdate::CopyResult FirmwareUpdate::CopyLoader()
     if (m_running)
         return CardUpdate::CopyResult::Failed;
     RunningScope running(m_running);
-    return m_card.CopyBootLoaderToCard(m_catalogue.SendFilePath);
+    return m_card.CopyBootLoaderToCard(m_catalogue.SendFilePath).result;
 }
 
 CardUpdate::CopyResult FirmwareUpdate::CopyFirmware()
@@ -63,7 +63,29 @@ CardUpdate::CopyResult FirmwareUpdate::CopyFirmware()
     if (m_running)
         return CardUpdate::CopyResult::Failed;
     RunningScope running(m_running);
-    return m_card.CopyFirmwareToCard(m_catalogue.SendFilePath);
+    return m_card.CopyFirmwareToCard(m_catalogue.SendFilePath).result;
+}
+
+bool FirmwareUpdate::FilesLoadable(const QString &selected, QString *why) const
+{
+    QStringList files{selected};
+    // A QV3's boot loader goes with its firmware when it is there.
+    if (m_session.mode() != UnitMode::Zk4500s)
+        files << BootFileName(selected);
+    for (const QString &name : files) {
+        const QFileInfo info(m_catalogue.PathOf(name));
+        if (name.isEmpty() || !info.isFile()) {
+            if (name != selected)
+                continue;
+            *why = Txt(204);
+            return false;
+        }
+        if (info.size() == 0) {
+            *why = QStringLiteral("%1 is empty. Nothing was sent to the unit.").arg(name);
+            return false;
+        }
+    }
+    return true;
 }
 
 FirmwareUpdate::LoadResult FirmwareUpdate::LoadSelected()
@@ -71,16 +93,43 @@ FirmwareUpdate::LoadResult FirmwareUpdate::LoadSelected()
     if (m_running || m_flash.Busy())
         return LoadResult::Refused;
     RunningScope running(m_running);
+    m_refusal.clear();
+    LoadResult result = LoadResult::Refused;
+    UnitSession::Operation op;
+    op.name = QStringLiteral("LoadSelected");
+    op.survivesClose = true;
+    op.run = [this, &result] { result = Load(); };
+    m_session.Submit(std::move(op));
+    return result;
+}
+
+FirmwareUpdate::LoadResult FirmwareUpdate::Load()
+{
+    const QString selected = m_display.SelectedEntry();
+    if (!FilesLoadable(selected, &m_refusal)) {
+        m_display.SetProgState(UpdateDisplay::ProgrammingFailed(), UpdateDisplay::FailedColour());
+        m_session.prompt().Message(m_refusal);
+        return LoadResult::Failed;
+    }
     if (m_session.USBState(ConnectionState::Ask)) {
         if (m_serial.TxtPCB_VER().isEmpty())
             m_serial.ReadSerial();
+        // Without a serial number the firmware generation cannot be chosen:
+        // the unit is not programmed on a guess.
+        const UnitFacts &facts = m_session.facts();
+        if (facts.boardVersion().isEmpty()) {
+            m_refusal = facts.serialNotSet ? QStringLiteral("The unit has no serial number yet; give it one before its firmware is loaded.")
+                                           : Txt(332);
+            m_session.prompt().Message(m_refusal);
+            return LoadResult::Refused;
+        }
         const QString refusal = CompatibilityMessage(m_serial.TxtPCB_VER(), m_display.Text(QStringLiteral("TxtFwSel")));
         if (!refusal.isEmpty()) {
+            m_refusal = refusal;
             m_session.prompt().Message(refusal);
             return LoadResult::Refused;
         }
     }
-    const QString selected = m_display.SelectedEntry();
     m_catalogue.SendFilePath = m_catalogue.PathOf(selected);
     m_display.SetProgState(UpdateDisplay::Programming(), UpdateDisplay::BusyColour());
     LoadResult result;
@@ -101,17 +150,19 @@ FirmwareUpdate::LoadResult FirmwareUpdate::LoadSelected()
 
 FirmwareUpdate::LoadResult FirmwareUpdate::LoadThroughCard(const QString &selected)
 {
-    const CardUpdate::CopyResult firmware = m_card.CopyFirmwareToCard(m_catalogue.SendFilePath);
-    if (firmware == CardUpdate::CopyResult::Missing)
+    const CardUpdate::CopyOutcome firmware = m_card.CopyFirmwareToCard(m_catalogue.SendFilePath);
+    if (firmware.result == CardUpdate::CopyResult::Missing)
         m_session.prompt().Message(Txt(204));
-    m_catalogue.SendFilePath = m_catalogue.PathOf(BootFileName(selected));
-    const CardUpdate::CopyResult boot = m_card.CopyBootLoaderToCard(m_catalogue.SendFilePath);
+    // A boot loader copied beside firmware that did not reach the card
+    // would leave the card with a new boot loader for old firmware.
+    CardUpdate::CopyOutcome boot;
+    if (firmware.passed()) {
+        m_catalogue.SendFilePath = m_catalogue.PathOf(BootFileName(selected));
+        boot = m_card.CopyBootLoaderToCard(m_catalogue.SendFilePath);
+    }
     m_card.ReadCardValues();
 
-    // A boot loader that copied well must not hide a firmware copy that did
-    // not: the run passes only when the firmware is on the card.
-    const bool passed = firmware == CardUpdate::CopyResult::Passed
-        && (boot == CardUpdate::CopyResult::Passed || boot == CardUpdate::CopyResult::Missing);
+    const bool passed = firmware.passed() && (boot.passed() || boot.result == CardUpdate::CopyResult::Missing);
     if (!passed)
         m_display.SetProgState(UpdateDisplay::ProgrammingFailed(), UpdateDisplay::FailedColour());
     return passed ? LoadResult::Passed : LoadResult::Failed;

@@ -38,10 +38,16 @@ public:
     void TabSelected();
 
     // "Load Selected" (CmdLoadSel): the selected file into the unit, into
-    // its flash for a ZK4500s, onto its card otherwise.
+    // its flash for a ZK4500s, onto its card otherwise. One operation of
+    // the session that runs to its end even when the window closes. An
+    // empty or missing file (firmware, or a QV3's boot loader) is refused
+    // before any command.
     LoadResult LoadSelected();
+    // Why the last LoadSelected was refused or failed before programming;
+    // empty otherwise.
+    QString LastRefusal() const { return m_refusal; }
     // "Program UNIT form CARD" (Command1).
-    void ProgramFromCard();
+    CardUpdate::ProgramResult ProgramFromCard();
     // "LOADER" and "FIRMWARE" on the Test tab: one copy of SendFilePath.
     CardUpdate::CopyResult CopyLoader();
     CardUpdate::CopyResult CopyFirmware();
@@ -51,7 +57,10 @@ public:
     bool Busy() const { return m_running; }
 
 private:
+    LoadResult Load();
     LoadResult LoadThroughCard(const QString &selected);
+    // The files are there and hold something; otherwise *why says which.
+    bool FilesLoadable(const QString &selected, QString *why) const;
 
     UnitSession &m_session;
     UpdateDisplay m_display;
@@ -60,4 +69,5 @@ private:
     FlashDownload m_flash;
     CardUpdate m_card;
     bool m_running = false;
+    QString m_refusal;
 };

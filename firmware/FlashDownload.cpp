@@ -10,6 +10,7 @@
 #include "resources/StringTable.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 FlashDownload::FlashDownload(UnitSession &session, UpdateDisplay &display, UnitSerial &serial, QObject *parent)
     : QObject(parent)
@@ -75,11 +76,12 @@ bool FlashDownload::RunWhole(const QString &path)
 
 bool FlashDownload::Run()
 {
+    // The file first: a missing or empty one is refused before any command.
+    if (!LoadFile())
+        return false;
     SetStep(Step::ReadInfo);
     if (m_serial.TxtSerNO().isEmpty() || m_serial.TxtSerNO() == QLatin1String("No USB"))
         m_serial.ReadUnitInfo();
-    if (!LoadFile())
-        return false;
 
     SetStep(Step::Announce);
     const CommandResult started = m_session.Command(FlashStartCommand(m_image.size(), m_sums.WordSum));
@@ -108,6 +110,9 @@ bool FlashDownload::LoadFile()
     if (!file.open(QIODevice::ReadOnly))
         return Fail(QStringLiteral("%1: %2").arg(m_path, file.errorString()));
     m_image = file.readAll();
+    // Flashing nothing would leave the unit without firmware.
+    if (m_image.isEmpty())
+        return Fail(QStringLiteral("%1 is empty. Nothing was sent to the unit.").arg(QFileInfo(m_path).fileName()));
     m_sums = ComputeFirmwareSums(m_image);
     m_display.SetText(QStringLiteral("txtUnitCsum"), HexTail(m_sums.WordSum));
     return true;
@@ -144,8 +149,12 @@ bool FlashDownload::AwaitReports()
         const FlashProgress progress = ParseFlashProgress(report.reply);
         if (!progress.valid)
             continue;
-        if (progress.finished)
+        if (progress.finished) {
+            // Programming ended: the bar ends full, whatever scale the
+            // unit's counts had.
+            m_display.SetProgressValue(m_display.ProgressMax());
             return true;
+        }
         if (progress.count != last) {
             last = progress.count;
             if (progress.showOnBar)

@@ -40,11 +40,28 @@ QString CompatibilityMessage(const QString &pcbVersion, const QString &firmwareV
     return QString();
 }
 
+namespace {
+
+// A sum as the unit reports it: four hexadecimal digits. The unit writes
+// leading zeros ("0000", "0ABC") that the displayed form leaves out, so
+// the values are compared, never the texts.
+bool SumIs(const QString &reported, quint16 expected)
+{
+    if (reported.isEmpty() || reported.size() > 4)
+        return false;
+    for (const QChar c : reported)
+        if (!std::isxdigit(static_cast<unsigned char>(c.toLatin1())) || c.unicode() > 127)
+            return false;
+    return reported.toUInt(nullptr, 16) == expected;
+}
+
+}
+
 bool FlashVerdict(const QString &serialText, const QString &u3, const QString &u4, const FirmwareSums &sums)
 {
     if (LeadingNumber(serialText) >= 34000500)
-        return u3 == HexTail(sums.LowSum) && u4 == HexTail(sums.HighSum);
-    return u3 == HexTail(sums.WordSum);
+        return SumIs(u3, sums.LowSum) && SumIs(u4, sums.HighSum);
+    return SumIs(u3, sums.WordSum);
 }
 
 qint64 LeadingNumber(const QString &text)

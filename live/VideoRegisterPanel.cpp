@@ -139,14 +139,16 @@ void VideoRegisterPanel::SetTick(Bank b, int bit, bool checked)
     bool &tick = bank.ticks[static_cast<size_t>(bit)];
     if (tick == checked)
         return;
-    tick = checked;
     int v = 0;
     if (!bank.Value(&v)) {
+        // The box holds no number: its check boxes stay as they were, so
+        // they never disagree with a value that was sent or read.
         Q_EMIT Notice(QStringLiteral("%1: \"%2\" is not a register value (0 to 255); nothing is sent for it.")
                           .arg(bank.heading, bank.text));
         Q_EMIT Changed();
         return;
     }
+    tick = checked;
     v = checked ? (v | (1 << bit)) : (v & (255 - (1 << bit)));
     bank.text = QString::number(v);
     bank.pending = true;

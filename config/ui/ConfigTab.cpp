@@ -119,24 +119,10 @@ void ConfigTab::SetFileDialogs(ConfigFileDialogs *dialogs)
     m_dialogs = dialogs ? dialogs : m_platformDialogs.get();
 }
 
-void ConfigTab::ReadUnitConfig()
+void ConfigTab::ReadAndShow(bool keepUnsentEdits)
 {
     if (m_core)
-        m_core->exchange().ReadUnitConfig();
-}
-
-// Before any unit has been read there is nothing to take or show: the
-// controls keep their values instead of turning to zeros.
-void ConfigTab::TakeUnitConfig()
-{
-    if (m_core)
-        m_core->TakeUnitConfig();
-}
-
-void ConfigTab::ShowConfig()
-{
-    if (m_core && !m_core->records().UnitCfg.IsEmpty())
-        m_core->editor().ShowConfig();
+        m_core->ReadAndShow(keepUnsentEdits);
 }
 
 bool ConfigTab::UpdateCfgIndicator()

@@ -37,9 +37,9 @@ public:
     void SetFileDialogs(ConfigFileDialogs *dialogs);
 
     // Operations the main window calls.
-    void ReadUnitConfig();       // unit -> UnitCfg
-    void TakeUnitConfig();       // ScreenCfg := UnitCfg
-    void ShowConfig();
+    // Reads the unit's configuration and shows it; keepUnsentEdits (the
+    // window became active) leaves the operator's unsent edits on screen.
+    void ReadAndShow(bool keepUnsentEdits);
     bool UpdateCfgIndicator();
     void OfferUnsentConfig();
     void FileLstConfigClick();

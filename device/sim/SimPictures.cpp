@@ -51,7 +51,9 @@ QByteArray SimPictures::ReplyEntry(const Picture &picture)
 void SimPictures::Generate(const SimOptions &o)
 {
     m_seed = o.seed;
-    const int count = qMax(0, o.value(QStringLiteral("pictures"), QStringLiteral("24")).toInt());
+    // A unit new from the factory has taken no pictures yet.
+    const int count = qMax(0, o.value(QStringLiteral("pictures"), o.flag(QStringLiteral("new-unit")) ? QStringLiteral("0")
+                                                                                                : QStringLiteral("24")).toInt());
     const QStringList range = o.value(QStringLiteral("picture-size"), QStringLiteral("4000:90000")).split(QLatin1Char(':'));
     const int low = qMax(0, range.value(0).toInt());
     const int high = qMax(low, range.size() > 1 ? range.value(1).toInt() : low);

@@ -14,17 +14,17 @@ const OptionSpec kOptions[] = {
     {"latency", true, "MS       reply latency in milliseconds"},
     {"seed", true, "N           seed for everything the unit makes up"},
     {"state", true, "FILE       keep the unit's whole state in FILE between runs"},
-    {"fault", true, "KIND[,PREFIX[,COUNT]]  no-reply, garbage, short or remove, on commands beginning PREFIX"},
+    {"fault", true, "KIND[,PREFIX[,COUNT]]  no-reply, garbage, short, remove or refuse, on commands beginning PREFIX"},
     {"serial", true, "TEXT[,TEXT...]  serial number (default 35012345); one per unit, \"none\" for a unit without"},
     {"firmware", true, "TEXT    firmware version text (default 0220, QV3 0301)"},
     {"baud", true, "CODE        baud code the unit holds (default 0)"},
     {"taxi", true, "TEXT        taxi number the unit holds"},
     {"erase-reply", true, "TEXT reply data to C:59 (default empty)"},
     {"usb-serial", true, "TEXT  serial string in the unit's USB descriptor (emulated USB bus only)"},
-    {"new-unit", false, "       a unit that has no serial number yet"},
+    {"new-unit", false, "       a unit that has no serial number (and no pictures) yet"},
     {"endpoints", true, "EP,EP,...  present these endpoint addresses (hex) instead of the model's"},
     {"absent", false, "         start with the unit unplugged"},
-    {"pictures", true, "N       number of stored pictures"},
+    {"pictures", true, "N       number of stored pictures (default 24, 0 for a new unit)"},
     {"picture-size", true, "MIN[:MAX]  stored picture sizes in bytes"},
     {"flash-cut", false, "      the firmware image on the file-out pipe arrives cut to half"},
     {"flash-no-end", false, "   programming the flash never reports its end (FFFF)"},
@@ -62,6 +62,8 @@ bool ParseFault(const QString &text, SimFault *fault)
         fault->kind = SimFault::Short;
     else if (kind == QLatin1String("remove"))
         fault->kind = SimFault::Remove;
+    else if (kind == QLatin1String("refuse"))
+        fault->kind = SimFault::Refuse;
     else
         return false;
     fault->prefix = parts.value(1).toLatin1();

@@ -35,7 +35,8 @@ struct SimAction
 // A fault the simulated unit plays on commands beginning with a prefix.
 struct SimFault
 {
-    enum Kind { NoReply, Garbage, Short, Remove };
+    // Refuse: answered "FAIL :01", as a firmware that does not know the command.
+    enum Kind { NoReply, Garbage, Short, Remove, Refuse };
     Kind kind = NoReply;
     QByteArray prefix;  // empty: every command
     int count = -1;     // how many times; -1 for ever

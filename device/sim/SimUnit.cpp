@@ -119,6 +119,9 @@ bool SimUnit::ApplyFault(const QByteArray &command, SimResponder &out)
         case SimFault::Remove:
             out.Remove();
             break;
+        case SimFault::Refuse:
+            out.RawReply(QByteArrayLiteral("FAIL :01"));
+            break;
         }
         return true;
     }

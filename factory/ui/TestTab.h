@@ -1,8 +1,8 @@
 #pragma once
 
 #include "factory/TestTabCore.h"
-#include "factory/UnitSerialFields.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <memory>
 
@@ -26,9 +26,8 @@ public:
     UnitSession &session() const { return m_session; }
 
     // Gives the tab its tests, serial programming, commissioning and command
-    // line, and binds the controls to them both ways. serialFields is where
-    // the tests read the board version (the Information tab's readout).
-    void Attach(Prompt &prompt, std::unique_ptr<UnitSerialFields> serialFields);
+    // line, and binds the controls to them both ways.
+    void Attach(Prompt &prompt);
     // Null until attached.
     TestTabCore *core() const { return m_core.get(); }
 
@@ -51,15 +50,21 @@ public:
     QLineEdit *tstProgState = nullptr;
     QLineEdit *tstCardFormat = nullptr;
 
+Q_SIGNALS:
+    // What the operator should see now (a commissioning step, its verdict).
+    void Notice(const QString &text);
+
 private:
     void BindIndicator(TestIndicator &indicator);
+    void BindCommissioning();
+    void SetControlsEnabled(bool enabled);
     void BindTextBox(TestTextBox &box);
     void BindEngineering();
     void ShowBootChoiceColour();
     void SelectBootFileClick();
 
     UnitSession &m_session;
-    // The core refers to the serial fields: it goes first.
-    std::unique_ptr<UnitSerialFields> m_serialFields;
     std::unique_ptr<TestTabCore> m_core;
+    QStringList m_steps;
+    QList<QPointer<QWidget>> m_disabled;
 };

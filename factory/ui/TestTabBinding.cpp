@@ -8,6 +8,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -24,12 +25,11 @@ void ShowLamp(QLabel *lamp, const QColor &colour)
 
 }
 
-void TestTab::Attach(Prompt &prompt, std::unique_ptr<UnitSerialFields> serialFields)
+void TestTab::Attach(Prompt &prompt)
 {
     if (m_core)
         return;
-    m_serialFields = std::move(serialFields);
-    m_core = std::make_unique<TestTabCore>(m_session, prompt, *m_serialFields);
+    m_core = std::make_unique<TestTabCore>(m_session, prompt);
     FactoryTests &t = m_core->tests;
     for (TestIndicator *indicator : t.TestButtons() + QList<TestIndicator *>{&t.CmdTstALL, &t.LEDGreen, &t.LEDRed,
                                                                              &t.TrigDoor, &t.TrigDriver, &t.TrigMeter})
@@ -94,14 +94,54 @@ void TestTab::BindEngineering()
     if (auto *deleteSettings = findChild<QPushButton *>(QStringLiteral("CmdDelSet")))
         connect(deleteSettings, &QPushButton::clicked, this, [] { DeleteAllSettings(); });
 
-    // Each step's verdict goes to the debug window, so that a step that did
-    // nothing (no firmware or configuration file chosen) is not missed.
-    connect(&core.commissioning, &Commissioning::StepFinished, this,
+    BindCommissioning();
+}
+
+void TestTab::BindCommissioning()
+{
+    Commissioning &commissioning = m_core->commissioning;
+    connect(&commissioning, &Commissioning::BusyChanged, this, [this](bool busy) {
+        SetControlsEnabled(!busy);
+        if (busy)
+            m_steps.clear();
+    });
+    connect(&commissioning, &Commissioning::StepStarted, this, [this](int index, const QString &name) {
+        Q_EMIT Notice(QStringLiteral("Commissioning step %1 of %2: %3").arg(index + 1).arg(Commissioning::StepNames().size()).arg(name));
+    });
+    // Each step's outcome is kept and shown with the verdict at the end, and
+    // goes to the debug window as well.
+    connect(&commissioning, &Commissioning::StepFinished, this,
             [this](int index, const QString &name, bool ok, const QString &detail) {
                 QString line = QStringLiteral("Commissioning step %1 (%2): %3").arg(index + 1).arg(name,
                     ok ? QStringLiteral("done") : QStringLiteral("FAILED"));
                 if (!detail.isEmpty())
                     line += QStringLiteral(" - ") + detail;
+                m_steps << line;
                 m_session.debug().append(line + QStringLiteral("\r\n"));
             });
+    connect(&commissioning, &Commissioning::Finished, this, [this](bool, const QString &verdict) {
+        m_core->tests.TxtDEBUG.setText((m_steps + QStringList{verdict}).join(QLatin1Char('\n')));
+        Q_EMIT Notice(verdict);
+    });
+}
+
+void TestTab::SetControlsEnabled(bool enabled)
+{
+    // While a unit is commissioned nothing else of this tab may start;
+    // afterwards the controls it disabled come back, and only those.
+    if (enabled) {
+        for (const QPointer<QWidget> &w : std::as_const(m_disabled))
+            if (w)
+                w->setEnabled(true);
+        m_disabled.clear();
+        return;
+    }
+    for (QWidget *w : findChildren<QWidget *>()) {
+        const bool control = qobject_cast<QPushButton *>(w) || (qobject_cast<QLineEdit *>(w) && !static_cast<QLineEdit *>(w)->isReadOnly())
+            || qobject_cast<QListWidget *>(w);
+        if (control && w->isEnabled()) {
+            w->setEnabled(false);
+            m_disabled << w;
+        }
+    }
 }

@@ -63,6 +63,45 @@ private Q_SLOTS:
         QVERIFY(!RunCli(Unit("bad.json", {"config", "from-file", m_dir.filePath("missing.ZK4")})).exitCode == 0);
     }
 
+    // Files with LF line ends are read by their lines; a file the unit
+    // cannot take fails with the line named and writes nothing.
+    void fromFileByLines_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("said");
+        const QByteArray config = "12205 05205 00000 00205 1 0 0 0 00000 0020   ";
+        QTest::newRow("LF line ends") << QByteArray("Config:" + config + "\nTaxi Number:LF 7\nUser String:Depot\nBaudRate:2\n")
+                                      << 0 << "";
+        QTest::newRow("baud code 9") << QByteArray("Config:" + config + "\nTaxi Number:LF 7\nUser String:Depot\nBaudRate:9\n")
+                                     << 1 << "line 4";
+        QTest::newRow("Config cut short") << QByteArray("Config:12205 05205\nTaxi Number:LF 7\nUser String:Depot\nBaudRate:2\n")
+                                          << 1 << "line 1";
+    }
+    void fromFileByLines()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, said);
+        const QString state = QStringLiteral("lines%1.json").arg(QTest::currentDataTag()).remove(' ');
+        QFile f(m_dir.filePath("lines.ZK4"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        f.close();
+        CliResult r = RunCli(Unit(state, {"config", "from-file", f.fileName()}));
+        QTEST(r.exitCode, "exitCode");
+        QVERIFY2(r.err.contains(said), qPrintable(r.err));
+        r = RunCli(Unit(state, {"config", "show"}));
+        if (said.isEmpty()) {
+            QVERIFY2(r.out.contains("Taxi Number:LF 7                \n"), qPrintable(r.out));
+            QVERIFY2(r.out.contains("BaudRate:2\n"), qPrintable(r.out));
+            QVERIFY(r.out.contains("Config:12205"));
+        } else {
+            // The unit keeps what it had.
+            QVERIFY2(r.out.contains("BaudRate:0\n"), qPrintable(r.out));
+            QVERIFY(r.out.contains("Config:05205"));
+        }
+    }
+
     // A unit that does not acknowledge part of the write, or garbles the
     // read, fails the command; the garbage reaches the terminal only escaped.
     void unconfirmedExchangesFail()

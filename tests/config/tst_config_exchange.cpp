@@ -120,14 +120,18 @@ private Q_SLOTS:
         QCOMPARE(fresh.editor().BoxText(TriggerBox::Index(CfgRow::DoorOpens, CfgColumn::Delay)), QString("5"));
     }
 
-    void failingReadKeepsTheFailureText()
+    // A failing read takes nothing for the unit's values: no failure text
+    // in the record, no firmware version.
+    void failingReadTakesNothing()
     {
         SimHarness h(SimModel::ZK4500s, {"--sim-fault", "no-reply,C:3"});
         h.session->setCommandTimeoutMs(200);
         ConfigCore core(*h.session, h.prompt, h.folder());
-        core.exchange().ReadUnitConfig();
-        QVERIFY(core.records().UnitCfg.Config.startsWith("FAIL"));
-        QCOMPARE(core.records().UnitCfg.Config.size(), 45);
+        QVERIFY(!core.exchange().ReadUnitConfig());
+        QVERIFY(core.records().UnitCfg.IsEmpty());
+        QVERIFY(core.exchange().LastReadFailed);
+        QVERIFY(core.exchange().Problem.startsWith("C:33"));
+        QCOMPARE(core.records().SoftVer(), QString("0220"));
     }
 
     void readAndWriteButtons()

@@ -72,7 +72,7 @@ private Q_SLOTS:
         UnitHousekeeping hk(*h.session, h.prompt);
         h.prompt.answers = {yes};
         h.unit().ClearReceived();
-        QCOMPARE(hk.CmdFormatClick(), caption == "Pass");
+        QCOMPARE(hk.CmdFormatClick().confirmed, caption == "Pass");
         QCOMPARE(h.prompt.messages, QStringList{"Do you want to delete all Stored images?"});
         QCOMPARE(hk.CmdFormatCaption(), caption);
         QCOMPARE(h.unit().Module<SimConfig>()->erases, erases);
@@ -92,7 +92,7 @@ private Q_SLOTS:
         UnitHousekeeping hk(*h.session, h.prompt);
         hk.CmdStorePicClick();
         QCOMPARE(store.pictures.size(), size_t(13));
-        QVERIFY(hk.CommissionFormat());
+        QVERIFY(hk.CommissionFormat().confirmed);
         QVERIFY(store.pictures.empty());
     }
 
@@ -101,7 +101,7 @@ private Q_SLOTS:
         SimHarness h(SimModel::ZK4500s, {"--sim-absent"});
         UnitHousekeeping hk(*h.session, h.prompt);
         h.prompt.answers = {true};
-        QVERIFY(!hk.CmdFormatClick());
+        QVERIFY(!hk.CmdFormatClick().confirmed);
         QCOMPARE(hk.CmdFormatCaption(), QString("Fail"));
     }
 
@@ -120,7 +120,7 @@ private Q_SLOTS:
         UnitHousekeeping hk(*h.session, h.prompt);
         QList<QColor> seen;
         connect(&hk, &UnitHousekeeping::CardFormatChanged, [&] { seen << hk.CardFormatColor(); });
-        QCOMPARE(hk.CommissionFormat(), pass);
+        QCOMPARE(hk.CommissionFormat().confirmed, pass);
         QVERIFY(h.prompt.messages.isEmpty());  // no question
         QCOMPARE(seen, (QList<QColor>{QColor(255, 128, 128), pass ? kGreen : kRed}));
         QCOMPARE(h.unit().Module<SimConfig>()->erases, 1);

@@ -160,15 +160,15 @@ private Q_SLOTS:
         QCOMPARE(back, cfg);
     }
 
-    void decodeFindsKeywordsAnywhere()
+    void decodeReadsLinesInAnyOrder()
     {
-        const QByteArray text = "BaudRate:5\nUser String:abc\nConfig:05205 05205 00000 00205 1 0 0 0 00000 0020\nTaxi Number:T1";
+        const QByteArray text = "BaudRate:5\nUser String:abc\nConfig:05205 05205 00000 00205 1 0 0 0 00000 0020   \nTaxi Number:T1";
         UnitConfig cfg;
         QString why;
-        QVERIFY(ConfigFile::Decode(text, "", &cfg, &why));
+        QVERIFY2(ConfigFile::Decode(text, "", &cfg, &why), qPrintable(why));
         QCOMPARE(cfg.BaudRate, QString("5"));
-        // The 20 characters after the keyword reach into the next line; trailing blanks go.
-        QCOMPARE(cfg.UserString, QString("abc\nConfig:05205 052"));
+        // A field ends with its line: nothing of the next line reaches into it.
+        QCOMPARE(cfg.UserString, UnitConfig::Fit("abc", 20));
         QCOMPARE(cfg.TaxiNumber, UnitConfig::Fit("T1", 20));
         QCOMPARE(cfg.Config, QString("05205 05205 00000 00205 1 0 0 0 00000 0020   "));
     }

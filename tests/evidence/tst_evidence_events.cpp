@@ -63,10 +63,10 @@ private Q_SLOTS:
         Attach(h, log);
         ConfigCore core(*h.session, h.prompt, h.folder());
         h.prompt.answers = {false, true};
-        QVERIFY(!core.housekeeping().CmdFormatClick());
+        QVERIFY(!core.housekeeping().CmdFormatClick().confirmed);
         QCOMPARE(Lines(log).size(), 0);  // answered No: nothing erased
-        QVERIFY(core.housekeeping().CmdFormatClick());
-        QVERIFY(core.housekeeping().CommissionFormat());
+        QVERIFY(core.housekeeping().CmdFormatClick().confirmed);
+        QVERIFY(core.housekeeping().CommissionFormat().confirmed);
         const auto lines = Lines(log);
         QCOMPARE(lines.size(), 2);
         for (const auto &f : lines) {

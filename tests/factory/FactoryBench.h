@@ -3,7 +3,7 @@
 #include "device/Prompt.h"
 #include "device/sim/SimFactory.h"
 #include "resources/StringTable.h"
-#include "factory/LocalSerialFields.h"
+#include "device/sim/SimIdentity.h"
 #include "factory/TestTabCore.h"
 #include "tests/support/SimHarness.h"
 
@@ -44,7 +44,7 @@ struct FactoryBench
 {
     explicit FactoryBench(const QStringList &simArgs = {}, SimModel model = SimModel::ZK4500s)
         : harness(model, simArgs)
-        , core(*harness.session, bench, serial)
+        , core(*harness.session, bench)
     {
         bench.unit = harness.unit().Module<SimFactory>();
         harness.unit().ClearReceived();
@@ -56,9 +56,18 @@ struct FactoryBench
         return harness.unit().ReceivedCommands();
     }
 
+    // The unit has this serial number, and its session has heard it (as
+    // after the Information tab's readout); "" leaves the number unheard.
+    void KnowSerial(const QString &serial)
+    {
+        harness.unit().Module<SimIdentity>()->serial = serial;
+        if (!serial.isEmpty())
+            harness.session->Command(QStringLiteral("C:22"));
+        harness.unit().ClearReceived();
+    }
+
     SimHarness harness;
     BenchOperator bench;
-    LocalSerialFields serial;
     TestTabCore core;
     FactoryTests &tests() { return core.tests; }
 };

@@ -4,6 +4,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -62,7 +64,10 @@ private Q_SLOTS:
         QTest::newRow("rom on board 36") << QStringList{"--sim-serial", "36000001"} << "ROM" << "ROM N/A\n" << 0;
         QTest::newRow("psu on board 24") << QStringList{"--sim-serial", "24000001"} << "PSU" << "PSU N/A\n" << 0;
         QTest::newRow("cpu ram") << QStringList{} << "RAM" << "RAM N/A\n" << 0;
-        QTest::newRow("stuck emergency") << QStringList{"--sim-stuck-input", "emergency"} << "TRIG" << "TRIG FAIL FAIL :04\n" << 1;
+        // Without an operator at a terminal nobody can judge them, --yes or not.
+        QTest::newRow("trig without a terminal") << QStringList{"--sim-stuck-input", "emergency"} << "TRIG"
+                                                 << "TRIG N/A (needs an operator)\n" << 1;
+        QTest::newRow("led with --yes") << QStringList{"--yes"} << "LED" << "LED N/A (needs an operator)\n" << 1;
         QTest::newRow("no unit") << QStringList{"--sim-absent"} << "STORE" << "STORE FAIL No USB\n" << 1;
     }
     void singleTests()
@@ -73,6 +78,51 @@ private Q_SLOTS:
         QVERIFY(r.finished);
         QTEST(r.out, "out");
         QTEST(r.exitCode, "exitCode");
+    }
+
+    // Test ALL without a terminal says what it left out.
+    void testAllWithoutOperator()
+    {
+        const CliResult r = RunCli(Base({"--sim-serial", "35012345"}) << "--yes" << "test" << "all");
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(r.err.contains("LED and TRIG left out"), qPrintable(r.err));
+        QVERIFY(!r.out.contains("LED"));
+    }
+
+    // At a terminal the operator answers the LED questions and presses the
+    // trigger buttons; the answers decide, nothing else.
+    void operatorAtATerminal_data()
+    {
+        QTest::addColumn<QString>("test");
+        QTest::addColumn<QByteArray>("typed");
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("LED seen") << "LED" << QByteArray("y\ny\n") << "LED PASS" << 0;
+        QTest::newRow("red LED not seen") << "LED" << QByteArray("y\nn\n") << "LED FAIL" << 1;
+        QTest::newRow("no answers") << "LED" << QByteArray() << "LED FAIL" << 1;
+        // Nobody presses a button within the time: the door reads idle.
+        QTest::newRow("TRIG nobody presses") << "TRIG" << QByteArray() << "TRIG FAIL" << 1;
+    }
+    void operatorAtATerminal()
+    {
+        QFETCH(QString, test);
+        QFETCH(QByteArray, typed);
+        QFETCH(QString, result);
+        if (QStandardPaths::findExecutable("script").isEmpty())
+            QSKIP("no script(1) to give the command line a terminal");
+        // script(1) runs the command on a terminal of its own and passes our input to it.
+        QStringList args = Base() << "test" << test;
+        for (QString &a : args)
+            a = "'" + a + "'";
+        QProcess p;
+        p.start("script", {"-qec", "'" + CliPath() + "' " + args.join(' '), "/dev/null"});
+        QVERIFY(p.waitForStarted());
+        p.write(typed);
+        p.closeWriteChannel();
+        QVERIFY(p.waitForFinished(90000));
+        const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
+        QVERIFY2(out.contains(result), qPrintable(out));
+        QTEST(p.exitCode(), "exitCode");
     }
 
     void unknownTestName()
@@ -127,8 +177,13 @@ private Q_SLOTS:
         r = RunCli(Base(sim) << "send" << "C:35");
         QVERIFY2(r.out.startsWith("T1 "), qPrintable(r.out));
 
-        // The same unit again: it keeps the number it has.
+        // The same unit again: without --yes nothing is done to it.
         r = RunCli(Base(sim) << "commission" << "--serial" << "31000001" << files);
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains("already has serial number 31000000"), qPrintable(r.err));
+        QVERIFY2(r.out.endsWith("serial-number - none\n") && !r.out.contains("PASS"), qPrintable(r.out));
+        // With --yes it keeps the number it has.
+        r = RunCli(Base(sim) << "--yes" << "commission" << "--serial" << "31000001" << files);
         QVERIFY(r.out.contains("\nserial PASS 31000000\n"));
         QVERIFY(r.out.endsWith("serial-number 31000000 kept\n"));
         r = RunCli(Base(sim) << "send" << "C:22");
@@ -137,12 +192,15 @@ private Q_SLOTS:
 
     void commissionFailureIsReported()
     {
-        // A camera that does not answer fails "Test ALL"; every other step still runs.
+        // A camera that does not answer fails "Test ALL"; the run ends there,
+        // and the unit's pictures are not erased.
         const QString report = m_dir.filePath("failed.json");
         const CliResult r = RunCli(Base({"--sim-new-unit", "--sim-bad-part", "cam"}) << "commission" << "--serial" << "31000500"
                                    << "--firmware" << "ZK4500_2_19.bin" << "--config" << "taxi.ZK4" << "--report" << report);
         QCOMPARE(r.exitCode, 1);
-        QVERIFY2(r.out.contains("\ntest-all FAIL failed: CAM Test\nformat PASS\n"), qPrintable(r.out));
+        QVERIFY2(r.out.contains("\ntest-all FAIL failed: CAM Test\nserial-number"), qPrintable(r.out));
+        QVERIFY(!r.out.contains("format"));
+        QVERIFY2(r.err.contains("stopped at step 6 (test-all)"), qPrintable(r.err));
         QVERIFY(r.out.endsWith("serial-number 31000500 given\n"));
         QCOMPARE(ReadJson(report).value("passed").toBool(true), false);
     }

@@ -50,21 +50,74 @@ class TestCommissioning : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void stepsRunInOrderWhateverTheyGive()
+    // A failed step ends the run: no later step runs, and the verdict
+    // names the step. A run that passes every step says so.
+    void failedStepEndsTheRun_data()
     {
+        QTest::addColumn<QString>("failing");
+        QTest::addColumn<int>("ran");
+        QTest::newRow("clock") << "clock" << 1;
+        QTest::newRow("serial") << "serial" << 2;
+        QTest::newRow("config-read: nothing is written") << "config-read" << 4;
+        QTest::newRow("test-all: nothing erased") << "test-all" << 6;
+        QTest::newRow("none") << "" << 7;
+    }
+    void failedStepEndsTheRun()
+    {
+        QFETCH(QString, failing);
+        QFETCH(int, ran);
         RecordingSteps steps;
-        steps.failing = {"serial", "config-read"};
-        Commissioning c(steps);
+        if (!failing.isEmpty())
+            steps.failing = {failing};
+        ScriptedPrompt prompt;
+        Commissioning c(steps, prompt);
         QSignalSpy finished(&c, &Commissioning::StepFinished);
+        QSignalSpy verdict(&c, &Commissioning::Finished);
         const auto results = c.CmdCommision_Click();
-        QCOMPARE(steps.calls, Commissioning::StepNames());
-        QCOMPARE(finished.count(), 7);
-        QCOMPARE(results.size(), 7);
-        QVERIFY(!results.at(1).outcome.ok);
-        QVERIFY(results.at(2).outcome.ok);
-        QVERIFY(!Commissioning::AllPassed(results));
-        steps.failing.clear();
-        QVERIFY(Commissioning::AllPassed(c.CmdCommision_Click()));
+        QCOMPARE(steps.calls, Commissioning::StepNames().mid(0, ran));
+        QCOMPARE(finished.count(), ran);
+        QCOMPARE(results.size(), ran);
+        QCOMPARE(Commissioning::AllPassed(results), failing.isEmpty());
+        QCOMPARE(verdict.count(), 1);
+        QCOMPARE(verdict.first().at(0).toBool(), failing.isEmpty());
+        if (!failing.isEmpty())
+            QVERIFY(verdict.first().at(1).toString().contains(QStringLiteral("step %1 (%2)").arg(ran).arg(failing)));
+        QVERIFY(prompt.messages.isEmpty());
+    }
+
+    // A unit that has a serial number or holds pictures is commissioned
+    // only after one question, before the first step.
+    void unitThatIsNotNewAsksFirst_data()
+    {
+        QTest::addColumn<QStringList>("sim");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("serial number, No") << QStringList{"--sim-pictures", "0"} << false << "already has serial number 35012345";
+        QTest::newRow("pictures, No") << QStringList{"--sim-new-unit", "--sim-pictures", "3"} << false << "holds 3 pictures";
+        QTest::newRow("both, Yes") << QStringList{} << true << "and holds 24 pictures";
+    }
+    void unitThatIsNotNewAsksFirst()
+    {
+        QFETCH(QStringList, sim);
+        QFETCH(bool, answer);
+        QFETCH(QString, said);
+        FactoryBench b(sim);
+        QStringList calls;
+        BindStandIns(b.core.steps, &calls);
+        BindPictureCheck(b.core.steps, *b.harness.session);
+        b.bench.answers = {answer};
+        const auto results = b.core.commissioning.CmdCommision_Click();
+        QCOMPARE(b.bench.said.size(), 1);
+        QVERIFY2(b.bench.said.first().contains(said), qPrintable(b.bench.said.first()));
+        if (!answer) {
+            QVERIFY(results.isEmpty());
+            QVERIFY(calls.isEmpty());
+            // Only asked: nothing set, given or erased.
+            for (const QString &c : b.Sent())
+                QVERIFY2(c == "C:22" || c == "C:5500", qPrintable(c));
+        } else {
+            QVERIFY(Commissioning::AllPassed(results));
+        }
     }
 
     void twoNewUnitsGetConsecutiveNumbers()
@@ -83,12 +136,51 @@ private Q_SLOTS:
 
         // The next unit on the bench, also without a serial number.
         b.harness.unit().Module<SimIdentity>()->serial.clear();
-        b.serial.ShowSerial(QString());
+        b.harness.session->Command("C:22");
         results = b.core.commissioning.CmdCommision_Click();
         QVERIFY(Commissioning::AllPassed(results));
         QCOMPARE(b.core.steps.serialNumber(), QString("31000001"));
         QCOMPARE(b.harness.unit().Module<SimIdentity>()->serial, QString("31000001"));
         QCOMPARE(b.core.serial.TxtSerialEntry.text(), QString("31000002"));
+    }
+
+    // Serial numbers keep their eight digits: leading zeros stay, and
+    // 99999999 is the last one.
+    void nextSerial_data()
+    {
+        QTest::addColumn<QString>("serial");
+        QTest::addColumn<QString>("next");
+        QTest::newRow("leading zeros") << "00000009" << "00000010";
+        QTest::newRow("ordinary") << "31000000" << "31000001";
+        QTest::newRow("before the last") << "99999998" << "99999999";
+        QTest::newRow("the last") << "99999999" << "";
+        QTest::newRow("no serial number") << "9999999" << "";
+    }
+    void nextSerial()
+    {
+        QFETCH(QString, serial);
+        QTEST(SerialProgrammer::NextSerial(serial), "next");
+    }
+    void theLastSerialNumberIsNotRepeated()
+    {
+        FactoryBench b({"--sim-new-unit"});
+        b.core.serial.TxtSerialEntry.setText("99999999");
+        QCOMPARE(b.core.serial.ProgramSerial().result, SerialProgrammer::Programmed);
+        QCOMPARE(b.harness.unit().Module<SimIdentity>()->serial, QString("99999999"));
+        QVERIFY(b.core.serial.TxtSerialEntry.text().isEmpty());
+        QCOMPARE(b.bench.said.size(), 1);
+        // The next new unit is not given the same number again.
+        b.harness.unit().Module<SimIdentity>()->serial.clear();
+        b.harness.session->Command("C:22");
+        QCOMPARE(b.core.serial.ProgramSerial().result, SerialProgrammer::InvalidEntry);
+        QVERIFY(b.harness.unit().Module<SimIdentity>()->serial.isEmpty());
+    }
+    void leadingZerosKept()
+    {
+        FactoryBench b({"--sim-new-unit"});
+        b.core.serial.TxtSerialEntry.setText("00000009");
+        QCOMPARE(b.core.serial.ProgramSerial().result, SerialProgrammer::Programmed);
+        QCOMPARE(b.core.serial.TxtSerialEntry.text(), QString("00000010"));
     }
 
     void unitWithSerialKeepsIt()
@@ -145,22 +237,21 @@ private Q_SLOTS:
         QStringList calls;
         BindStandIns(b.core.steps, &calls);
         const auto results = b.core.commissioning.CmdCommision_Click();
-        QCOMPARE(results.size(), 7);
+        // The clock cannot be set: nothing after it is tried.
+        QCOMPARE(results.size(), 1);
         QVERIFY(!results.at(0).outcome.ok);   // clock
-        QVERIFY(!results.at(1).outcome.ok);   // serial
-        QVERIFY(!results.at(5).outcome.ok);   // test-all
-        QCOMPARE(calls.size(), 4);
+        QVERIFY(calls.isEmpty());
         QCOMPARE(b.core.serial.TxtSerialEntry.text(), QString("31000000"));
     }
 
     void unboundStepsFail()
     {
         FactoryBench b;
+        b.bench.answers = {true};
         const auto results = b.core.commissioning.CmdCommision_Click();
-        for (int i : {2, 3, 4, 6}) {
-            QVERIFY(!results.at(i).outcome.ok);
-            QVERIFY(!results.at(i).outcome.detail.isEmpty());
-        }
+        QCOMPARE(results.size(), 3);
+        QVERIFY(!results.at(2).outcome.ok);
+        QCOMPARE(results.at(2).outcome.detail, QString("not available in this build"));
         QVERIFY(results.at(0).outcome.ok);
     }
 

@@ -1,10 +1,10 @@
 #include "tests/factory/FactoryBench.h"
 #include "info/UnitInfo.h"
-#include "factory/InfoSerialFields.h"
 #include "factory/VoltageReading.h"
 
 #include <QLocale>
 #include <QTest>
+#include <QTimer>
 
 using V = TestIndicator::Verdict;
 Q_DECLARE_METATYPE(TestIndicator::Verdict)
@@ -55,7 +55,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, volts);
         FactoryBench b({"--sim-volts", volts});
-        b.serial.ShowSerial("35012345");
+        b.KnowSerial("35012345");
         b.tests().CmdTstPSU_Click();
         QTEST(b.tests().CmdTstPSU.verdict(), "psu");
         QTEST(b.tests().txtCamVolts.text(), "camText");
@@ -70,7 +70,7 @@ private Q_SLOTS:
     void board24MeasuresNothing()
     {
         FactoryBench b({"--sim-volts", "20.00,1.00"});
-        b.serial.ShowSerial("24000123");
+        b.KnowSerial("24000123");
         b.tests().TxtDEBUG.setText("earlier failure");
         b.tests().CmdTstPSU.SetColour(TestColours::Pass());
         b.tests().CmdTstPSU_Click();
@@ -93,7 +93,7 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, sim);
         FactoryBench b(sim);
-        b.serial.ShowSerial("35012345");
+        b.KnowSerial("35012345");
         b.tests().CmdTstPSU_Click();
         QCOMPARE(b.tests().CmdTstPSU.verdict(), V::Failed);
         QFETCH(QString, reply);
@@ -117,9 +117,11 @@ private Q_SLOTS:
                                              << QStringList{"C:22"};
         QTest::newRow("bad flash") << "35000001" << QStringList{"--sim-bad-part", "rom"} << V::Failed
                                    << QStringList{"C:00"};
-        // A board version left from a failed read is not a board: ask again.
-        QTest::newRow("stale No USB") << "No USB" << QStringList{} << V::Passed << QStringList{"C:22", "C:00"};
-        QTest::newRow("no serial yet") << "" << QStringList{"--sim-new-unit"} << V::Failed << QStringList{"C:22"};
+        // A serial number the unit did not give is asked again.
+        QTest::newRow("earlier read refused") << "" << QStringList{"--sim-fault", "refuse,C:22,1"} << V::Passed
+                                             << QStringList{"C:22", "C:22", "C:00"};
+        // A new unit has no board version yet: the test does not apply.
+        QTest::newRow("no serial yet") << "" << QStringList{"--sim-new-unit"} << V::NotApplicable << QStringList{"C:22"};
     }
     void romByBoard()
     {
@@ -127,7 +129,9 @@ private Q_SLOTS:
         QFETCH(QStringList, sim);
         FactoryBench b(sim);
         if (!serial.isEmpty())
-            b.serial.ShowSerial(serial);
+            b.KnowSerial(serial);
+        else if (sim.contains("refuse,C:22,1"))
+            b.harness.session->Command("C:22");
         b.tests().CmdTstROM_Click();
         QTEST(b.tests().CmdTstROM.verdict(), "verdict");
         QTEST(b.Sent(), "sent");
@@ -135,16 +139,43 @@ private Q_SLOTS:
             QVERIFY(!b.tests().TxtDEBUG.text().isEmpty());
     }
 
-    void romFillsTheInformationTab()
+    // A unit without a serial number: ROM is N/A with its reason, and Test
+    // ALL passes a healthy new unit; every failed test's reason stays.
+    void newUnitPassesTestAll()
     {
-        FactoryBench b({"--sim-serial", "35012345"});
-        UnitInfo info(*b.harness.session);
-        InfoSerialFields fields(info);
-        FactoryTests tests(*b.harness.session, b.bench, fields);
-        tests.CmdTstROM_Click();
-        QCOMPARE(info.TxtSerNO, QString("35012345"));
-        QCOMPARE(info.TxtPCB_VER, QString("35"));
-        QCOMPARE(tests.CmdTstROM.verdict(), V::Passed);
+        FactoryBench b({"--sim-new-unit"});
+        b.tests().CmdTstALL_Click();
+        QCOMPARE(b.tests().CmdTstROM.verdict(), V::NotApplicable);
+        QCOMPARE(b.tests().CmdTstROM.detail(), Txt(336));
+        for (TestIndicator *button : b.tests().TestAllButtons())
+            QVERIFY2(button->verdict() != V::Failed, qPrintable(button->caption()));
+        QVERIFY(b.core.steps.TestAll().ok);
+        QVERIFY(b.tests().TxtDEBUG.text().contains(Txt(336)));
+    }
+    void testAllKeepsEveryReason()
+    {
+        FactoryBench b({"--sim-bad-part", "adc,cam", "--sim-volts", "13.5,3.3"});
+        b.tests().CmdTstALL_Click();
+        const QString debug = b.tests().TxtDEBUG.text();
+        for (const char *reason : {"ADC Test: FAIL :03", "CAM Test: 0000", "PSU Test: "})
+            QVERIFY2(debug.contains(QLatin1String(reason)), qPrintable(debug));
+        QVERIFY(!debug.contains("BAT Test"));
+    }
+
+    // Each test is an operation of the session: a test clicked while
+    // another operation runs waits its turn instead of cutting in.
+    void testWaitsForTheRunningOperation()
+    {
+        FactoryBench b({"--sim-latency", "30"});
+        bool clicked = false;
+        b.harness.session->Run("Other", [&] {
+            b.harness.session->Command("C:21");
+            QTimer::singleShot(0, [&] { b.tests().CmdTstADC_Click(); clicked = true; });
+            b.harness.session->Command("C:21");
+        });
+        QVERIFY(clicked);
+        QCOMPARE(b.tests().CmdTstADC.verdict(), V::Passed);
+        QCOMPARE(b.Sent(), QStringList({"C:21", "C:21", "C:03"}));
     }
 
     void identities_data()
@@ -346,19 +377,22 @@ private Q_SLOTS:
         QVERIFY(b.bench.said.isEmpty());
     }
 
-    void testAllKeepsGoingAndShowsLastFailure_data()
+    // A failing test does not stop the others; afterwards the debug box
+    // holds the reason of every test that failed, not only the last.
+    void testAllKeepsGoingAndShowsEveryFailure_data()
     {
         QTest::addColumn<QString>("bad");
         QTest::addColumn<QString>("debug");
-        QTest::newRow("adc fails, cam passes") << "adc" << "";
-        QTest::newRow("cam fails") << "cam" << "0000";
-        QTest::newRow("adc and cam fail") << "adc,cam" << "0000";
+        QTest::newRow("adc fails, cam passes") << "adc" << "ADC Test: FAIL :03";
+        QTest::newRow("cam fails") << "cam" << "CAM Test: 0000";
+        QTest::newRow("adc and cam fail") << "adc,cam" << "ADC Test: FAIL :03\nCAM Test: 0000";
+        QTest::newRow("none fails") << "" << "";
     }
-    void testAllKeepsGoingAndShowsLastFailure()
+    void testAllKeepsGoingAndShowsEveryFailure()
     {
         QFETCH(QString, bad);
         FactoryBench b({"--sim-bad-part", bad});
-        b.serial.ShowSerial("35012345");
+        b.KnowSerial("35012345");
         b.tests().CmdTstALL_Click();
         QCOMPARE(b.Sent().size(), 7);
         QCOMPARE(b.tests().CmdTstADC.verdict(), bad.contains("adc") ? V::Failed : V::Passed);

@@ -5,6 +5,7 @@
 #include "device/sim/SimIdentity.h"
 #include "firmware/CardProtocol.h"
 #include "firmware/FirmwareUpdate.h"
+#include "resources/StringTable.h"
 #include "tests/support/SimHarness.h"
 
 #include <QFile>
@@ -102,7 +103,8 @@ private Q_SLOTS:
         QCOMPARE(b.update->display().ProgState(), QString("Programming Passed"));
         QCOMPARE(b.update->display().ProgStateColour(), QColor(0, 255, 0));
         QCOMPARE(b.update->display().ProgressMax(), length);
-        QCOMPARE(b.update->display().ProgressValue(), (blocks - 1) * 32);
+        // The whole file is on the card: the bar is full.
+        QCOMPARE(b.update->display().ProgressValue(), length);
         const QStringList sent = b.Commands();
         QCOMPARE(sent.last(), QString("C:532"));
         if (length == 33) {
@@ -173,17 +175,92 @@ private Q_SLOTS:
         QVERIFY(b.h.prompt.messages.isEmpty());
     }
 
-    // A good boot loader copy must not hide a firmware copy that failed.
-    void failedFirmwareCopyIsNotHidden()
+    // A firmware copy that failed or was refused stops the run before the
+    // boot loader: the card never holds a new boot loader beside old firmware.
+    void failedFirmwareCopyStopsBeforeTheBootLoader_data()
     {
+        QTest::addColumn<QStringList>("sim");
         // Block 3 exists only in the firmware copy (4 blocks); the boot loader has one.
-        CardBench b({"--sim-card-bad-block", "3"});
+        QTest::newRow("damaged block") << QStringList{"--sim-card-bad-block", "3"};
+        QTest::newRow("start refused") << QStringList{"--sim-fault", "refuse,C:5301"};
+        QTest::newRow("end refused") << QStringList{"--sim-fault", "refuse,C:532,1"};
+    }
+    void failedFirmwareCopyStopsBeforeTheBootLoader()
+    {
+        QFETCH(QStringList, sim);
+        CardBench b(sim);
         b.Put("QV3_2_20.bin", FirmwareFixture::Image(100, 8));
         b.Put("QV3Boot_2_20.bin", FirmwareFixture::Image(32, 9));
         b.update->TabSelected();
+        b.h.unit().ClearReceived();
         QCOMPARE(b.update->LoadSelected(), FirmwareUpdate::LoadResult::Failed);
         QVERIFY(!b.card().cardHasFirmware);
-        QCOMPARE(b.card().cardBoot.size(), 32);
+        QVERIFY(b.card().cardBoot.isEmpty());
+        QVERIFY(!b.Commands().join(' ').contains("C:5302"));
+        QCOMPARE(b.update->display().ProgState(), QString("Programming failed"));
+    }
+
+    // An empty firmware or boot loader file is refused before any command.
+    void emptyFilesRefused_data()
+    {
+        QTest::addColumn<QByteArray>("firmware");
+        QTest::addColumn<QByteArray>("boot");
+        QTest::newRow("empty firmware") << QByteArray() << FirmwareFixture::Image(300, 9);
+        QTest::newRow("empty boot loader") << FirmwareFixture::Image(300, 8) << QByteArray();
+    }
+    void emptyFilesRefused()
+    {
+        QFETCH(QByteArray, firmware);
+        QFETCH(QByteArray, boot);
+        CardBench b;
+        b.Put("QV3_2_20.bin", firmware);
+        b.Put("QV3Boot_2_20.bin", boot);
+        b.update->TabSelected();
+        b.h.unit().ClearReceived();
+        QCOMPARE(b.update->LoadSelected(), FirmwareUpdate::LoadResult::Failed);
+        QVERIFY(b.Commands().isEmpty());
+        QCOMPARE(b.h.prompt.messages.size(), 1);
+        QVERIFY(b.h.prompt.messages.first().contains("empty"));
+        QCOMPARE(b.update->display().ProgState(), QString("Programming failed"));
+        // The Test tab's copy buttons refuse it too.
+        b.h.prompt.messages.clear();
+        b.update->catalogue().SendFilePath = b.h.folder() + (firmware.isEmpty() ? "/QV3_2_20.bin" : "/QV3Boot_2_20.bin");
+        QCOMPARE(firmware.isEmpty() ? b.update->CopyFirmware() : b.update->CopyLoader(), CardUpdate::CopyResult::Empty);
+        QVERIFY(b.Commands().isEmpty());
+    }
+
+    // "Program UNIT form CARD" asks first, and shows a failure with its reason.
+    void programFromCardOutcomes_data()
+    {
+        QTest::addColumn<QStringList>("sim");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QStringList>("sent");
+        QTest::addColumn<QString>("reason");
+        using R = CardUpdate::ProgramResult;
+        QTest::newRow("declined") << QStringList{} << false << int(R::Declined) << QStringList{} << "";
+        QTest::newRow("empty card") << QStringList{} << true << int(R::Refused) << QStringList{"C:58"} << "FAIL :58";
+        QTest::newRow("no answer") << QStringList{"--sim-fault", "no-reply,C:58"} << true << int(R::NoAnswer)
+                                   << QStringList{"C:58"} << "did not answer";
+    }
+    void programFromCardOutcomes()
+    {
+        QFETCH(QStringList, sim);
+        QFETCH(bool, answer);
+        QFETCH(QString, reason);
+        CardBench b(sim);
+        b.h.session->setCommandTimeoutMs(300);
+        b.h.prompt.answers = {answer};
+        b.h.unit().ClearReceived();
+        QTEST(int(b.update->ProgramFromCard()), "result");
+        QTEST(b.Commands(), "sent");
+        QCOMPARE(b.h.prompt.messages.first(), Txt(330));
+        if (reason.isEmpty()) {
+            QCOMPARE(b.h.prompt.messages.size(), 1);
+            return;
+        }
+        QCOMPARE(b.h.prompt.messages.size(), 2);
+        QVERIFY2(b.h.prompt.messages.at(1).contains(reason), qPrintable(b.h.prompt.messages.at(1)));
         QCOMPARE(b.update->display().ProgState(), QString("Programming failed"));
     }
 
@@ -197,7 +274,8 @@ private Q_SLOTS:
         b.update->display().SetText("txtVERQV3", "0301");
         QSignalSpy removed(b.h.session.get(), &UnitSession::UnitRemoved);
         QSignalSpy arriving(b.h.session.get(), &UnitSession::UnitArriving);
-        b.update->ProgramFromCard();
+        b.h.prompt.answers = {true};
+        QCOMPARE(b.update->ProgramFromCard(), CardUpdate::ProgramResult::Started);
         QCOMPARE(b.update->display().ProgState(), QString("Programming WAIT FOR REBOOT"));
         QCOMPARE(b.update->display().ProgStateColour(), QColor(255, 128, 128));
         QCOMPARE(b.update->display().Text("txtVERQV3"), QString());

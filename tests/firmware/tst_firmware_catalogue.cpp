@@ -203,6 +203,36 @@ private Q_SLOTS:
         QCOMPARE(update.catalogue().PathOf("../x.bin"), QString());
         QCOMPARE(update.catalogue().PathOf("ZK4500_1_5.bin"), h.folder() + "/ZK4500_1_5.bin");
     }
+
+    // The list offers the last file the unit can take, never one its
+    // serial number rules out; nothing when there is none.
+    void preselectsWhatTheUnitTakes_data()
+    {
+        QTest::addColumn<QString>("serial");
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("selected");
+        const QStringList three{"ZK4500_2_10.bin", "ZK4500_2_19.bin", "ZK4500_2_30.bin"};
+        QTest::newRow("board 35") << "35012345" << three << "ZK4500_2_19.bin";
+        QTest::newRow("board 36") << "36012345" << three << "ZK4500_2_30.bin";
+        QTest::newRow("board 36, only old files") << "36012345" << QStringList{"ZK4500_2_10.bin"} << "";
+        QTest::newRow("serial not known yet") << "" << three << "ZK4500_2_30.bin";
+    }
+    void preselectsWhatTheUnitTakes()
+    {
+        QFETCH(QString, serial);
+        QFETCH(QStringList, files);
+        SimHarness h(SimModel::ZK4500s, serial.isEmpty() ? QStringList{} : QStringList{"--sim-serial", serial});
+        for (const QString &name : files) {
+            QFile f(h.folder() + "/" + name);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(100, 'x'));
+        }
+        if (!serial.isEmpty())
+            h.session->Command("C:22");
+        FirmwareUpdate update(*h.session);
+        update.TabSelected();
+        QTEST(update.display().SelectedEntry(), "selected");
+    }
 };
 
 QTEST_MAIN(TestFirmwareCatalogue)

@@ -5,6 +5,7 @@
 #include "firmware/FirmwareUpdate.h"
 #include "firmware/FlashProtocol.h"
 #include "info/UnitInfo.h"
+#include "resources/StringTable.h"
 #include "tests/support/SimHarness.h"
 
 #include <QFile>
@@ -104,12 +105,37 @@ private Q_SLOTS:
         QTEST(FlashVerdict(serial, u3, u4, sums), "pass");
     }
 
-    void leadingZeroDoesNotMatch()
+    // The unit reports its sums with four digits, leading zeros included:
+    // the verdict compares values, so small sums and an image of 48 KiB or
+    // less (second block sum 0, reported "0000") pass.
+    void sumsCompareAsValues_data()
     {
+        QTest::addColumn<QString>("serial");
+        QTest::addColumn<int>("low");
+        QTest::addColumn<int>("high");
+        QTest::addColumn<QString>("u3");
+        QTest::addColumn<QString>("u4");
+        QTest::addColumn<bool>("pass");
+        QTest::newRow("48 KiB image, high sum 0") << "36000001" << 0x4D2F << 0 << "4D2F" << "0000" << true;
+        QTest::newRow("small sums with zeros") << "34000500" << 0x0ABC << 0x00F0 << "0ABC" << "00F0" << true;
+        QTest::newRow("old unit small whole sum") << "30000000" << 0x0ABC << 0 << "0ABC" << "" << true;
+        QTest::newRow("wrong value") << "36000001" << 0x0ABC << 0 << "0ABD" << "0000" << false;
+        QTest::newRow("not hexadecimal") << "36000001" << 0x0ABC << 0 << "0ABC" << "00-0" << false;
+        QTest::newRow("refusal text") << "36000001" << 0 << 0 << "L :1" << "0000" << false;
+    }
+    void sumsCompareAsValues()
+    {
+        QFETCH(QString, serial);
+        QFETCH(int, low);
+        QFETCH(int, high);
         FirmwareSums sums;
-        sums.WordSum = 0x0ABC;
-        QVERIFY(!FlashVerdict("30000000", "0ABC", "", sums));
-        QVERIFY(FlashVerdict("30000000", "ABC", "", sums));
+        // Old units report one sum over the whole image.
+        sums.WordSum = static_cast<quint16>(low);
+        sums.LowSum = static_cast<quint16>(low);
+        sums.HighSum = static_cast<quint16>(high);
+        QFETCH(QString, u3);
+        QFETCH(QString, u4);
+        QTEST(FlashVerdict(serial, u3, u4, sums), "pass");
     }
 
     void progress_data()
@@ -194,24 +220,71 @@ private Q_SLOTS:
         QCOMPARE(b.update->LoadSelected(), FirmwareUpdate::LoadResult::Complete);
     }
 
-    // The unit's sums come zero-padded; a sum below 0x1000 is shown without
-    // the zero, and the two texts do not match.
-    void shortSumFailsQuietly()
+    // The unit's sums come zero-padded: a sum below 0x1000, and the second
+    // block's sum 0 of an image of 48 KiB or less, still match the file's.
+    void smallSumsPass_data()
     {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("smallLow");
+        QTest::newRow("low sum below 0x1000") << 60000 << true;
+        QTest::newRow("48 KiB, second block empty") << 49152 << false;
+        QTest::newRow("just under 48 KiB") << 49000 << false;
+        QTest::newRow("under 48 KiB") << 30000 << false;
+    }
+    void smallSumsPass()
+    {
+        QFETCH(int, length);
+        QFETCH(bool, smallLow);
         QByteArray image;
         FirmwareSums sums;
-        for (quint32 seed = 1; sums.LowSum >= 0x1000 || sums.HighSum < 0x1000 || image.isEmpty(); ++seed) {
-            image = FirmwareFixture::Image(60000, seed);
+        for (quint32 seed = 1; image.isEmpty() || (smallLow && sums.LowSum >= 0x1000); ++seed) {
+            image = FirmwareFixture::Image(length, seed);
             sums = ComputeFirmwareSums(image);
         }
-        FlashBench b("ZK4500_2_10.bin", image);
-        QCOMPARE(b.update->LoadSelected(), FirmwareUpdate::LoadResult::Failed);
-        QCOMPARE(b.update->display().Text("txtUnitCsum3"), QString("%1").arg(sums.LowSum, 4, 16, QChar('0')).toUpper());
-        QCOMPARE(b.update->display().Text("txtUnitCsum4"), HexTail(sums.HighSum));
-        QCOMPARE(b.update->display().ProgState(), QString("Programming failed"));
+        FlashBench b("ZK4500_2_20.bin", image, {"--sim-serial", "36000001"});
+        const FirmwareUpdate::LoadResult result = b.update->LoadSelected();
+        QVERIFY2(result == FirmwareUpdate::LoadResult::Complete,
+                 qPrintable(b.h.prompt.messages.join('|') + " u3=" + b.update->display().Text("txtUnitCsum3") + " u4="
+                            + b.update->display().Text("txtUnitCsum4")));
+        QCOMPARE(b.update->display().ProgState(), QString("Programming complete"));
         QVERIFY(b.h.prompt.messages.isEmpty());
-        // The flash itself took the image.
         QVERIFY(b.h.unit().Module<SimFirmware>()->flash == image);
+        // The bar ends at its end whatever the unit's counts were.
+        QCOMPARE(b.update->display().ProgressValue(), b.update->display().ProgressMax());
+    }
+
+    // An empty file is refused before any command.
+    void emptyFileRefusedBeforeAnyCommand()
+    {
+        FlashBench b("ZK4500_2_10.bin", QByteArray());
+        QCOMPARE(b.update->LoadSelected(), FirmwareUpdate::LoadResult::Failed);
+        QVERIFY(b.Commands().isEmpty());
+        QCOMPARE(b.h.prompt.messages.size(), 1);
+        QVERIFY(b.h.prompt.messages.first().contains("empty"));
+        QCOMPARE(b.update->display().ProgState(), QString("Programming failed"));
+        // Called on its own as well.
+        QVERIFY(!b.update->flash().DownLoadFirmware(b.update->catalogue().SendFilePath));
+        QVERIFY(b.Commands().isEmpty());
+    }
+
+    // A serial number that cannot be read is said to be the reason.
+    void unreadableSerialIsTheReason_data()
+    {
+        QTest::addColumn<QStringList>("sim");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("C:22 refused") << QStringList{"--sim-fault", "refuse,C:22"} << Txt(332);
+        QTest::newRow("new unit") << QStringList{"--sim-new-unit"} << "no serial number yet";
+    }
+    void unreadableSerialIsTheReason()
+    {
+        QFETCH(QStringList, sim);
+        QFETCH(QString, message);
+        FlashBench b("ZK4500_2_10.bin", FirmwareFixture::ImageWithFullSums(2000, 5), sim);
+        QCOMPARE(b.update->LoadSelected(), FirmwareUpdate::LoadResult::Refused);
+        QCOMPARE(b.h.prompt.messages.size(), 1);
+        QVERIFY2(b.h.prompt.messages.first().contains(message), qPrintable(b.h.prompt.messages.first()));
+        QVERIFY(!b.h.prompt.messages.first().contains("V2.20"));
+        QCOMPARE(b.Commands(), QStringList{"C:22"});
     }
 
     void serialRuleStopsBeforeProgramming_data()

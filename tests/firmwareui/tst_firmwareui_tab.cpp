@@ -8,6 +8,7 @@
 #include "firmware/ui/UpdateTab.h"
 #include "info/ui/InfoTab.h"
 #include "resources/FormKit.h"
+#include "resources/StringTable.h"
 #include "factory/TestTabCore.h"
 #include "factory/ui/TestTab.h"
 #include "tests/app/ShellFixture.h"
@@ -177,6 +178,9 @@ private Q_SLOTS:
         UpdateShell s(SimModel::ZK4500s);
         s.Put("ZK4500_2_20.bin", FirmwareFixture::ImageWithFullSums(60000, 3));
         QVERIFY(s.Open());
+        // The list does not offer it to this unit; the operator picks it.
+        QCOMPARE(s.tab()->LstFirmware->currentRow(), -1);
+        s.tab()->LstFirmware->setCurrentRow(0);
         QTest::mouseClick(s.tab()->CmdLoadSel, Qt::LeftButton);
         QCOMPARE(s.f.prompt.messages, QStringList{"For serial number <36000000 please use firmware < V2.20"});
         QVERIFY(s.tab()->txtProgState->text().isEmpty());
@@ -230,13 +234,15 @@ private Q_SLOTS:
         QVERIFY(card.cardFirmware.startsWith(firmware));
         QVERIFY(card.cardBoot.startsWith(boot));
         QCOMPARE(s.text("txtVERQV3SD"), QString("0220"));
-        // The bar was last set to the boot loader's final block.
+        // The boot loader is all on the card: the bar ends full.
         QCOMPARE(s.tab()->ProgressBar->maximum(), boot.size());
-        QCOMPARE(s.tab()->ProgressBar->value(), (boot.size() - 1) / 32 * 32);
+        QCOMPARE(s.tab()->ProgressBar->value(), boot.size());
         QVERIFY(s.f.prompt.messages.isEmpty());
 
-        // Then the unit programs itself from the card.
+        // Then the unit programs itself from the card, once the operator confirmed.
+        s.f.prompt.answers = {true};
         QTest::mouseClick(s.tab()->Command1, Qt::LeftButton);
+        QCOMPARE(s.f.prompt.messages, QStringList{Txt(330)});
         QCOMPARE(s.tab()->txtProgState->text(), QString("Programming WAIT FOR REBOOT"));
         QVERIFY(s.text("txtVERQV3").isEmpty());
         QVERIFY(s.f.Commands().contains("C:58"));

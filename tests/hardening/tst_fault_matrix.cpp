@@ -354,6 +354,8 @@ void TestFaultMatrix::Run(MatrixRig &r)
         r.Click(QStringLiteral("CmdTstALL"));
         break;
     case Op::Commissioning:
+        // The unit holds pictures: the operator confirms once, before the first step.
+        r.prompt.answers = {true};
         m_steps = r.w->testTab->core()->commissioning.CmdCommision_Click();
         break;
     }
@@ -468,8 +470,10 @@ void TestFaultMatrix::CheckNoFalseSuccess(MatrixRig &r)
         break;
     }
     case Op::Commissioning:
+        // The configuration write fails, and the run ends there: the
+        // tests and the erase of a unit whose configuration failed never run.
         QVERIFY(!Commissioning::AllPassed(m_steps));
-        QCOMPARE(m_steps.size(), 7);
+        QCOMPARE(m_steps.size(), 5);
         QVERIFY2(!m_steps.at(4).outcome.ok, qPrintable(m_steps.at(4).outcome.detail));
         break;
     }
@@ -555,6 +559,7 @@ void TestFaultMatrix::CheckSucceeds(MatrixRig &r)
         break;
     case Op::Commissioning: {
         r.w->TabClick(7);
+        r.prompt.answers = {true};
         const auto steps = r.w->testTab->core()->commissioning.CmdCommision_Click();
         QCOMPARE(steps.size(), 7);
         for (int i : {0, 2, 3, 4, 5, 6})

@@ -1,4 +1,5 @@
 #include "app/MainWindow.h"
+#include "app/StatusLine.h"
 #include "device/DebugLog.h"
 #include "device/DeviceLink.h"
 #include "device/sim/SimBackend.h"
@@ -104,8 +105,14 @@ private Q_SLOTS:
         QVERIFY(s.control<QPushButton>("CmdTstStore")->text().startsWith("STORE "));
         QVERIFY(!s.control<QLineEdit>("txtCamVolts")->text().isEmpty());
         QVERIFY(!s.control<QLineEdit>("txtBatVolts")->text().isEmpty());
-        // CAM runs last: only its failure is still in the debug box.
-        QCOMPARE(s.debugText().isEmpty(), failing != "CmdTstCAM");
+        // The debug box keeps the failing test's reason, whichever ran last.
+        if (failing.isEmpty()) {
+            QVERIFY(s.debugText().isEmpty());
+        } else {
+            const QString caption = s.control<QPushButton>(failing)->text();
+            QVERIFY2(s.debugText().startsWith(caption + ": "), qPrintable(s.debugText()));
+            QCOMPARE(s.debugText().count('\n'), 0);
+        }
     }
 
     void singleTestShowsTheFailingReply()
@@ -218,14 +225,31 @@ private Q_SLOTS:
         QTest::keyClicks(box, "31000042");
         QCOMPARE(s.tab()->core()->serial.TxtSerialEntry.text(), QString("31000042"));
 
+        // A unit with a number (or pictures) is commissioned only after one question.
+        s.f.prompt.messages.clear();
+        s.f.prompt.answers = {true};
+        // While it runs, nothing else on the tab can be started.
+        QList<bool> enabledDuring;
+        connect(&s.tab()->core()->commissioning, &Commissioning::StepStarted, this, [&] {
+            enabledDuring << (s.control<QPushButton>("CmdTstADC")->isEnabled() || s.control<QPushButton>("CmdCommision")->isEnabled()
+                              || s.control<QLineEdit>("TxtSerialEntry")->isEnabled());
+        });
         s.Click("CmdCommision");
+        QCOMPARE(enabledDuring, QList<bool>({false, false, false}));
         QCOMPARE(s.f.unit().Module<SimIdentity>()->serial, serial);
         QCOMPARE(box->text(), entry);
-        // Every step reports in the debug window, also the ones that could not run.
-        QCOMPARE(s.f.w->debug().text().count("Commissioning step"), 7);
-        // The firmware and configuration steps are those of their tabs, where nothing is chosen.
+        const bool asked = serial != QLatin1String("31000042");
+        QCOMPARE(s.f.prompt.messages.size(), asked ? 1 : 0);
+        if (asked)
+            QVERIFY(s.f.prompt.messages.first().contains("already has serial number 35012345"));
+        // The firmware step is the Update tab's, where nothing is chosen: the
+        // run stops there, and says so on the tab and the status line.
+        QCOMPARE(s.f.w->debug().text().count("Commissioning step"), 3);
         QVERIFY(s.f.w->debug().text().contains("(firmware): FAILED - no firmware file selected"));
-        QVERIFY(s.f.w->debug().text().contains("(config-read): FAILED - no configuration file selected"));
+        QVERIFY(!s.f.w->debug().text().contains("(config-read)"));
+        QVERIFY2(s.f.w->statusLine->Message().contains("stopped at step 3 (firmware)"), qPrintable(s.f.w->statusLine->Message()));
+        QVERIFY(s.debugText().contains("step 2 (serial): done"));
+        QVERIFY(s.control<QPushButton>("CmdCommision")->isEnabled());
     }
 
     void settingDeleteEmptiesTheStore()
