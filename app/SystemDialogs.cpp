@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPrintDialog>
 
 bool SystemDialogs::Exec(QPrinter &printer)
@@ -14,7 +15,10 @@ bool SystemDialogs::Exec(QPrinter &printer)
 
 QString SystemDialogs::ChooseFolder(const QString &title)
 {
-    if (folderAnswer)
+    if (folderAnswer) {
+        folderAnswer->StartFolder = StartFolder;
         return folderAnswer->ChooseFolder(title);
-    return QFileDialog::getExistingDirectory(m_owner, title, QDir::rootPath());
+    }
+    const bool known = !StartFolder.isEmpty() && QFileInfo(StartFolder).isDir();
+    return QFileDialog::getExistingDirectory(m_owner, title, known ? StartFolder : QDir::rootPath());
 }
