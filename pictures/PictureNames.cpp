@@ -21,8 +21,10 @@ QString PictureNames::SafeNameText(const QString &text)
 {
     QString safe = text;
     for (int i = 0; i < safe.size(); ++i) {
-        // A dot right after a dot: no ".." ever reaches the file system.
-        if (Refused(safe.at(i)) || (i > 0 && safe.at(i) == QLatin1Char('.') && safe.at(i - 1) == QLatin1Char('.')))
+        // A dot right after a dot: no ".." ever reaches the file system. A
+        // dot first would hide the picture from the file lists.
+        const bool dot = safe.at(i) == QLatin1Char('.');
+        if (Refused(safe.at(i)) || (dot && (i == 0 || safe.at(i - 1) == QLatin1Char('.'))))
             safe[i] = QLatin1Char('_');
     }
     return safe;

@@ -9,7 +9,8 @@ namespace PictureNames {
 
 // The unit's serial number, taxi number and user text come from the unit;
 // characters that could take a name out of its folder or that file systems
-// refuse are replaced one for one, so every field keeps its position.
+// refuse are replaced one for one, so every field keeps its position; no
+// name begins with a dot, which would hide it from the Disk tab.
 QString SafeNameText(const QString &text);
 
 // Program folder + "/SNo" + serial number.
