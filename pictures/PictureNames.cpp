@@ -21,10 +21,8 @@ QString PictureNames::SafeNameText(const QString &text)
 {
     QString safe = text;
     for (int i = 0; i < safe.size(); ++i) {
-        // A dot right after a dot: no ".." ever reaches the file system. A
-        // dot first would hide the picture from the file lists.
-        const bool dot = safe.at(i) == QLatin1Char('.');
-        if (Refused(safe.at(i)) || (dot && (i == 0 || safe.at(i - 1) == QLatin1Char('.'))))
+        // A dot right after a dot: no ".." ever reaches the file system.
+        if (Refused(safe.at(i)) || (i > 0 && safe.at(i) == QLatin1Char('.') && safe.at(i - 1) == QLatin1Char('.')))
             safe[i] = QLatin1Char('_');
     }
     return safe;
@@ -40,7 +38,11 @@ QString PictureNames::PictureFileName(const QString &serialNumber, const QString
 {
     const QString name = serialNumber + QLatin1Char(' ') + request + QLatin1Char(' ') + Fixed(taxiNumber, 20)
         + QLatin1Char(' ') + Fixed(userString, 20) + QStringLiteral("CH");
-    return SafeNameText(name) + QStringLiteral(".jpg");
+    QString safe = SafeNameText(name);
+    // A name beginning with a dot would be hidden from the Disk tab's list.
+    if (safe.startsWith(QLatin1Char('.')))
+        safe[0] = QLatin1Char('_');
+    return safe + QStringLiteral(".jpg");
 }
 
 QString PictureNames::N8(const QString &request)

@@ -9,14 +9,14 @@ namespace PictureNames {
 
 // The unit's serial number, taxi number and user text come from the unit;
 // characters that could take a name out of its folder or that file systems
-// refuse are replaced one for one, so every field keeps its position; no
-// name begins with a dot, which would hide it from the Disk tab.
+// refuse are replaced one for one, so every field keeps its position.
 QString SafeNameText(const QString &text);
 
 // Program folder + "/SNo" + serial number.
 QString PictureFolder(const QString &programFolder, const QString &serialNumber);
 
-// Serial + " " + request + " " + taxi number (20) + " " + user text (20) + "CH.jpg".
+// Serial + " " + request + " " + taxi number (20) + " " + user text (20) + "CH.jpg",
+// made safe as above; a dot it would begin with (a hidden file) becomes "_".
 QString PictureFileName(const QString &serialNumber, const QString &request, const QString &taxiNumber,
                         const QString &userString);
 
