@@ -114,10 +114,13 @@ private Q_SLOTS:
         QTest::addColumn<int>("count");
         QTest::addColumn<int>("shortPages");
         QTest::addColumn<bool>("complete");
-        QTest::newRow("qv3 once") << SimModel::QV3 << 70 << 1 << true;
-        QTest::newRow("qv3 always") << SimModel::QV3 << 70 << 4 << false;
-        QTest::newRow("zk once") << SimModel::ZK4500s << 600 << 1 << true;
-        QTest::newRow("zk always") << SimModel::ZK4500s << 600 << 4 << false;
+        QTest::addColumn<int>("latency");
+        QTest::newRow("qv3 once") << SimModel::QV3 << 70 << 1 << true << 0;
+        QTest::newRow("qv3 once, replies after 15 ms") << SimModel::QV3 << 70 << 1 << true << 15;
+        QTest::newRow("zk once, replies after 15 ms") << SimModel::ZK4500s << 600 << 1 << true << 15;
+        QTest::newRow("qv3 always") << SimModel::QV3 << 70 << 4 << false << 0;
+        QTest::newRow("zk once") << SimModel::ZK4500s << 600 << 1 << true << 0;
+        QTest::newRow("zk always") << SimModel::ZK4500s << 600 << 4 << false << 0;
     }
     void shortPageIsRefused()
     {
@@ -125,8 +128,9 @@ private Q_SLOTS:
         QFETCH(int, count);
         QFETCH(int, shortPages);
         QFETCH(bool, complete);
+        QFETCH(int, latency);
         PictureRig rig(model, {"--sim-pictures", QString::number(count), "--sim-short-pages",
-                               QString::number(shortPages)});
+                               QString::number(shortPages), "--sim-latency", QString::number(latency)});
         rig.h.unit().ClearReceived();
         rig.directory.ReadPictureDirectory();
         QCOMPARE(rig.CountSent("C:5500"), qMin(shortPages + 1, 4));

@@ -246,6 +246,8 @@ private Q_SLOTS:
         QFETCH(SimModel, model);
         UnitPagesRig f(model, {1, 2, 6});
         QVERIFY(f.Start());
+        // A ZK4500s that refuses a fetch sends no transfer: wait briefly.
+        f.w->unitTab->fetch().BulkWaitMs = 1000;
         f.w->TabClick(1);
         QVERIFY(!f.w->unitTab->CmdPrint->isEnabled());
         const QImage splash = f.w->unitTab->Image1->pixmap().toImage();
@@ -277,12 +279,22 @@ private Q_SLOTS:
 
     // Rows whose picture could not be fetched stay selected and are named;
     // Copy Sel. again asks for exactly those.
-    void copySelKeepsFailedRows_data() { AddModels(); }
+    void copySelKeepsFailedRows_data()
+    {
+        QTest::addColumn<SimModel>("model");
+        QTest::addColumn<QStringList>("sim");
+        QTest::newRow("ZK4500s") << SimModel::ZK4500s << QStringList();
+        QTest::newRow("QV3") << SimModel::QV3 << QStringList();
+        QTest::newRow("ZK4500s, replies after 15 ms") << SimModel::ZK4500s << QStringList{"--sim-latency", "15"};
+        QTest::newRow("QV3, replies after 15 ms") << SimModel::QV3 << QStringList{"--sim-latency", "15"};
+    }
     void copySelKeepsFailedRows()
     {
         QFETCH(SimModel, model);
-        UnitPagesRig f(model, {1, 2, 6, 2, 8});
+        QFETCH(QStringList, sim);
+        UnitPagesRig f(model, {1, 2, 6, 2, 8}, sim);
         QVERIFY(f.Start());
+        f.w->unitTab->fetch().BulkWaitMs = 1000;
         f.w->TabClick(1);
         const auto keep = f.store().pictures;
         Forget(f, {2, 4});
