@@ -267,7 +267,14 @@ void MainWindow::BecomeActive()
 void MainWindow::BindStatusLine()
 {
     connect(&unitTab->directory(), &PictureDirectory::Problem, statusLine, &StatusLine::ShowMessage);
+    // A read that got every page takes back what an earlier one said.
+    connect(&unitTab->directory(), &PictureDirectory::Finished, statusLine, [this](const QString &status) {
+        if (status.isEmpty() && statusLine->Message() == m_directoryStatus)
+            statusLine->ShowMessage(QString());
+        m_directoryStatus = status;
+    });
     connect(&unitTab->download(), &PictureDownload::StatusChanged, statusLine, &StatusLine::ShowMessage);
+    connect(diskTab, &DiskTab::StatusChanged, statusLine, &StatusLine::ShowMessage);
     connect(&liveTab->view(), &LiveView::StatusChanged, statusLine, &StatusLine::ShowMessage);
     connect(&liveTab->panel(), &VideoRegisterPanel::Notice, statusLine, &StatusLine::ShowMessage);
 }

@@ -153,4 +153,6 @@ private:
     bool m_closePending = false;
     TwipsLayout::Size m_twips;
     QPointer<QWindow> m_lastFocus;
+    // What the last picture directory read told the status line.
+    QString m_directoryStatus;
 };

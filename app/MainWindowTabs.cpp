@@ -16,7 +16,6 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTabWidget>
 
 QList<QWidget *> MainWindow::Pages() const
@@ -39,7 +38,8 @@ void MainWindow::TabClick(int n)
 
     // Live pictures stop when their tab is left (at once, not in turn).
     liveTab->view().LeaveTab();
-    unitTab->CmdPrint->setEnabled(true);
+    // The Unit tab's Print has a page only while a fetched picture is shown.
+    unitTab->CmdPrint->setEnabled(unitTab->PictureShown());
     if (n == 5) {
         SubmitTabRead(5, QStringLiteral("ReadUnitConfig"), [this] {
             Q_EMIT Calling(QStringLiteral("ReadUnitConfig"));
@@ -105,12 +105,11 @@ void MainWindow::SubmitTabRead(int tab, const QString &name, const std::function
 void MainWindow::PointDiskBrowser()
 {
     diskTab->CmdBrPrint->setEnabled(false);
-    const QString serial = m_session->facts().folderName();
-    // The serial number comes from the unit: it names a folder under the
-    // program folder and must not be able to lead out of it.
-    QString folder = m_folder;
-    if (!serial.isEmpty() && serial != QLatin1String("NO USB"))
-        folder = PictureNames::PictureFolder(m_folder, serial);
+    // The folder the unit's pictures are saved in, named as the download
+    // names it (the serial number in its path-safe form); after the unit
+    // has left, the folder its last picture went to.
+    const bool known = !m_session->facts().serialText().isEmpty() || !unitTab->fetch().SavedPath.isEmpty();
+    QString folder = known ? unitTab->fetch().PictureFolder() : m_folder;
     if (!diskTab->SetDirPath(folder)) {
         folder = m_folder;
         diskTab->SetDirPath(folder);

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPrintDialog>
 
 bool SystemDialogs::Exec(QPrinter &printer)
@@ -18,8 +19,11 @@ bool SystemDialogs::Exec(QPrinter &printer)
 
 QString SystemDialogs::ChooseFolder(const QString &title)
 {
-    if (folderAnswer)
+    if (folderAnswer) {
+        folderAnswer->StartFolder = StartFolder;
         return folderAnswer->ChooseFolder(title);
+    }
+    const bool known = !StartFolder.isEmpty() && QFileInfo(StartFolder).isDir();
     EventWait::Nested wait;
-    return QFileDialog::getExistingDirectory(m_owner, title, QDir::rootPath());
+    return QFileDialog::getExistingDirectory(m_owner, title, known ? StartFolder : QDir::rootPath());
 }

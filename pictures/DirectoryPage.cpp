@@ -40,6 +40,11 @@ bool DirectoryPage::ReplyHolds(const QByteArray &reply, int count)
     return count >= 0 && 6 + static_cast<qint64>(PictureEntry::Size) * count <= reply.size();
 }
 
+bool DirectoryPage::BulkHolds(const QByteArray &page, int count)
+{
+    return count >= 0 && 2 + static_cast<qint64>(PictureEntry::Size) * count <= page.size();
+}
+
 QList<PictureEntry> DirectoryPage::ReplyEntries(const QByteArray &reply, int count)
 {
     return Entries(reply, 6, count, false);

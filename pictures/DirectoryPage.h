@@ -21,8 +21,9 @@ int ReplyCount(const QByteArray &reply);
 // Count of a bulk page: 16 bits, high byte first.
 int BulkCount(const QByteArray &page);
 
-// Whether a reply page really holds the count of entries it announces.
+// Whether a page really holds the count of entries it announces.
 bool ReplyHolds(const QByteArray &reply, int count);
+bool BulkHolds(const QByteArray &page, int count);
 
 // The entries of a page; count is clipped to what the bytes hold.
 QList<PictureEntry> ReplyEntries(const QByteArray &reply, int count);

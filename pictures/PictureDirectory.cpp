@@ -6,6 +6,7 @@
 #include "pictures/DirectoryPage.h"
 #include "pictures/PictureDisplay.h"
 #include "pictures/PictureList.h"
+#include "resources/StringTable.h"
 
 PictureDirectory::PictureDirectory(UnitSession &session, UnitInfo &info, PictureList &list, PictureDisplay &display,
                                    QObject *parent)
@@ -22,6 +23,22 @@ void PictureDirectory::Report(const QString &text)
     Status = text;
     m_session.debug().append(text + QStringLiteral("\r\n"));
     Q_EMIT Problem(text);
+}
+
+void PictureDirectory::ReportMissingPage()
+{
+    const int read = m_list.RowCount();
+    Report(read == 0 ? Txt(317) : Txt(318).arg(read));
+}
+
+void PictureDirectory::ReportCorrupt(int pages)
+{
+    Report(Txt(319).arg(pages).arg(m_list.RowCount()));
+}
+
+void PictureDirectory::Finish()
+{
+    Q_EMIT Finished(Status);
 }
 
 void PictureDirectory::ReadPictureDirectory()
@@ -65,9 +82,9 @@ void PictureDirectory::ReadDirectoryByReply()
             const CommandResult answer = m_session.Command(QString::fromLatin1(first ? "C:5500" : "C:5501"));
             first = false;
             if (!answer.answered()) {
-                Report(QStringLiteral("The unit sent no directory page; the list holds %1 pictures.")
-                           .arg(m_list.RowCount()));
+                ReportMissingPage();
                 m_list.SetListReady(true);
+                Finish();
                 return;
             }
             // A page without the unit's acknowledgement is no page, not an
@@ -90,11 +107,13 @@ void PictureDirectory::ReadDirectoryByReply()
         if (!corrupt)
             break;
         if (attempt >= MaxAttempts) {
-            Report(QStringLiteral("The unit's picture directory was corrupt %1 times; reading stopped.").arg(attempt));
+            ReportCorrupt(attempt);
+            Finish();
             return;
         }
     }
     m_list.SetListReady(true);
+    Finish();
 }
 
 void PictureDirectory::ReadDirectoryByBulk()
@@ -116,13 +135,14 @@ void PictureDirectory::ReadDirectoryByBulk()
                                                               FileInEnd::FirstBuffer, PageWaitMs, DirectoryPage::BulkBytes,
                                                               pageFile);
             first = false;
-            if (!page.ok())
-                Report(QStringLiteral("The unit sent no directory page; the list holds %1 pictures.")
-                           .arg(m_list.RowCount()));
+            if (!page.ok()) {
+                ReportMissingPage();
+                break;
+            }
             const int count = DirectoryPage::BulkCount(page.data);
             if (count != DirectoryPage::BulkMax)
                 last = true;
-            if (count > DirectoryPage::BulkMax) {
+            if (count > DirectoryPage::BulkMax || !DirectoryPage::BulkHolds(page.data, count)) {
                 corrupt = true;
                 break;
             }
@@ -132,9 +152,11 @@ void PictureDirectory::ReadDirectoryByBulk()
             break;
         if (attempt >= MaxAttempts) {
             // The rows of this attempt stay; the list stays closed to clicks.
-            Report(QStringLiteral("The unit's picture directory was corrupt %1 times; reading stopped.").arg(attempt));
+            ReportCorrupt(attempt);
+            Finish();
             return;
         }
     }
     m_list.SetListReady(true);
+    Finish();
 }

@@ -32,10 +32,16 @@ public:
 
 Q_SIGNALS:
     void Problem(const QString &text);
+    // A read ended: with how it went wrong, or with an empty text when every
+    // page came.
+    void Finished(const QString &status);
 
 private:
     void StartRead();
     void Report(const QString &text);
+    void ReportMissingPage();
+    void ReportCorrupt(int pages);
+    void Finish();
 
     UnitSession &m_session;
     UnitInfo &m_info;

@@ -68,6 +68,7 @@ void PictureDownload::RunCopy()
     m_list.SetListReady(false);
     SavedCount = 0;
     FailedCount = 0;
+    FailedRows.clear();
     SkippedCount = 0;
     UnrecordedCount = 0;
     if (m_list.RowCount() > 0) {
@@ -83,15 +84,24 @@ void PictureDownload::RunCopy()
             continue;
         m_list.SetSelected(i, false);
         const PictureEntry entry = m_list.Entry(i);
+        bool shown = true;
         if (SkipOnDisk(entry.PictureRequest()))
             ++SkippedCount;
         else if (m_fetch.Fetch(entry.PictureRequest())) {
             ++SavedCount;
             if (m_fetch.HashUnrecorded)
                 ++UnrecordedCount;
-        } else
+        } else {
+            // The row stays selected, so Copy Sel. again tries it again.
+            m_list.SetSelected(i, true);
             ++FailedCount;
-        m_display.ShowPictureData(entry, m_session.facts());
+            FailedRows << entry.FileNumber;
+            shown = false;
+        }
+        if (shown)
+            m_display.ShowPictureData(entry, m_session.facts());
+        else
+            m_display.ClearPictureData();
         ProgressValue = i + 1;
         Q_EMIT ProgressChanged(ProgressValue, ProgressMaximum);
         // A unit that left has nothing more to give.
@@ -112,9 +122,8 @@ void PictureDownload::RunCopy()
         if (UnrecordedCount > 0)
             skipped += QStringLiteral(" The hashes of %1 could not be recorded (see the debug window).")
                            .arg(UnrecordedCount);
-        if (FailedCount > 0)
-            SetStatus(QStringLiteral("%1 pictures saved, %2 could not be fetched (see the debug window).")
-                          .arg(SavedCount).arg(FailedCount) + skipped);
+        if (!FailedRows.isEmpty())
+            SetStatus(Txt(320).arg(SavedCount).arg(FailedRows.size()).arg(FailedRowsText()) + skipped);
         else
             SetStatus(QStringLiteral("%1 pictures saved.").arg(SavedCount) + skipped);
     }
@@ -196,11 +205,25 @@ void PictureDownload::ListClick(int row)
             return;
         if (!SameUnit())
             return;
-        m_fetch.Fetch(entry.PictureRequest());
-        m_display.ShowPictureData(entry, m_session.facts());
+        // A picture that could not be fetched shows nothing of an earlier
+        // one: neither its picture nor, beside this row's data, its page.
+        if (m_fetch.Fetch(entry.PictureRequest()))
+            m_display.ShowPictureData(entry, m_session.facts());
+        else
+            m_display.ClearPictureData();
         m_fetch.PictureBusy = false;
     };
     m_session.Submit(std::move(op));
+}
+
+QString PictureDownload::FailedRowsText() const
+{
+    // A long list is cut; the debug window has every one.
+    constexpr int Named = 10;
+    QString text = FailedRows.mid(0, Named).join(QStringLiteral(", "));
+    if (FailedRows.size() > Named)
+        text += QStringLiteral(" and %1 more").arg(FailedRows.size() - Named);
+    return text;
 }
 
 void PictureDownload::CmdAnimate()

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class UnitSession;
 class PictureDisplay;
@@ -45,6 +46,9 @@ public:
     int SavedCount = 0;
     int FailedCount = 0;
     int SkippedCount = 0;
+    // The file numbers of the rows the last run could not fetch; they stay
+    // selected.
+    QStringList FailedRows;
     // Saved pictures whose hash the manifest could not take.
     int UnrecordedCount = 0;
     // Copy Sel. passes over a row whose picture is on disk with a matching
@@ -65,6 +69,7 @@ private:
     bool SameUnit();
     void SetStatus(const QString &text);
     bool SkipOnDisk(const QString &request);
+    QString FailedRowsText() const;
 
     UnitSession &m_session;
     UnitInfo &m_info;

@@ -38,7 +38,11 @@ QString PictureNames::PictureFileName(const QString &serialNumber, const QString
 {
     const QString name = serialNumber + QLatin1Char(' ') + request + QLatin1Char(' ') + Fixed(taxiNumber, 20)
         + QLatin1Char(' ') + Fixed(userString, 20) + QStringLiteral("CH");
-    return SafeNameText(name) + QStringLiteral(".jpg");
+    QString safe = SafeNameText(name);
+    // A name beginning with a dot would be hidden from the Disk tab's list.
+    if (safe.startsWith(QLatin1Char('.')))
+        safe[0] = QLatin1Char('_');
+    return safe + QStringLiteral(".jpg");
 }
 
 QString PictureNames::N8(const QString &request)

@@ -15,7 +15,8 @@ QString SafeNameText(const QString &text);
 // Program folder + "/SNo" + serial number.
 QString PictureFolder(const QString &programFolder, const QString &serialNumber);
 
-// Serial + " " + request + " " + taxi number (20) + " " + user text (20) + "CH.jpg".
+// Serial + " " + request + " " + taxi number (20) + " " + user text (20) + "CH.jpg",
+// made safe as above; a dot it would begin with (a hidden file) becomes "_".
 QString PictureFileName(const QString &serialNumber, const QString &request, const QString &taxiNumber,
                         const QString &userString);
 

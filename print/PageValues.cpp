@@ -22,6 +22,22 @@ QString PageValues::HashTextOf(const QString &sha256)
     return sha256.isEmpty() ? QString() : QStringLiteral("SHA-256 ") + sha256.left(16);
 }
 
+void PageValues::UnitClockParts(const QString &clock, QString *date, QString *time)
+{
+    // The units send "dd/MM/yy HH:mm:ss": the date is all before the blank,
+    // whatever the length of its year. A text without a blank is cut as a
+    // date of ten characters and a time of eight.
+    const QString text = clock.trimmed();
+    const int blank = text.indexOf(QLatin1Char(' '));
+    if (blank < 0) {
+        *date = text.left(10);
+        *time = text.right(8);
+        return;
+    }
+    *date = text.left(blank);
+    *time = text.mid(text.lastIndexOf(QLatin1Char(' ')) + 1);
+}
+
 PageValues PageValues::FromDisk(const QString &fileName, const QImage &picture, const QDateTime &now)
 {
     const DiskPictureName name(fileName);
@@ -50,8 +66,7 @@ PageValues PageValues::FromUnit(const UnitPageSource &unit, const QDateTime &now
     v.FileNumber = unit.TxtCopyName;
     v.SerialNumber = unit.TxtSerNO;
     v.TriggerText = unit.TxtCopyTrigType;
-    v.UnitDate = unit.TxtTimeDate.left(10);
-    v.UnitTime = unit.TxtTimeDate.right(8);
+    UnitClockParts(unit.TxtTimeDate, &v.UnitDate, &v.UnitTime);
     v.PcDate = PcDateText(now);
     v.PcTime = PcTimeText(now);
     v.TaxiNumber = unit.TxtTAXI_NO;

@@ -50,6 +50,8 @@ struct PageValues
     static QString PcDateText(const QDateTime &now);
     static QString PcTimeText(const QDateTime &now);
     static QString HashTextOf(const QString &sha256);
+    // The unit's clock as it sent it, split into its date and its time.
+    static void UnitClockParts(const QString &clock, QString *date, QString *time);
 
     // Text printed in the unit clock rows of a page from disk.
     static constexpr const char *NoUnitClock = "- - - - - - - -";

@@ -58,6 +58,7 @@ void SimPictures::Generate(const SimOptions &o)
     const int low = qMax(0, range.value(0).toInt());
     const int high = qMax(low, range.size() > 1 ? range.value(1).toInt() : low);
     corruptPages = o.value(QStringLiteral("corrupt-pages"), QStringLiteral("0")).toInt();
+    shortPages = o.value(QStringLiteral("short-pages"), QStringLiteral("0")).toInt();
     removeInPicture = o.value(QStringLiteral("remove-in-picture"), QStringLiteral("0")).toInt();
 
     std::mt19937 random(m_seed ^ 0x5049u);
@@ -119,9 +120,16 @@ void SimPictures::SendPage(SimUnit &unit, SimResponder &out)
     const int count = qBound(0, static_cast<int>(pictures.size()) - first, max);
     ++m_page;
     int told = count;
+    int carried = count;
     if (corruptPages > 0) {
         --corruptPages;
         told = max + 1 + static_cast<int>(unit.Random()() % (bulk ? 1000 : 43));
+    } else if (shortPages > 0 && m_page > 1) {
+        // A page cut short, after a whole first one: the count is right,
+        // most of its entries are missing.
+        --shortPages;
+        told = qMax(count, 5);
+        carried = count / 3;
     }
     QByteArray page;
     if (bulk) {
@@ -130,7 +138,7 @@ void SimPictures::SendPage(SimUnit &unit, SimResponder &out)
     } else {
         page = QByteArray::number(told).rightJustified(2, '0');
     }
-    for (int i = first; i < first + count; ++i)
+    for (int i = first; i < first + carried; ++i)
         page += Entry(pictures[static_cast<size_t>(i)], bulk);
     if (bulk) {
         out.FileIn(page);

@@ -17,7 +17,8 @@ class SimResponder;
 //
 // Options: --sim-pictures N, --sim-picture-size MIN[:MAX],
 // --sim-corrupt-pages N (the next N pages carry a count above the page's
-// maximum), --sim-remove-in-picture K (the unit leaves in the middle of
+// maximum), --sim-short-pages N (the next N pages after the first of a read
+// announce more entries than they carry), --sim-remove-in-picture K (the unit leaves in the middle of
 // sending the K-th picture asked for).
 class SimPictures : public SimModule
 {
@@ -40,6 +41,7 @@ public:
     // The store; tests set it up as they need.
     std::vector<Picture> pictures;
     int corruptPages = 0;
+    int shortPages = 0;
     int removeInPicture = 0;
 
     // The JPEG bytes of a stored picture, made again on every call.

@@ -38,6 +38,14 @@ void CopySelection::Fill(const QString &folder)
     emit changed();
 }
 
+bool CopySelection::Refresh(const QString &folder)
+{
+    if (folder == m_folder && PictureFiles(folder) == comStart)
+        return false;
+    Fill(folder);
+    return true;
+}
+
 void CopySelection::ChooseStart(int position)
 {
     if (position < 0 || position >= comStart.size())
@@ -84,7 +92,7 @@ void CopySelection::SelectDir()
 void CopySelection::SetTargetDir(const QString &text)
 {
     txtTargetDir = text;
-    emit changed();
+    UpdateCopyCount();
 }
 
 CopyOutcome CopySelection::CopyFiles()
@@ -104,5 +112,7 @@ CopyOutcome CopySelection::CopyFiles()
                              .arg(QDir::toNativeSeparators(txtTargetDir)));
         return outcome;
     }
-    return FolderCopy::CopyFiles(m_folder, comStart.mid(m_start, m_end - m_start + 1), txtTargetDir, m_prompt, Audit);
+    outcome = FolderCopy::CopyFiles(m_folder, comStart.mid(m_start, m_end - m_start + 1), txtTargetDir, m_prompt, Audit);
+    emit copied(outcome.Summary());
+    return outcome;
 }

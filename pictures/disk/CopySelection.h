@@ -24,6 +24,11 @@ public:
     // Each time the dialog becomes the active window, from the Disk tab's
     // folder: lists rebuilt, range, count and destination cleared.
     void Fill(const QString &folder);
+    // The operator comes back to the dialog: the lists are filled again only
+    // when the folder or its pictures changed meanwhile, so a range chosen
+    // before a trip to the folder chooser or the main window stays.
+    // True when they were.
+    bool Refresh(const QString &folder);
 
     // An entry chosen in comStartFilename / comStartTimeDate, or in
     // comEndFilename / comEndTimeDate.
@@ -35,7 +40,8 @@ public:
     void UpdateCopyCount();
     // Command1 ("Select Dir").
     void SelectDir();
-    // The destination typed into txtTargetDir.
+    // The destination typed into txtTargetDir; with a range it enables
+    // cmdCopyFiles as Select Dir does.
     void SetTargetDir(const QString &text);
     // cmdCopyFiles ("Copy Files"). Refuses, saying why, without a full range
     // or without a destination folder.
@@ -58,6 +64,8 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // A copy run ended; the text says how many pictures were copied.
+    void copied(const QString &summary);
 
 private:
     Prompt &m_prompt;

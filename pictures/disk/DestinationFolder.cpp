@@ -21,5 +21,8 @@ std::optional<QString> DestinationFolder::FromChosenPath(const QString &path)
 
 std::optional<QString> DestinationFolder::PickDestinationFolder(FolderChooser &chooser)
 {
-    return FromChosenPath(chooser.ChooseFolder(QString::fromLatin1(Title)));
+    const std::optional<QString> folder = FromChosenPath(chooser.ChooseFolder(QString::fromLatin1(Title)));
+    if (folder)
+        chooser.StartFolder = *folder;
+    return folder;
 }

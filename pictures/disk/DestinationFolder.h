@@ -15,7 +15,8 @@ constexpr const char *Title = "Select Destination Folder";
 // written: only its folder is used).
 std::optional<QString> FromChosenPath(const QString &path);
 
-// Shows the chooser titled "Select Destination Folder".
+// Shows the chooser titled "Select Destination Folder"; the folder chosen
+// is where it opens the next time.
 std::optional<QString> PickDestinationFolder(FolderChooser &chooser);
 
 }

@@ -10,4 +10,8 @@ public:
     virtual ~FolderChooser() = default;
     // The chosen path, or "" when the operator cancelled.
     virtual QString ChooseFolder(const QString &title) = 0;
+
+    // Where the chooser opens: the last destination chosen, so that copies
+    // onto the same stick need no search; empty for the file system's root.
+    QString StartFolder;
 };

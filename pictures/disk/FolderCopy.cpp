@@ -6,12 +6,17 @@
 #include "pictures/Manifest.h"
 #include "pictures/disk/DestinationFolder.h"
 #include "pictures/disk/PictureFiles.h"
+#include "resources/StringTable.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+
+namespace {
+constexpr const char *SameFolderText = "The destination is the pictures' own folder: nothing was copied.";
+}
 
 bool FolderCopy::SameFolder(const QString &a, const QString &b)
 {
@@ -55,13 +60,37 @@ bool FolderCopy::CopyOne(const QString &from, const QString &to, QString *error,
     return true;
 }
 
+QString CopyOutcome::Summary() const
+{
+    if (nothingToCopy)
+        return source.isEmpty() ? Txt(322) : Txt(321).arg(QDir::toNativeSeparators(source));
+    if (cancelled)
+        return QStringLiteral("Copy Canceled");
+    if (sameFolder)
+        return QString::fromLatin1(SameFolderText);
+    // Every copy is read back; those that differ from the hash recorded at
+    // download are copied, but not verified.
+    const int verified = copied - static_cast<int>(mismatched.size());
+    QStringList parts{Txt(323).arg(verified).arg(total).arg(QDir::toNativeSeparators(destination))};
+    if (!mismatched.isEmpty())
+        parts << Txt(324).arg(mismatched.size());
+    if (!failedFile.isEmpty())
+        parts << Txt(338).arg(failedFile, error);
+    if (!manifestError.isEmpty())
+        parts << Txt(339).arg(manifestError);
+    return parts.join(QLatin1Char(' '));
+}
+
 CopyOutcome FolderCopy::CopyFiles(const QString &sourceFolder, const QStringList &names,
                                   const QString &destination, Prompt &prompt, AuditLog *audit)
 {
     CopyOutcome outcome;
+    outcome.total = static_cast<int>(names.size());
+    outcome.source = sourceFolder;
+    outcome.destination = destination;
     if (SameFolder(sourceFolder, destination)) {
         outcome.sameFolder = true;
-        prompt.Message(QStringLiteral("The destination is the pictures' own folder: nothing was copied."));
+        prompt.Message(QString::fromLatin1(SameFolderText));
         return outcome;
     }
     const QString to = destination.endsWith(QLatin1Char('/')) ? destination : destination + QLatin1Char('/');
@@ -115,6 +144,13 @@ CopyOutcome FolderCopy::CopyFiles(const QString &sourceFolder, const QStringList
 
 CopyOutcome FolderCopy::CopyAll(const QString &sourceFolder, FolderChooser &chooser, Prompt &prompt, AuditLog *audit)
 {
+    const QStringList pictures = PictureFiles(sourceFolder);
+    if (pictures.isEmpty()) {
+        CopyOutcome outcome;
+        outcome.nothingToCopy = true;
+        outcome.source = sourceFolder;
+        return outcome;
+    }
     const std::optional<QString> destination = DestinationFolder::PickDestinationFolder(chooser);
     if (!destination) {
         prompt.Message(QStringLiteral("Copy Canceled"));
@@ -122,5 +158,5 @@ CopyOutcome FolderCopy::CopyAll(const QString &sourceFolder, FolderChooser &choo
         outcome.cancelled = true;
         return outcome;
     }
-    return CopyFiles(sourceFolder, PictureFiles(sourceFolder), *destination, prompt, audit);
+    return CopyFiles(sourceFolder, pictures, *destination, prompt, audit);
 }

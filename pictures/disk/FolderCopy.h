@@ -12,8 +12,14 @@ class Prompt;
 struct CopyOutcome
 {
     int copied = 0;
+    // Pictures the run was asked to copy, from where and where to.
+    int total = 0;
+    QString source;
+    QString destination;
     bool cancelled = false;
     bool sameFolder = false;
+    // The folder holds no pictures: no destination was asked for.
+    bool nothingToCopy = false;
     QString failedFile;
     QString error;
     // Copies whose bytes differ from the hash the source folder records.
@@ -22,8 +28,11 @@ struct CopyOutcome
     QString manifestError;
     bool ok() const
     {
-        return !cancelled && failedFile.isEmpty() && mismatched.isEmpty() && manifestError.isEmpty();
+        return !cancelled && !nothingToCopy && failedFile.isEmpty() && mismatched.isEmpty() && manifestError.isEmpty();
     }
+    // How the run ended, for the status line: how many pictures were
+    // copied and verified, and what stopped or spoiled the rest.
+    QString Summary() const;
 };
 
 // Copies saved pictures from the Disk tab's folder into another folder,
@@ -39,7 +48,8 @@ public:
     static CopyOutcome CopyFiles(const QString &sourceFolder, const QStringList &names,
                                  const QString &destination, Prompt &prompt, AuditLog *audit = nullptr);
     // "Copy ALL": every picture of sourceFolder, after the destination has
-    // been chosen; a cancel says "Copy Canceled".
+    // been chosen; a cancel says "Copy Canceled". A folder without pictures
+    // (or none shown yet) asks for no destination: there is nothing to copy.
     static CopyOutcome CopyAll(const QString &sourceFolder, FolderChooser &chooser, Prompt &prompt,
                                AuditLog *audit = nullptr);
     // One file, complete or not at all. False with *error. *sha256 is the

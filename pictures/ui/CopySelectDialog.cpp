@@ -96,12 +96,14 @@ void CopySelectDialog::FocusChanged(QWindow *window)
     m_lastFocus = window;
     if (!window || !previous || window != windowHandle())
         return;
-    // Coming back from the folder chooser or a message box keeps the range;
-    // coming back from another of the program's windows rebuilds the lists.
+    // Coming back from another of the program's windows rebuilds the lists
+    // when the Disk tab's folder or its pictures changed meanwhile; the
+    // folder chooser hands the focus back through the main window, and a
+    // range chosen before it must still be there for "Copy Files".
     QWidget *main = parentWidget() ? parentWidget()->window() : nullptr;
     for (QWidget *w : QApplication::topLevelWidgets())
         if (w->windowHandle() == previous && (w == main || w->property("vimbrolaForm").toBool()))
-            Fill();
+            m_selection.Refresh(m_folder ? m_folder() : QString());
 }
 
 void CopySelectDialog::ShowSelection()

@@ -14,9 +14,9 @@ class QPushButton;
 class QWindow;
 
 // frmCopySelect: copies a range of the Disk tab folder's pictures, chosen by
-// file number or by date and time, into another folder. Modeless; rebuilt
-// from the Disk tab's folder each time the operator comes back to it from
-// another of the program's windows.
+// file number or by date and time, into another folder. Modeless; filled
+// from the Disk tab's folder when shown, and again when the operator comes
+// back to it after that folder or its pictures changed.
 class CopySelectDialog : public QDialog
 {
     Q_OBJECT

@@ -76,6 +76,12 @@ DiskTab::DiskTab(UnitSession &session, QWidget *parent)
             m_filePath = m_browser.DirPath();
     });
     connect(File1, &QListWidget::itemClicked, this, [this] { FileClick(); });
+    // The arrow keys show the picture they move to, so Print prints the
+    // picture that is highlighted.
+    connect(File1, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (!m_listing && row >= 0)
+            FileClick();
+    });
     connect(File1, &QListWidget::itemActivated, this, [this] { FileClick(); });
     connect(CmdBrCopy, &QPushButton::clicked, this, &DiskTab::CopyAll);
     connect(CmdBrCopySpecial, &QPushButton::clicked, this, &DiskTab::CopySelect);
@@ -149,10 +155,12 @@ void DiskTab::ShowFolder()
 
 void DiskTab::ShowFiles()
 {
+    m_listing = true;
     File1->clear();
     for (const QString &name : m_browser.Files())
         if (QDir::match(m_pattern, name))
             File1->addItem(name);
+    m_listing = false;
 }
 
 void DiskTab::ShowChosen()
@@ -172,15 +180,18 @@ void DiskTab::CopyAll()
 {
     if (!m_chooser)
         return;
-    FolderCopy::CopyAll(m_browser.DirPath(), *m_chooser, m_session.prompt(), m_session.Audit);
+    const CopyOutcome outcome = FolderCopy::CopyAll(m_browser.DirPath(), *m_chooser, m_session.prompt(), m_session.Audit);
+    Q_EMIT StatusChanged(outcome.Summary());
 }
 
 void DiskTab::CopySelect()
 {
     if (!m_chooser)
         return;
-    if (!m_copyDialog)
+    if (!m_copyDialog) {
         m_copyDialog = new CopySelectDialog(m_session.prompt(), *m_chooser, [this] { return m_browser.DirPath(); }, this);
+        connect(&m_copyDialog->selection(), &CopySelection::copied, this, &DiskTab::StatusChanged);
+    }
     m_copyDialog->selection().Audit = m_session.Audit;
     m_copyDialog->show();
     m_copyDialog->raise();

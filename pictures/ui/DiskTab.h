@@ -65,6 +65,10 @@ public:
     QPushButton *CmdBrExport = nullptr;
     QLabel *LblHashState = nullptr;
 
+Q_SIGNALS:
+    // For the status line: how a copy ended.
+    void StatusChanged(const QString &text);
+
 private:
     void ShowDrives();
     void ShowFolder();
@@ -80,4 +84,6 @@ private:
     QImage m_splash;
     QString m_filePath;
     QString m_pattern = QStringLiteral("*.jpg");
+    // File1 is being refilled: its current row moves without the operator.
+    bool m_listing = false;
 };

@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -110,10 +111,14 @@ void UnitTab::Bind()
     connect(&m_core.list, &PictureList::FocusWanted, ListView1, [this] { ListView1->setFocus(); });
     connect(ListView1, &QTreeWidget::itemSelectionChanged, this, &UnitTab::TakeSelection);
     connect(ListView1, &QTreeWidget::itemClicked, this, &UnitTab::ListClicked);
+    // Enter fetches the highlighted row, as a click does.
+    ListView1->installEventFilter(this);
     connect(ListView1->header(), &QHeaderView::sectionClicked, &m_core.list, &PictureList::ColumnClick);
 
     connect(&m_core.display, &PictureDisplay::LabelsChanged, this, &UnitTab::ShowLabels);
     connect(&m_core.display, &PictureDisplay::ImageChanged, this, &UnitTab::ShowPicture);
+    // Print prints what is shown: nothing to print while no picture is.
+    connect(&m_core.display, &PictureDisplay::ImageChanged, this, [this] { CmdPrint->setEnabled(PictureShown()); });
 
     connect(&m_core.download, &PictureDownload::RunningChanged, this, &UnitTab::RunningChanged);
     connect(&m_core.download, &PictureDownload::ProgressChanged, this, [this](int value, int maximum) {
@@ -255,12 +260,28 @@ void UnitTab::ShowCounters()
 
 void UnitTab::ListClicked()
 {
-    const int row = ListView1->indexOfTopLevelItem(ListView1->currentItem());
     // A click on an empty place of the list has no row to show.
-    if (row < 0 || !ListView1->currentItem()->isSelected())
+    if (!ListView1->currentItem() || !ListView1->currentItem()->isSelected())
         return;
-    m_core.download.ListClick(row);
-    CmdPrint->setEnabled(true);
+    ShowRow(ListView1->indexOfTopLevelItem(ListView1->currentItem()));
+}
+
+void UnitTab::ShowRow(int row)
+{
+    if (row >= 0)
+        m_core.download.ListClick(row);
+}
+
+bool UnitTab::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ListView1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && ListView1->currentItem()) {
+            ShowRow(ListView1->indexOfTopLevelItem(ListView1->currentItem()));
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void UnitTab::RunningChanged(bool running)

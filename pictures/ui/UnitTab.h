@@ -50,6 +50,8 @@ public:
     // What Image1 shows now (the picture or the default one).
     QImage ShownImage() const;
     bool ListReady() const { return m_core.list.ListReady(); }
+    // A fetched picture is on show (not the default one): Print has a page.
+    bool PictureShown() const { return !m_core.display.ShowsDefault(); }
 
     // State shared with the main window, kept by the pictures core.
     bool &AnimateDownload;
@@ -67,6 +69,9 @@ public:
     QProgressBar *ProgPicDwnld = nullptr;
     QCheckBox *ChkSkipExisting = nullptr;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void BuildForm();
     void Bind();
@@ -78,6 +83,8 @@ private:
     void ShowLabels();
     void ShowPicture();
     void ListClicked();
+    // Fetches and shows the picture of a row.
+    void ShowRow(int row);
     void RunningChanged(bool running);
 
     ImageFit *m_image1 = nullptr;

@@ -3,6 +3,7 @@
 #include "app/MainWindow.h"
 #include "app/StatusLine.h"
 #include "device/DebugLog.h"
+#include "device/UnitSession.h"
 #include "device/sim/SimBackend.h"
 #include "live/ui/LiveTab.h"
 #include "pictures/ui/UnitTab.h"
@@ -11,6 +12,7 @@
 #include "tests/app/ShellFixture.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
@@ -43,6 +45,8 @@ private Q_SLOTS:
     void bootLoaderWaits();
     void pictureNotFetched();
     void directoryNotRead();
+    void directoryCutShort_data();
+    void directoryCutShort();
     void liveOnQv3();
 };
 
@@ -150,6 +154,53 @@ void TestAppStatusLine::directoryNotRead()
     w.TabClick(1);
     QTRY_VERIFY(!w.statusLine->Message().isEmpty());
     QVERIFY2(w.debug().text().contains(w.statusLine->Message()), qPrintable(w.statusLine->Message()));
+}
+
+// A directory that does not come whole says how far it came; the next
+// whole read takes the message back.
+void TestAppStatusLine::directoryCutShort_data()
+{
+    QTest::addColumn<SimModel>("model");
+    QTest::addColumn<QStringList>("sim");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("qv3 page never comes") << SimModel::QV3
+        << QStringList{"--sim-pictures", "70", "--sim-fault", "no-reply,C:5501,1"} << 56 << "56 pictures read";
+    QTest::newRow("zk page never comes") << SimModel::ZK4500s
+        << QStringList{"--sim-pictures", "600", "--sim-fault", "no-reply,C:5501,1"} << 500 << "500 pictures read";
+    QTest::newRow("qv3 four bad pages") << SimModel::QV3
+        << QStringList{"--sim-pictures", "70", "--sim-corrupt-pages", "4"} << 0 << "corrupt page 4 times";
+    QTest::newRow("zk four bad pages") << SimModel::ZK4500s
+        << QStringList{"--sim-pictures", "600", "--sim-corrupt-pages", "4"} << 0 << "corrupt page 4 times";
+    QTest::newRow("qv3 no page at all") << SimModel::QV3
+        << QStringList{"--sim-pictures", "70", "--sim-fault", "no-reply,C:5500,1"} << 0 << "sent no page";
+}
+
+void TestAppStatusLine::directoryCutShort()
+{
+    QFETCH(SimModel, model);
+    QFETCH(QStringList, sim);
+    QFETCH(int, rows);
+    QFETCH(QString, told);
+    // Found later, the unit's pictures are read only when the tab is chosen.
+    ShellFixture f(model, sim);
+    f.Unplugged();
+    QVERIFY(f.Start());
+    MainWindow &w = *f.w;
+    w.session().setCommandTimeoutMs(300);
+    w.unitTab->directory().PageWaitMs = 300;
+    f.bus().PlugIn();
+    QTRY_VERIFY(w.session().connected());
+    w.TabClick(1);
+    QTRY_VERIFY2(w.statusLine->Message().contains(told), qPrintable(w.statusLine->Message()));
+    QCOMPARE(w.unitTab->ListView1->topLevelItemCount(), rows);
+    QCOMPARE(w.unitTab->TxtFileNumFiles->text(), QString::number(rows));
+
+    // The faults are spent: the next read is whole and the line is clear.
+    w.TabClick(3);
+    w.TabClick(1);
+    QTRY_COMPARE(w.unitTab->ListView1->topLevelItemCount(), model == SimModel::QV3 ? 70 : 600);
+    QVERIFY2(w.statusLine->Message().isEmpty(), qPrintable(w.statusLine->Message()));
 }
 
 // Outside test mode the Live Images tab has no status label of its own:

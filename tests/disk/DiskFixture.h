@@ -25,9 +25,12 @@ class ScriptedChooser : public FolderChooser
 public:
     QStringList answers;
     QStringList titles;
+    // Where the chooser was to open each time.
+    QStringList starts;
     QString ChooseFolder(const QString &title) override
     {
         titles << title;
+        starts << StartFolder;
         return answers.isEmpty() ? QString() : answers.takeFirst();
     }
 };

@@ -5,6 +5,7 @@
 #include "tests/support/ScriptedPrompt.h"
 
 #include <QDir>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -55,6 +56,8 @@ private Q_SLOTS:
         m_prompt.messages.clear();
         m_chooser.answers.clear();
         m_chooser.titles.clear();
+        m_chooser.starts.clear();
+        m_chooser.StartFolder.clear();
     }
 
     void fill()
@@ -122,11 +125,73 @@ private Q_SLOTS:
         s.ChooseStart(1);
         s.ChooseEnd(3);
         QVERIFY(s.cmdCopyFilesEnabled);
+        QSignalSpy copied(&s, &CopySelection::copied);
         const CopyOutcome outcome = s.CopyFiles();
         QVERIFY(outcome.ok());
         QCOMPARE(outcome.copied, 3);
         VerifyCopied(m_names.mid(1, 3));
         QVERIFY(m_prompt.messages.isEmpty());
+        QCOMPARE(copied.size(), 1);
+        QCOMPARE(copied.at(0).at(0).toString(), QStringLiteral("3 of 3 pictures copied to %1 and verified.")
+                                                    .arg(QDir::toNativeSeparators(QDir::cleanPath(m_target) + '/')));
+
+        // The next Select Dir opens where this one went.
+        m_chooser.answers << m_target;
+        s.SelectDir();
+        QCOMPARE(m_chooser.starts, (QStringList{QString(), QDir::cleanPath(m_target) + '/'}));
+    }
+
+    // A destination typed in enables Copy Files once there is a range, in
+    // either order.
+    void typedTargetEnablesCopy_data()
+    {
+        QTest::addColumn<bool>("rangeFirst");
+        QTest::newRow("range, then folder") << true;
+        QTest::newRow("folder, then range") << false;
+    }
+    void typedTargetEnablesCopy()
+    {
+        QFETCH(bool, rangeFirst);
+        CopySelection s(m_prompt, m_chooser);
+        s.Fill(m_source);
+        if (rangeFirst) {
+            s.ChooseStart(0);
+            QVERIFY(!s.cmdCopyFilesEnabled);
+        }
+        s.SetTargetDir(m_target + '/');
+        QCOMPARE(s.cmdCopyFilesEnabled, rangeFirst);
+        s.ChooseStart(0);
+        QVERIFY(s.cmdCopyFilesEnabled);
+        QCOMPARE(s.CopyFiles().copied, 1);
+        VerifyCopied(m_names.mid(0, 1));
+    }
+
+    // Coming back to the dialog keeps the range and the destination while
+    // the folder's pictures are the same; a changed folder is listed anew.
+    void refreshKeepsRangeOfSameFolder()
+    {
+        CopySelection s(m_prompt, m_chooser);
+        s.Fill(m_source);
+        s.ChooseStart(1);
+        s.ChooseEnd(2);
+        s.SetTargetDir(m_target + '/');
+        QVERIFY(!s.Refresh(m_source));
+        QCOMPARE(s.StartPosition(), 1);
+        QCOMPARE(s.EndPosition(), 2);
+        QCOMPARE(s.txtTargetDir, m_target + '/');
+        QVERIFY(s.cmdCopyFilesEnabled);
+
+        const QString other = m_dir.filePath("other");
+        QVERIFY(QDir().mkpath(other));
+        QVERIFY(WriteFile(other + '/' + m_names.at(0), SavedPictureBytes(Qt::red)));
+        QVERIFY(s.Refresh(other));
+        QCOMPARE(s.comStart, QStringList{m_names.at(0)});
+        QCOMPARE(s.StartPosition(), -1);
+        QVERIFY(!s.cmdCopyFilesEnabled);
+        // A picture added to the folder shown.
+        QVERIFY(WriteFile(other + "/late.jpg", SavedPictureBytes(Qt::blue)));
+        QVERIFY(s.Refresh(other));
+        QCOMPARE(s.comStart.size(), 2);
     }
 
     void copyRefused_data()
@@ -208,6 +273,34 @@ private Q_SLOTS:
         QCOMPARE(outcome.copied, 5);
         VerifyCopied(m_names);
         QVERIFY(m_prompt.messages.isEmpty());
+        QCOMPARE(outcome.Summary(), QStringLiteral("5 of 5 pictures copied to %1 and verified.")
+                                        .arg(QDir::toNativeSeparators(QDir::cleanPath(m_target) + '/')));
+    }
+
+    // A folder without pictures, or none shown yet: nothing to copy, and no
+    // destination is asked for.
+    void copyAllNothingToCopy_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("empty folder") << "empty";
+        QTest::newRow("no folder shown") << "";
+        QTest::newRow("no pictures, other files") << "texts";
+    }
+    void copyAllNothingToCopy()
+    {
+        QFETCH(QString, folder);
+        if (!folder.isEmpty()) {
+            folder = m_dir.filePath(folder);
+            QVERIFY(QDir().mkpath(folder));
+            QVERIFY(WriteFile(folder + "/notes.txt", "no picture"));
+        }
+        m_chooser.answers << m_target;
+        const CopyOutcome outcome = FolderCopy::CopyAll(folder, m_chooser, m_prompt);
+        QVERIFY(outcome.nothingToCopy);
+        QVERIFY(!outcome.ok());
+        QVERIFY(m_chooser.titles.isEmpty());
+        QVERIFY2(outcome.Summary().contains("nothing to copy"), qPrintable(outcome.Summary()));
+        QVERIFY(TargetFiles().isEmpty());
     }
 
     void copyAllCancelled()
@@ -238,6 +331,8 @@ private Q_SLOTS:
         const CopyOutcome outcome = FolderCopy::CopyFiles(m_source, m_names, m_target, m_prompt);
         QCOMPARE(outcome.copied, 2);
         QCOMPARE(outcome.failedFile, m_names.at(2));
+        QVERIFY2(outcome.Summary().startsWith("2 of 5 pictures copied") && outcome.Summary().contains(m_names.at(2)),
+                 qPrintable(outcome.Summary()));
         QCOMPARE(m_prompt.messages.size(), 1);
         QVERIFY(m_prompt.messages.first().contains(m_names.at(2)));
         QDir(m_target + '/' + m_names.at(2)).removeRecursively();

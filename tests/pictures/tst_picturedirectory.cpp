@@ -105,6 +105,50 @@ private Q_SLOTS:
         QCOMPARE(rig.list.RowCount(), 500);
     }
 
+    // A page that announces more entries than it carries, right after a whole
+    // page, is refused and the read starts again: no row is made from what
+    // the page before left behind.
+    void shortPageIsRefused_data()
+    {
+        QTest::addColumn<SimModel>("model");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("shortPages");
+        QTest::addColumn<bool>("complete");
+        QTest::addColumn<int>("latency");
+        QTest::newRow("qv3 once") << SimModel::QV3 << 70 << 1 << true << 0;
+        QTest::newRow("qv3 once, replies after 15 ms") << SimModel::QV3 << 70 << 1 << true << 15;
+        QTest::newRow("zk once, replies after 15 ms") << SimModel::ZK4500s << 600 << 1 << true << 15;
+        QTest::newRow("qv3 always") << SimModel::QV3 << 70 << 4 << false << 0;
+        QTest::newRow("zk once") << SimModel::ZK4500s << 600 << 1 << true << 0;
+        QTest::newRow("zk always") << SimModel::ZK4500s << 600 << 4 << false << 0;
+    }
+    void shortPageIsRefused()
+    {
+        QFETCH(SimModel, model);
+        QFETCH(int, count);
+        QFETCH(int, shortPages);
+        QFETCH(bool, complete);
+        QFETCH(int, latency);
+        PictureRig rig(model, {"--sim-pictures", QString::number(count), "--sim-short-pages",
+                               QString::number(shortPages), "--sim-latency", QString::number(latency)});
+        rig.h.unit().ClearReceived();
+        rig.directory.ReadPictureDirectory();
+        QCOMPARE(rig.CountSent("C:5500"), qMin(shortPages + 1, 4));
+        if (complete) {
+            CheckRows(rig);
+            QVERIFY(rig.list.ListReady());
+            QVERIFY(rig.directory.Status.isEmpty());
+            return;
+        }
+        // The first page of the last attempt stays, and not one row more.
+        const int first = model == SimModel::QV3 ? 56 : 500;
+        QCOMPARE(rig.list.RowCount(), first);
+        for (int i = 0; i < first; ++i)
+            QCOMPARE(rig.list.Entry(i).PictureRequest(), PictureRig::Expected(rig.store().pictures[size_t(i)]).PictureRequest());
+        QVERIFY(!rig.list.ListReady());
+        QVERIFY2(rig.directory.Status.contains("corrupt page 4 times"), qPrintable(rig.directory.Status));
+    }
+
     void flaggedTimesAndAnyTrigger_data()
     {
         QTest::addColumn<SimModel>("model");
@@ -162,8 +206,10 @@ private Q_SLOTS:
         rig.directory.PageWaitMs = 300;
         rig.h.session->setCommandTimeoutMs(300);
         rig.directory.ReadPictureDirectory();
-        QCOMPARE(rig.list.RowCount(), model == SimModel::ZK4500s ? 500 : 56);
-        QVERIFY(!rig.directory.Status.isEmpty());
+        const int read = model == SimModel::ZK4500s ? 500 : 56;
+        QCOMPARE(rig.list.RowCount(), read);
+        QVERIFY2(rig.directory.Status.contains(QStringLiteral("%1 pictures read").arg(read)),
+                 qPrintable(rig.directory.Status));
         QVERIFY(rig.list.ListReady());
     }
 

@@ -79,6 +79,35 @@ private Q_SLOTS:
         QCOMPARE(DirectoryPage::BulkEntries(page, 2).size(), 1);
     }
 
+    // A page whose count promises more entries than its bytes hold is no
+    // page: nothing may be read from beyond its end.
+    void pageHoldsItsCount_data()
+    {
+        QTest::addColumn<bool>("bulk");
+        QTest::addColumn<int>("carried");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("holds");
+        QTest::newRow("reply whole") << false << 3 << 3 << true;
+        QTest::newRow("reply empty") << false << 0 << 0 << true;
+        QTest::newRow("reply one short") << false << 2 << 3 << false;
+        QTest::newRow("reply none of 20") << false << 0 << 20 << false;
+        QTest::newRow("reply padded") << false << 4 << 3 << true;
+        QTest::newRow("bulk whole") << true << 3 << 3 << true;
+        QTest::newRow("bulk one short") << true << 2 << 3 << false;
+        QTest::newRow("bulk none of 500") << true << 0 << 500 << false;
+    }
+    void pageHoldsItsCount()
+    {
+        QFETCH(bool, bulk);
+        QFETCH(int, carried);
+        QFETCH(int, count);
+        QFETCH(bool, holds);
+        QByteArray page = bulk ? QByteArray(2, '\0') : QByteArray("OK :") + QByteArray::number(count).rightJustified(2, '0');
+        for (int i = 0; i < carried; ++i)
+            page += Entry("0000000" + QByteArray::number(i), {20, 11, 5, 18, 1, 2, 3, 4}, 1);
+        QCOMPARE(bulk ? DirectoryPage::BulkHolds(page, count) : DirectoryPage::ReplyHolds(page, count), holds);
+    }
+
     void triggerType_data()
     {
         QTest::addColumn<int>("code");
@@ -136,6 +165,7 @@ private Q_SLOTS:
         QTest::newRow("control chars") << QString("35\n12\t45") << QString("A\x01" "B") << QString("C\x7f");
         QTest::newRow("absolute") << "/tmp/x" << "/" << "C:\\Windows";
         QTest::newRow("dots only") << ".." << ".." << "...";
+        QTest::newRow("one dot first") << ".5012345" << "." << ".";
     }
     void unitTextsCannotLeaveTheFolder()
     {
@@ -149,6 +179,8 @@ private Q_SLOTS:
         const QString path = QDir::cleanPath(folder + QLatin1Char('/') + name);
         QVERIFY2(path.startsWith(program + "/SNo"), qPrintable(path));
         QCOMPARE(path.count(QLatin1Char('/')), program.count(QLatin1Char('/')) + 2);
+        // A name beginning with a dot would be hidden from the Disk tab.
+        QVERIFY2(!name.startsWith(QLatin1Char('.')), qPrintable(name));
         for (const QString &part : {folder.mid(program.size() + 1), name}) {
             QVERIFY(!part.contains(".."));
             QVERIFY(!part.contains('\\'));

@@ -2,14 +2,18 @@
 
 #include "app/MainWindow.h"
 #include "app/PrinterDisplay.h"
+#include "app/StatusLine.h"
 #include "app/SystemDialogs.h"
+#include "device/UnitSession.h"
 #include "info/ui/InfoTab.h"
+#include "pictures/PictureNames.h"
 #include "pictures/disk/DiskPictureName.h"
 #include "pictures/ui/CopySelectDialog.h"
 #include "pictures/ui/DiskTab.h"
 #include "pictures/ui/UnitTab.h"
 #include "tests/print/PdfText.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -47,12 +51,26 @@ class ScriptedChooser : public FolderChooser
 public:
     QString answer;
     QStringList titles;
+    // Where the chooser was to open each time.
+    QStringList starts;
     QString ChooseFolder(const QString &title) override
     {
         titles << title;
+        starts << StartFolder;
         return answer;
     }
 };
+
+// The focus goes to the main window and back to the dialog, as when the
+// folder chooser (a child of the main window) closes and the operator
+// clicks into the dialog again.
+template <typename Rig>
+void ReturnThroughMainWindow(Rig &f, QWidget *dialog)
+{
+    Q_EMIT qApp->focusWindowChanged(f.w->windowHandle());
+    Q_EMIT qApp->focusWindowChanged(dialog->windowHandle());
+    QCoreApplication::processEvents();
+}
 
 // A window whose unit holds six pictures, all saved with Copy Sel., with
 // the Disk tab chosen.
@@ -145,10 +163,85 @@ private Q_SLOTS:
             QCOMPARE(UnitPagesRig::Read(f.target.filePath(name)),
                      UnitPagesRig::Read(f.PictureFolder() + QLatin1Char('/') + name));
         QVERIFY(f.prompt.messages.isEmpty());
+        QCOMPARE(f.w->statusLine->Message(), QStringLiteral("6 of 6 pictures copied to %1 and verified.")
+                                                 .arg(QDir::toNativeSeparators(f.target.path() + QLatin1Char('/'))));
 
+        // The chooser opens where the last copy went.
         f.chooser.answer.clear();
         f.Click(QStringLiteral("CmdBrCopy"));
         QCOMPARE(f.prompt.messages, QStringList{"Copy Canceled"});
+        QCOMPARE(f.chooser.starts, (QStringList{QString(), f.target.path() + QLatin1Char('/')}));
+    }
+
+    // Before any unit's pictures are known the Disk tab shows the program
+    // folder: Copy ALL says there is nothing to copy and asks for no folder.
+    void copyAllWithNothingToCopy()
+    {
+        DiskRig f;
+        f.Unplugged();
+        QVERIFY(f.Start());
+        f.w->dialogs().folderAnswer = &f.chooser;
+        f.w->TabClick(2);
+        QCOMPARE(f.w->diskTab->DirPath(), QDir::cleanPath(f.folder()));
+        f.chooser.answer = f.target.path();
+        f.Click(QStringLiteral("CmdBrCopy"));
+        QVERIFY(f.chooser.titles.isEmpty());
+        QVERIFY2(f.w->statusLine->Message().contains(QStringLiteral("nothing to copy")), qPrintable(f.w->statusLine->Message()));
+        QVERIFY(f.Copied(f.target.path()).isEmpty());
+    }
+
+    // The Disk tab opens the folder the pictures went to, whatever the serial
+    // number holds, also after the unit has left.
+    void diskTabOpensSavedFolder_data()
+    {
+        QTest::addColumn<QString>("serial");
+        QTest::newRow("plain") << "35012345";
+        QTest::newRow("slash") << "35/01234";
+        QTest::newRow("dots") << "../../35";
+    }
+    void diskTabOpensSavedFolder()
+    {
+        QFETCH(QString, serial);
+        UnitPagesRig f(SimModel::QV3, {1, 2}, {"--sim-serial", serial});
+        QVERIFY(f.Start());
+        f.w->TabClick(1);
+        f.Click(QStringLiteral("CmdFileSelAll"));
+        f.Click(QStringLiteral("CmdCopy"));
+        const QString saved = QFileInfo(f.w->unitTab->fetch().SavedPath).path();
+        QCOMPARE(saved, f.folder() + QStringLiteral("/SNo") + PictureNames::SafeNameText(serial));
+        QCOMPARE(QFileInfo(saved).canonicalPath(), QFileInfo(f.folder()).canonicalFilePath());
+        f.w->TabClick(2);
+        QCOMPARE(f.w->diskTab->DirPath(), QDir::cleanPath(saved));
+        QCOMPARE(f.w->diskTab->File1->count(), 2);
+
+        f.bus().Unplug();
+        QTRY_VERIFY(!f.w->session().connected());
+        f.w->TabClick(3);
+        f.w->TabClick(2);
+        QCOMPARE(f.w->diskTab->DirPath(), QDir::cleanPath(saved));
+    }
+
+    // The arrow keys show the picture they move to; Print prints it.
+    void arrowKeysShowAndPrintHighlighted()
+    {
+        DiskRig f;
+        QVERIFY(f.SaveAll());
+        QListWidget *files = f.w->diskTab->File1;
+        f.ClickFile(0);
+        files->setFocus();
+        QTest::keyClick(files, Qt::Key_Down);
+        QTest::keyClick(files, Qt::Key_Down);
+        const DiskPictureName third(files->item(2)->text());
+        QCOMPARE(f.w->diskTab->browser().FileName(), files->item(2)->text());
+        QCOMPARE(f.Label(QStringLiteral("TxtBrNumber")), third.FileNumber());
+        QVERIFY(f.w->diskTab->CmdBrPrint->isEnabled());
+        f.print.output = f.target.filePath(QStringLiteral("page.pdf"));
+        f.Click(QStringLiteral("CmdBrPrint"));
+        QString error;
+        const QList<PdfWord> words = PdfWords(f.print.output, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY(!FindPhrase(words, third.FileNumber()).isEmpty());
+        QVERIFY(FindPhrase(words, DiskPictureName(files->item(0)->text()).FileNumber()).isEmpty());
     }
 
     void copySelectRange()
@@ -188,6 +281,9 @@ private Q_SLOTS:
         QVERIFY(dialog->isVisible());
         QVERIFY(f.prompt.messages.isEmpty());
 
+        QCOMPARE(f.w->statusLine->Message(), QStringLiteral("4 of 4 pictures copied to %1 and verified.")
+                                                 .arg(QDir::toNativeSeparators(f.target.path() + QLatin1Char('/'))));
+
         // A cancelled Select Dir empties the target; Copy Files then refuses.
         f.chooser.answer.clear();
         QTest::mouseClick(dialog->Command1, Qt::LeftButton);
@@ -195,6 +291,53 @@ private Q_SLOTS:
         QCOMPARE(f.prompt.messages.value(0), QStringLiteral("Copy Canceled"));
         QTest::mouseClick(dialog->cmdCopyFiles, Qt::LeftButton);
         QCOMPARE(f.prompt.messages.size(), 2);
+    }
+
+    // The range chosen with the mouse survives the folder chooser, which
+    // hands the focus back through the main window; a folder whose pictures
+    // changed meanwhile is listed again.
+    void copySelectRangeSurvivesSelectDir()
+    {
+        DiskRig f;
+        QVERIFY(f.SaveAll());
+        f.Click(QStringLiteral("CmdBrCopySpecial"));
+        CopySelectDialog *dialog = f.w->diskTab->copyDialog();
+        Choose(dialog->comStartFilename, 2);
+        Choose(dialog->comEndTimeDate, 4);
+        f.chooser.answer = f.target.path();
+        QTest::mouseClick(dialog->Command1, Qt::LeftButton);
+        ReturnThroughMainWindow(f, dialog);
+        QCOMPARE(dialog->comStartFilename->currentIndex(), 2);
+        QCOMPARE(dialog->comEndFilename->currentIndex(), 4);
+        QCOMPARE(dialog->txtFiles->text(), QStringLiteral("3"));
+        QVERIFY(dialog->cmdCopyFiles->isEnabled());
+        QTest::mouseClick(dialog->cmdCopyFiles, Qt::LeftButton);
+        QCOMPARE(f.Copied(f.target.path()), f.SavedFiles().mid(2, 3));
+
+        // A new picture in the folder: coming back lists it, range cleared.
+        QVERIFY(QFile::copy(f.PictureFolder() + QLatin1Char('/') + f.SavedFiles().first(),
+                            f.PictureFolder() + QStringLiteral("/extra.jpg")));
+        ReturnThroughMainWindow(f, dialog);
+        QCOMPARE(dialog->comStartFilename->count(), 7);
+        QCOMPARE(dialog->comStartFilename->currentIndex(), -1);
+    }
+
+    // A destination typed in enables Copy Files as Select Dir does.
+    void copySelectTypedDestination()
+    {
+        DiskRig f;
+        QVERIFY(f.SaveAll());
+        f.Click(QStringLiteral("CmdBrCopySpecial"));
+        CopySelectDialog *dialog = f.w->diskTab->copyDialog();
+        Choose(dialog->comStartTimeDate, 0);
+        Choose(dialog->comEndFilename, 1);
+        QVERIFY(!dialog->cmdCopyFiles->isEnabled());
+        dialog->txtTargetDir->setFocus();
+        QTest::keyClicks(dialog->txtTargetDir, f.target.path());
+        QVERIFY(dialog->cmdCopyFiles->isEnabled());
+        QTest::mouseClick(dialog->cmdCopyFiles, Qt::LeftButton);
+        QCOMPARE(f.Copied(f.target.path()), f.SavedFiles().mid(0, 2));
+        QVERIFY(f.prompt.messages.isEmpty());
     }
 
     void printToPdf_data()
@@ -229,6 +372,20 @@ private Q_SLOTS:
         QVERIFY(!FindPhrase(words, QStringLiteral("00000003")).isEmpty());
         QVERIFY(!FindPhrase(words, QStringLiteral("35012345")).isEmpty());
         QCOMPARE(FindPhrase(words, QStringLiteral("- - - - - - - -")).size(), fromDisk ? 2 : 0);
+        if (!fromDisk) {
+            // The unit's date and time rows carry its clock whole, in two parts.
+            const QString clock = f.w->session().facts().clock->text;
+            QVERIFY2(clock.size() == 17, qPrintable(clock));
+            auto row = [&](double yCm) {
+                QStringList texts;
+                for (const PdfWord &w : words)
+                    if (qAbs(w.box.top() - yCm * PointsPerCm) < 1 && w.box.left() > 7.5 * PointsPerCm)
+                        texts << w.text;
+                return texts.join(QLatin1Char(' '));
+            };
+            QCOMPARE(row(21), clock.section(QLatin1Char(' '), 0, 0));
+            QCOMPARE(row(21.5), clock.section(QLatin1Char(' '), 1, 1));
+        }
 
         // A cancelled dialog prints nothing; the preview keeps the page.
         QVERIFY(QFile::remove(f.print.output));

@@ -2,6 +2,7 @@
 #include "tests/picturesui/UnitPagesRig.h"
 
 #include "app/MainWindow.h"
+#include "app/StatusLine.h"
 #include "config/ConfigCore.h"
 #include "device/DeviceLink.h"
 #include "info/ui/InfoTab.h"
@@ -32,6 +33,26 @@ void AddModels()
 QString Digits(int value, int width)
 {
     return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
+}
+
+// Takes pictures out of the unit's store after the list was read: their
+// fetch is refused.
+void Forget(UnitPagesRig &f, const QList<int> &fileNumbers)
+{
+    auto &pictures = f.store().pictures;
+    pictures.erase(std::remove_if(pictures.begin(), pictures.end(),
+                                  [&](const SimPictures::Picture &p) { return fileNumbers.contains(p.fileNumber); }),
+                   pictures.end());
+}
+
+// The picture fetches the unit was asked for, by file number.
+QStringList Fetches(UnitPagesRig &f)
+{
+    QStringList list;
+    for (const QString &c : f.Commands())
+        if (c.startsWith(QLatin1String("C:54")) && c.size() > 5)
+            list << c.mid(4);
+    return list;
 }
 
 }
@@ -214,6 +235,113 @@ private Q_SLOTS:
         QVERIFY(qAbs(double(shown.width()) / shown.height() - double(original.width()) / original.height()) < 0.02);
         QVERIFY(shown.width() <= f.w->unitTab->Image1->width() && shown.height() <= f.w->unitTab->Image1->height());
         QVERIFY(f.w->unitTab->CmdPrint->isEnabled());
+    }
+
+
+    // A picture that cannot be fetched after one that could shows nothing of
+    // the one before: the default picture, empty labels, nothing to print.
+    void failedFetchClearsThePanel_data() { AddModels(); }
+    void failedFetchClearsThePanel()
+    {
+        QFETCH(SimModel, model);
+        UnitPagesRig f(model, {1, 2, 6});
+        QVERIFY(f.Start());
+        // A ZK4500s that refuses a fetch sends no transfer: wait briefly.
+        f.w->unitTab->fetch().BulkWaitMs = 1000;
+        f.w->TabClick(1);
+        QVERIFY(!f.w->unitTab->CmdPrint->isEnabled());
+        const QImage splash = f.w->unitTab->Image1->pixmap().toImage();
+        f.ClickRow(0);
+        QCOMPARE(f.Label(QStringLiteral("TxtCopyName")), QStringLiteral("00000001"));
+        QVERIFY(f.w->unitTab->CmdPrint->isEnabled());
+
+        Forget(f, {2, 3});
+        f.ClickRow(1);
+        QVERIFY2(f.w->statusLine->Message().contains(QStringLiteral("00000002")), qPrintable(f.w->statusLine->Message()));
+        for (const char *label : {"TxtCopyName", "TxtCopyDate", "TxtCopyTime", "TxtCopyTrigType", "TxtCopySerial"})
+            QVERIFY2(f.Label(QString::fromLatin1(label)).isEmpty(), label);
+        QCOMPARE(f.w->unitTab->Image1->pixmap().toImage(), splash);
+        QVERIFY(!f.w->unitTab->CmdPrint->isEnabled());
+
+        // The same within Copy Sel.: a good picture, then one that fails.
+        PictureList &list = f.w->unitTab->list();
+        for (int row = 0; row < 3; ++row)
+            list.SetSelected(row, row != 1);
+        f.Click(QStringLiteral("CmdCopy"));
+        QCOMPARE(f.w->unitTab->download().SavedCount, 1);
+        QVERIFY(f.Label(QStringLiteral("TxtCopyName")).isEmpty());
+        QCOMPARE(f.w->unitTab->Image1->pixmap().toImage(), splash);
+        QVERIFY(!f.w->unitTab->CmdPrint->isEnabled());
+        // Another tab does not bring the old page back.
+        f.w->TabClick(3);
+        QVERIFY(!f.w->unitTab->CmdPrint->isEnabled());
+    }
+
+    // Rows whose picture could not be fetched stay selected and are named;
+    // Copy Sel. again asks for exactly those.
+    void copySelKeepsFailedRows_data()
+    {
+        QTest::addColumn<SimModel>("model");
+        QTest::addColumn<QStringList>("sim");
+        QTest::newRow("ZK4500s") << SimModel::ZK4500s << QStringList();
+        QTest::newRow("QV3") << SimModel::QV3 << QStringList();
+        QTest::newRow("ZK4500s, replies after 15 ms") << SimModel::ZK4500s << QStringList{"--sim-latency", "15"};
+        QTest::newRow("QV3, replies after 15 ms") << SimModel::QV3 << QStringList{"--sim-latency", "15"};
+    }
+    void copySelKeepsFailedRows()
+    {
+        QFETCH(SimModel, model);
+        QFETCH(QStringList, sim);
+        UnitPagesRig f(model, {1, 2, 6, 2, 8}, sim);
+        QVERIFY(f.Start());
+        f.w->unitTab->fetch().BulkWaitMs = 1000;
+        f.w->TabClick(1);
+        const auto keep = f.store().pictures;
+        Forget(f, {2, 4});
+        f.Click(QStringLiteral("CmdFileSelAll"));
+        f.Click(QStringLiteral("CmdCopy"));
+        QCOMPARE(f.SavedFiles().size(), 3);
+        QCOMPARE(f.w->unitTab->list().SelectedRows(), (QList<int>{1, 3}));
+        QCOMPARE(f.SelectedTriggers(), (QStringList{"2", "2"}));
+        QCOMPARE(f.w->unitTab->download().FailedRows, (QStringList{"00000002", "00000004"}));
+        const QString status = f.w->statusLine->Message();
+        QVERIFY2(status.contains(QStringLiteral("00000002, 00000004")) && status.contains(QStringLiteral("3 pictures saved")),
+                 qPrintable(status));
+
+        f.store().pictures = keep;
+        f.unit().ClearReceived();
+        f.Click(QStringLiteral("CmdCopy"));
+        QCOMPARE(Fetches(f), (QStringList{"00000002", "00000004"}));
+        QCOMPARE(f.SavedFiles().size(), 5);
+        QCOMPARE(f.SelectedTriggers(), QStringList());
+        QCOMPARE(f.w->statusLine->Message(), QStringLiteral("2 pictures saved."));
+    }
+
+    // Enter on the list fetches the highlighted row; moving with the arrow
+    // keys alone fetches nothing.
+    void enterFetchesHighlightedRow_data() { AddModels(); }
+    void enterFetchesHighlightedRow()
+    {
+        QFETCH(SimModel, model);
+        UnitPagesRig f(model, {1, 2, 6});
+        QVERIFY(f.Start());
+        f.w->TabClick(1);
+        QTreeWidget *list = f.w->unitTab->ListView1;
+        list->setFocus();
+        list->setCurrentItem(f.Row(0));
+        f.unit().ClearReceived();
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(list->currentItem(), f.Row(2));
+        QVERIFY(Fetches(f).isEmpty());
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(Fetches(f), QStringList{"00000003"});
+        QCOMPARE(f.Label(QStringLiteral("TxtCopyName")), QStringLiteral("00000003"));
+        QVERIFY(f.w->unitTab->CmdPrint->isEnabled());
+        QTest::keyClick(list, Qt::Key_Up);
+        QTest::keyClick(list, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(f.Label(QStringLiteral("TxtCopyName")), QStringLiteral("00000002"));
+        QCOMPARE(f.SavedFiles().size(), 2);
     }
 
     void listClickIgnoredWhileReading()

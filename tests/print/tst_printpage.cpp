@@ -237,6 +237,30 @@ private Q_SLOTS:
         QVERIFY(!Dark(page, 16.5 * cm, 20 * cm, 1));
     }
 
+    // The unit's clock splits at its blank, whatever the length of its year.
+    void unitClockParts_data()
+    {
+        QTest::addColumn<QString>("clock");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("time");
+        QTest::newRow("two-digit year") << "13/12/26 06:01:02" << "13/12/26" << "06:01:02";
+        QTest::newRow("four-digit year") << "2025/06/01 10:11:12" << "2025/06/01" << "10:11:12";
+        QTest::newRow("blanks around") << " 13/12/26 06:01:02 " << "13/12/26" << "06:01:02";
+        QTest::newRow("no blank") << "20250601101112" << "2025060110" << "01101112";
+        QTest::newRow("unknown") << "" << "" << "";
+    }
+    void unitClockParts()
+    {
+        QFETCH(QString, clock);
+        QFETCH(QString, date);
+        QFETCH(QString, time);
+        UnitPageSource unit = UnitTab();
+        unit.TxtTimeDate = clock;
+        const PageValues page = PageValues::FromUnit(unit, Now);
+        QCOMPARE(page.UnitDate, date);
+        QCOMPARE(page.UnitTime, time);
+    }
+
     void pcClockTexts()
     {
         const QString time = PageValues::PcTimeText(Now);
