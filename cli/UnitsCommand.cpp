@@ -48,6 +48,12 @@ int Units(CliContext &c, QStringList args)
     const bool json = args.removeAll(QStringLiteral("--json")) > 0;
     if (!args.isEmpty())
         return 2;
+    // The bus is read without opening any unit for the whole run.
+    QString error;
+    if (!c.Prepare(&error)) {
+        c.err() << "vimbrola-cli: " << error << Qt::endl;
+        return 1;
+    }
     QJsonArray array;
     for (const AttachedUnit &unit : c.backend()->Units()) {
         const CliContext::UnitReading r = c.ReadUnit(unit);

@@ -76,7 +76,7 @@ int main(int argc, char *argv[])
     const CliCommand *command = Find(name);
     if (!command)
         return Usage(context, QStringLiteral("unknown command %1").arg(name));
-    if (!(command->connects ? context.Connect(&error) : context.Prepare(&error))) {
+    if (command->connects && !context.Connect(&error)) {
         context.err() << "vimbrola-cli: " << error << Qt::endl;
         return context.failureCode();
     }

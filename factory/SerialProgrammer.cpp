@@ -3,6 +3,7 @@
 #include "device/AuditLog.h"
 #include "device/UnitSession.h"
 #include "device/Prompt.h"
+#include "device/ReplyText.h"
 
 #include <QRegularExpression>
 

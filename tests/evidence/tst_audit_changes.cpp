@@ -204,9 +204,11 @@ private Q_SLOTS:
             const QString path = b.h.folder() + "/QV3_2_20.bin";
             QVERIFY(FirmwareFixture::Write(path, FirmwareFixture::ImageWithFullSums(2048, 1, "0220")));
             b.h.session->Audit = nullptr;
-            QCOMPARE(card.CopyFirmwareToCard(path), CardUpdate::CopyResult::Passed);
+            QCOMPARE(card.CopyFirmwareToCard(path).result, CardUpdate::CopyResult::Passed);
             b.h.session->Audit = &b.log;
         }
+        // The operator says yes to programming from the card.
+        b.h.prompt.answers = {true};
         card.ProgramUnitFromCard();
         VERIFY_ONE_LINE(b, AuditLog::ProgrammedFromCard,
                         QStringList{cardHolds ? "confirmed by the unit" : "refused by the unit (FAIL :58)"});

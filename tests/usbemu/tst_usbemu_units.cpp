@@ -154,7 +154,7 @@ private Q_SLOTS:
         QSet<QString> logged;
         for (const QString &line : lines) {
             const QStringList fields = line.split('\t');
-            QCOMPARE(fields.size(), 8);
+            QCOMPARE(fields.size(), 9);
             QCOMPARE(fields[1], QString("picture downloaded"));
             QVERIFY2(fields[5].startsWith(fields[3] + ' '), qPrintable(line));
             QCOMPARE(fields[6], Manifest::Sha256(expected.value(fields[5].left(fields[3].size() + 9))));
