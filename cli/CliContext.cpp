@@ -152,6 +152,16 @@ bool CliContext::NeedUnit(QString *why)
     return false;
 }
 
+bool CliContext::NeedUnitFor(bool json)
+{
+    QString why;
+    if (NeedUnit(&why))
+        return true;
+    if (json)
+        PrintJson({{QStringLiteral("ok"), false}, {QStringLiteral("error"), why}});
+    return false;
+}
+
 QString CliContext::NoUnitReason() const
 {
     const QString why = m_session ? m_session->diagnostic() : QString();

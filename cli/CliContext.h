@@ -68,6 +68,8 @@ public:
     // error (no unit, with what the USB layer knows; or a boot loader) and
     // in *why.
     bool NeedUnit(QString *why = nullptr);
+    // The same, and with json the reason is also the command's JSON document.
+    bool NeedUnitFor(bool json);
     // Why no unit could be reached: what the window's status line says,
     // and the USB layer's own words when it has any.
     QString NoUnitReason() const;

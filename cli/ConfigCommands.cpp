@@ -33,12 +33,8 @@ int Config(CliContext &c, QStringList args)
     const bool show = action == QLatin1String("show") && args.size() == 1;
     if (!(show || (withFile && args.size() == 2)) || (json && !show))
         return 2;
-    QString why;
-    if (!c.NeedUnit(&why)) {
-        if (json)
-            c.PrintJson({{QStringLiteral("ok"), false}, {QStringLiteral("error"), why}});
+    if (!c.NeedUnitFor(json))
         return 1;
-    }
     ConfigCore core(c.session(), c.prompt(), c.folder());
     // Reading first gives the firmware version, which decides the layout.
     // The file commands work on the editor's copy, as the window's do: the
@@ -51,7 +47,7 @@ int Config(CliContext &c, QStringList args)
         read = core.exchange().LastReadOk;
     }
     if (!read) {
-        why = QStringLiteral("the unit's configuration could not be read (%1)").arg(core.exchange().Problem);
+        const QString why = QStringLiteral("the unit's configuration could not be read (%1)").arg(core.exchange().Problem);
         c.err() << "vimbrola-cli: " << why << Qt::endl;
         if (json)
             c.PrintJson({{QStringLiteral("ok"), false}, {QStringLiteral("error"), why}});

@@ -28,12 +28,8 @@ int Info(CliContext &c, QStringList args)
     const bool json = CliContext::TakeFlag(args, "--json");
     if (!args.isEmpty())
         return 2;
-    QString why;
-    if (!c.NeedUnit(&why)) {
-        if (json)
-            c.PrintJson({{QStringLiteral("ok"), false}, {QStringLiteral("error"), why}});
+    if (!c.NeedUnitFor(json))
         return 1;
-    }
     UnitInfo info(c.session());
     info.ReadUnitInfo();
     QStringList unread;
@@ -75,12 +71,8 @@ int List(CliContext &c, QStringList args)
     const bool json = CliContext::TakeFlag(args, "--json");
     if (!args.isEmpty())
         return 2;
-    QString why;
-    if (!c.NeedUnit(&why)) {
-        if (json)
-            c.PrintJson({{QStringLiteral("ok"), false}, {QStringLiteral("error"), why}});
+    if (!c.NeedUnitFor(json))
         return 1;
-    }
     UnitInfo info(c.session());
     UnitPictures u(c.session(), info);
     u.directory.ReadPictureDirectory();
@@ -132,12 +124,8 @@ int Download(CliContext &c, QStringList args)
             trigger = t.second;
     if (select != QLatin1String("all") && trigger.isNull())
         return 2;
-    QString why;
-    if (!c.NeedUnit(&why)) {
-        if (json)
-            c.PrintJson({{QStringLiteral("ok"), false}, {QStringLiteral("error"), why}});
+    if (!c.NeedUnitFor(json))
         return 1;
-    }
     UnitInfo info(c.session());
     UnitPictures u(c.session(), info);
     // Nothing is on show: pictures are only saved.
