@@ -68,12 +68,18 @@ bool CliContext::ParseGlobal(QStringList &args, QString *error)
     return true;
 }
 
+bool CliContext::FindFolder(QString *error)
+{
+    if (m_folder.isEmpty())
+        m_folder = ResolveProgramFolder(m_folderOption, error);
+    return !m_folder.isEmpty();
+}
+
 bool CliContext::Prepare(QString *error)
 {
     if (m_backend)
         return true;
-    m_folder = ResolveProgramFolder(m_folderOption, error);
-    if (m_folder.isEmpty())
+    if (!FindFolder(error))
         return false;
     m_backend = CreateBackend(m_choice);
     return true;

@@ -36,6 +36,8 @@ public:
 
     // Takes the global options out of args. False with *error on bad ones.
     bool ParseGlobal(QStringList &args, QString *error);
+    // Finds (and creates) the program folder; nothing else.
+    bool FindFolder(QString *error);
     // Finds the program folder and creates the USB layer; no unit is opened.
     bool Prepare(QString *error);
     // Prepares, chooses the unit (--unit, or the only one attached), opens

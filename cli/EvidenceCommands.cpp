@@ -12,6 +12,11 @@ int VerifyAudit(CliContext &c, QStringList args)
 {
     if (args.size() > 1)
         return 2;
+    QString error;
+    if (args.isEmpty() && !c.FindFolder(&error)) {
+        c.err() << "vimbrola-cli: " << error << Qt::endl;
+        return 1;
+    }
     const QString path = args.isEmpty() ? c.folder() + QLatin1Char('/') + QLatin1String(AuditLog::FileName) : args.first();
     QFile log(path);
     if (!log.open(QIODevice::ReadOnly)) {
