@@ -11,7 +11,8 @@ ColumnFit::ColumnFit(QTreeView *view, const QList<int> &weights)
     , m_weights(weights)
 {
     m_view->header()->setStretchLastSection(false);
-    m_view->viewport()->installEventFilter(this);
+    m_viewport = m_view->viewport();
+    m_viewport->installEventFilter(this);
     QAbstractItemModel *model = m_view->model();
     connect(model, &QAbstractItemModel::rowsInserted, this, &ColumnFit::FitSoon);
     connect(model, &QAbstractItemModel::rowsRemoved, this, &ColumnFit::FitSoon);
@@ -53,7 +54,7 @@ void ColumnFit::Fit()
 
 bool ColumnFit::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_view->viewport() && event->type() == QEvent::Resize)
+    if (watched == m_viewport && event->type() == QEvent::Resize)
         FitSoon();
     return QObject::eventFilter(watched, event);
 }

@@ -24,6 +24,9 @@ private:
     void FitSoon();
 
     QTreeView *m_view;
+    // Kept apart from the view: while the view is being destroyed its
+    // viewport still sends events, and the view may not be asked then.
+    QObject *m_viewport = nullptr;
     QList<int> m_weights;
     bool m_pending = false;
 };
