@@ -1,23 +1,11 @@
 #include "config/ConfigCore.h"
 #include "device/sim/SimConfig.h"
+#include "tests/config/EditorInput.h"
 #include "tests/support/SimHarness.h"
 
 #include <QTest>
 
 namespace {
-
-int Box(CfgRow row, CfgColumn column)
-{
-    return TriggerBox::Index(row, column);
-}
-
-// Types a value into a box and leaves it, as the operator does.
-void Enter(ConfigEditor &e, int box, const QString &text)
-{
-    e.BoxFocusGained(box);
-    e.SetBoxText(box, text);
-    e.BoxFocusLost(box);
-}
 
 QStringList CommandsSent(SimHarness &h)
 {

@@ -2,6 +2,7 @@
 #include "config/ConfigFile.h"
 #include "device/sim/SimConfig.h"
 #include "resources/StringTable.h"
+#include "tests/config/EditorInput.h"
 #include "tests/support/SimHarness.h"
 
 #include <QFile>
@@ -12,18 +13,6 @@
 // unit's, edits the operator has not sent survive a re-read, and what the
 // unit cannot store is refused where it is entered.
 namespace {
-
-int Box(CfgRow row, CfgColumn column)
-{
-    return TriggerBox::Index(row, column);
-}
-
-void Enter(ConfigEditor &e, int box, const QString &text)
-{
-    e.BoxFocusGained(box);
-    e.SetBoxText(box, text);
-    e.BoxFocusLost(box);
-}
 
 QStringList Writes(SimHarness &h)
 {
