@@ -16,7 +16,10 @@ cmake --build build
 (cd build && ctest --output-on-failure --timeout 600 -j2)
 
 # 2. The whole suite again under AddressSanitizer and UBSan (benchmarks left
-# out: they are run by hand). Any sanitizer report fails its test.
+# out: they are run by hand), with stack use after return detected: work
+# queued behind a busy unit must own its data. Any sanitizer report fails
+# its test.
+export ASAN_OPTIONS=detect_stack_use_after_return=1
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DWITH_ASAN=ON -DVIMBROLA_BENCH=OFF >/dev/null
 cmake --build build-asan
 (cd build-asan && ctest --output-on-failure --timeout 900 -j2)

@@ -153,6 +153,17 @@ void MainWindow::ConnectSession()
     });
     // The status line says while the unit is busy with what.
     connect(m_session.get(), &UnitSession::BusyChanged, statusLine, &StatusLine::SetBusy);
+    // A click whose work must wait says so at once, and for what.
+    connect(m_session.get(), &UnitSession::Waiting, statusLine, [this](const QString &what, const QString &behind) {
+        m_waitingText = Txt(412).arg(what, behind);
+        statusLine->ShowMessage(m_waitingText);
+    });
+    connect(m_session.get(), &UnitSession::BusyChanged, this, [this](bool busy) {
+        if (!busy && !m_waitingText.isEmpty() && statusLine->Message() == m_waitingText)
+            statusLine->ShowMessage(QString());
+        if (!busy)
+            m_waitingText.clear();
+    });
     // A window closed while the unit was busy closes once it is free.
     connect(m_session.get(), &UnitSession::BusyChanged, this, [this](bool busy) {
         if (!busy && m_closePending)
@@ -252,7 +263,9 @@ void MainWindow::BecomeActive()
     // Repeated activations while the unit is busy give one re-read.
     UnitSession::Operation op;
     op.name = QStringLiteral("BecomeActive");
+    op.what = Txt(406);
     op.mergeKey = op.name;
+    op.OwnedBy(this);
     op.run = [this] {
         m_session->Command(QStringLiteral("C:20"));
         Q_EMIT Calling(QStringLiteral("ReadUnitConfig"));
@@ -282,6 +295,12 @@ void MainWindow::BindStatusLine()
 void MainWindow::BindConfigNotices()
 {
     connect(&m_config->editor(), &ConfigEditor::Notice, statusLine, &StatusLine::ShowMessage);
+    // The unit's clock dates every later picture: whether it took the time is said.
+    connect(&m_config->housekeeping(), &UnitHousekeeping::ClockSyncEnded, statusLine,
+            [this](const UnitHousekeeping::Outcome &outcome) {
+                statusLine->ShowMessage(outcome.confirmed ? Txt(413)
+                                                          : Txt(414).arg(AuditLog::Confirmation(outcome.reply)));
+            });
 }
 
 void MainWindow::ShowConnection()
@@ -311,7 +330,13 @@ void MainWindow::ClickOff()
         configTab->OfferUnsentConfig();
     }
     // The unit switches itself off, which arrives as its removal.
-    m_session->Run(QStringLiteral("SwitchOff"), [this] { m_session->Command(QStringLiteral("C:420")); });
+    UnitSession::Operation op;
+    op.name = QStringLiteral("SwitchOff");
+    op.what = Txt(411);
+    op.mergeKey = op.name;
+    op.OwnedBy(this);
+    op.run = [this] { m_session->Command(QStringLiteral("C:420")); };
+    m_session->Submit(std::move(op));
 }
 
 void MainWindow::ToggleDebugWindow()
@@ -354,7 +379,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
         event->ignore();
         if (m_closePending)
             return;
-        if (!m_prompt.YesNo(Txt(329)))
+        if (!m_prompt.YesNo(m_session->Running() == QLatin1String("CmdWriteUnit") ? Txt(405) : Txt(329)))
             return;
         m_closePending = true;
         unitTab->RequestStop();

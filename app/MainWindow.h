@@ -119,6 +119,7 @@ private:
     void ConnectSession();
     // A tab's read of the unit; dropped when another tab is shown by the
     // time its turn comes.
+    static QString TabReadText(int tab);
     void SubmitTabRead(int tab, const QString &name, const std::function<void()> &read);
     void FinishClose();
     void ShowConnection();
@@ -150,6 +151,7 @@ private:
     bool m_loaded = false;
     // The window was closed while an operation ran: it closes once the
     // operation has ended.
+    QString m_waitingText;
     bool m_closePending = false;
     TwipsLayout::Size m_twips;
     QPointer<QWindow> m_lastFocus;

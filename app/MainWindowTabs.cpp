@@ -2,6 +2,7 @@
 #include "app/MainWindow.h"
 
 #include "pictures/PictureNames.h"
+#include "resources/StringTable.h"
 
 #include "config/ui/ConfigTab.h"
 #include "device/UnitSession.h"
@@ -51,7 +52,13 @@ void MainWindow::TabClick(int n)
         configTab->OfferUnsentConfig();
     }
     if (n == 1 && !DirBusy) {
-        SubmitTabRead(1, QStringLiteral("ReadPictureDirectory"), [this] {
+        // A re-read that waits behind a picture download (the tab chosen
+        // while Copy Sel. runs) must not throw away the rows the download
+        // left selected when it was stopped: the list is still the unit's.
+        const bool behindRun = m_session->Busy();
+        SubmitTabRead(1, QStringLiteral("ReadPictureDirectory"), [this, behindRun] {
+            if (behindRun && unitTab->list().Arrival() == m_session->arrival() && !unitTab->list().SelectedRows().isEmpty())
+                return;
             DirBusy = true;
             Q_EMIT Calling(QStringLiteral("ReadPictureDirectory"));
             unitTab->ReadPictureDirectory();
@@ -90,13 +97,28 @@ void MainWindow::TabClick(int n)
     PreviousTab = n;
 }
 
+QString MainWindow::TabReadText(int tab)
+{
+    switch (tab) {
+    case 1:
+        return Txt(430);
+    case 3:
+    case 6:
+        return Txt(421);
+    case 4:
+        return Txt(415);
+    case 5:
+        return Txt(406);
+    default:
+        return Txt(400);
+    }
+}
+
 void MainWindow::SubmitTabRead(int tab, const QString &name, const std::function<void()> &read)
 {
-    UnitSession::Operation op;
-    op.name = name;
+    UnitSession::Operation op = UnitSession::Operation::For(this, name, TabReadText(tab), read);
     op.mergeKey = name;
     op.wanted = [this, tab] { return CurrentTab == tab; };
-    op.run = read;
     m_session->Submit(std::move(op));
 }
 

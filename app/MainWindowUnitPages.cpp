@@ -11,6 +11,9 @@
 #include "pictures/ui/DiskTab.h"
 #include "pictures/ui/UnitTab.h"
 #include "print/PagePrinter.h"
+#include "app/StatusLine.h"
+#include "resources/StringTable.h"
+#include <memory>
 
 #include <QFileInfo>
 #include <QLineEdit>
@@ -65,7 +68,19 @@ void MainWindow::BindUnitPages()
             [this] { m_printer->SetPage(m_pagePrinter->PrinterDisplay()); });
     // The Unit tab's page carries the unit's facts, read first when unknown.
     connect(unitTab->CmdPrint, &QPushButton::clicked, this, [this] {
-        m_session->Run(QStringLiteral("PrintPicturePage"), [this] { m_pagePrinter->PrintPicturePage(false); });
+        // What is on screen at the click is what is printed, also when the
+        // print waits its turn behind a fetch that will show another picture.
+        auto pressed = std::make_shared<const UnitPageSource>(m_pagePrinter->UnitSource());
+        UnitSession::Operation op;
+        op.name = QStringLiteral("PrintPicturePage");
+        op.what = Txt(409);
+        op.OwnedBy(this);
+        op.run = [this, pressed] { m_pagePrinter->PrintUnitPage(*pressed); };
+        op.dropped = [this](UnitSession::DropReason why) {
+            if (why == UnitSession::DropReason::UnitLeft)
+                statusLine->ShowMessage(Txt(410));
+        };
+        m_session->Submit(std::move(op));
     });
     connect(diskTab->CmdBrPrint, &QPushButton::clicked, this, [this] { m_pagePrinter->PrintPicturePage(true); });
 }

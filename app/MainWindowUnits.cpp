@@ -1,4 +1,5 @@
 #include "app/MainWindow.h"
+#include "resources/StringTable.h"
 
 #include "app/UnitPicker.h"
 #include "device/UnitSession.h"
@@ -28,7 +29,10 @@ void MainWindow::ChooseUnit(const QString &place)
 {
     UnitSession::Operation op;
     op.name = QStringLiteral("ChooseUnit");
+    op.what = Txt(417);
     op.mergeKey = op.name;
+    op.anyUnit = true;
+    op.OwnedBy(this);
     op.run = [this, place] {
         // Nothing of the unit left behind may be taken for the new one's.
         unitTab->RequestStop();

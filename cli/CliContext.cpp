@@ -121,8 +121,9 @@ bool CliContext::Connect(QString *error)
     // told yet when an event is recorded; a unit that does not answer
     // leaves both empty rather than a failure text.
     m_audit->UnitShown = [this] {
+        // A unit that has left is still named by what it said.
         if (!m_session->connected())
-            return AuditStamp();
+            return m_session->Stamp();
         m_session->Run(QStringLiteral("AuditStamp"), [this] {
             if (!m_session->facts().serialKnown())
                 m_session->Command(QStringLiteral("C:22"));

@@ -1,6 +1,7 @@
 #include "config/ConfigCore.h"
 
 #include "device/UnitSession.h"
+#include "resources/StringTable.h"
 
 ConfigCore::ConfigCore(UnitSession &session, Prompt &prompt, const QString &programFolder, QObject *parent)
     : QObject(parent)
@@ -18,7 +19,7 @@ ConfigCore::ConfigCore(UnitSession &session, Prompt &prompt, const QString &prog
 
 void ConfigCore::CmdReadUnitClick()
 {
-    m_session.Run(QStringLiteral("CmdReadUnit"), [this] {
+    UnitSession::Operation op = UnitSession::Operation::For(this, QStringLiteral("CmdReadUnit"), Txt(406), [this] {
         m_records.CfgLoading = true;
         m_exchange.ReadUnitConfig();
         m_editor.TakeReadConfig(true);
@@ -27,28 +28,35 @@ void ConfigCore::CmdReadUnitClick()
         m_fileList.ClearSelection();
         m_records.CfgLoading = false;
     });
+    op.mergeKey = op.name;
+    m_session.Submit(std::move(op));
 }
 
 bool ConfigCore::CmdWriteUnitClick()
 {
-    bool written = false;
-    m_session.Run(QStringLiteral("CmdWriteUnit"), [this, &written] {
-        written = m_editor.WriteScreenToUnit();
+    // What the tab shows when the write's turn comes is what is written.
+    auto written = std::make_shared<bool>(false);
+    UnitSession::Operation op = UnitSession::Operation::For(this, QStringLiteral("CmdWriteUnit"), Txt(407), [this, written] {
+        *written = m_editor.WriteScreenToUnit();
         m_editor.UpdateCfgIndicator();
     });
-    return written;
+    // Triggers, texts and baud rate go together: closing the window must not
+    // leave the unit with the new triggers and the old taxi number.
+    op.survivesClose = true;
+    m_session.Submit(std::move(op));
+    return *written;
 }
 
 void ConfigCore::ReadAndShow(bool keepUnsentEdits)
 {
-    m_session.Run(QStringLiteral("ReadUnitConfig"), [this, keepUnsentEdits] {
+    m_session.Submit(UnitSession::Operation::For(this, QStringLiteral("ReadUnitConfig"), Txt(406), [this, keepUnsentEdits] {
         m_exchange.ReadUnitConfig();
         m_editor.TakeReadConfig(false, keepUnsentEdits);
         m_editor.UpdateCfgIndicator();
-    });
+    }));
 }
 
 void ConfigCore::LeavingTab()
 {
-    m_session.Run(QStringLiteral("OfferUnsentConfig"), [this] { m_editor.OfferUnsentConfig(); });
+    m_session.Submit(UnitSession::Operation::For(this, QStringLiteral("OfferUnsentConfig"), Txt(408), [this] { m_editor.OfferUnsentConfig(); }));
 }

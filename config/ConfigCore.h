@@ -6,6 +6,7 @@
 #include "config/ConfigRecords.h"
 #include "config/FileLstConfig.h"
 #include "config/UnitHousekeeping.h"
+#include "device/UnitSession.h"
 
 #include <QObject>
 

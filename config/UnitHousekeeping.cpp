@@ -31,30 +31,47 @@ UnitHousekeeping::Outcome UnitHousekeeping::Send(const QString &command)
     return outcome;
 }
 
+UnitHousekeeping::Outcome UnitHousekeeping::Submit(const QString &name, const QString &what,
+                                                   std::function<void(Outcome &)> body)
+{
+    // The outcome is shared with the operation: a click while the unit is
+    // busy queues it, and it runs after this function has returned.
+    auto outcome = std::make_shared<Outcome>();
+    UnitSession::Operation op;
+    op.name = name;
+    op.what = what;
+    op.OwnedBy(this);
+    op.run = [outcome, body = std::move(body)] { body(*outcome); };
+    m_session.Submit(std::move(op));
+    return *outcome;
+}
+
 UnitHousekeeping::Outcome UnitHousekeeping::CmdRTCUpdateClick(const QDateTime &now)
 {
-    Outcome outcome;
-    m_session.Run(QStringLiteral("CmdRTCUpdate"), [&] {
+    // The time is taken when the operation runs: a sync that waited its
+    // turn sets the time of its turn, not of the click.
+    const bool fixed = now.isValid();
+    return Submit(QStringLiteral("CmdRTCUpdate"), Txt(401), [this, now, fixed](Outcome &outcome) {
         // Every later picture's time stamp follows from this: the log keeps
         // the unit's clock as it was and as it is after.
         const CommandResult before = m_session.Command(QStringLiteral("C:25"));
-        outcome = Send(ClockCommand(now));
+        const QDateTime when = fixed ? now : QDateTime::currentDateTime();
+        outcome = Send(ClockCommand(when));
         const CommandResult after = m_session.Command(QStringLiteral("C:25"));
         if (m_session.Audit) {
             auto clock = [](const CommandResult &r) { return r.ok() ? r.text : QStringLiteral("(not read)"); };
             m_session.Audit->Record(QString::fromLatin1(AuditLog::ClockSynchronised), QString(), QString(),
                                     QStringLiteral("unit clock before %1, set to workstation time %2, after %3; %4")
-                                        .arg(clock(before), AuditLog::TimeText(now), clock(after),
+                                        .arg(clock(before), AuditLog::TimeText(when), clock(after),
                                              AuditLog::Confirmation(outcome.reply)));
         }
+        Q_EMIT ClockSyncEnded(outcome);
     });
-    return outcome;
 }
 
 UnitHousekeeping::Outcome UnitHousekeeping::CmdFormatClick()
 {
-    Outcome outcome;
-    m_session.Run(QStringLiteral("CmdFormat"), [&] {
+    return Submit(QStringLiteral("CmdFormat"), Txt(402), [this](Outcome &outcome) {
         SetFormatCaption(QStringLiteral("Formatting"));
         if (!m_prompt.YesNo(EraseQuestion()))
             return;
@@ -67,20 +84,17 @@ UnitHousekeeping::Outcome UnitHousekeeping::CmdFormatClick()
         SetFormatCaption(outcome.confirmed ? QStringLiteral("Pass") : QStringLiteral("Fail"));
         SetCardFormat(outcome.confirmed ? QColor(0, 255, 0) : QColor(255, 0, 0));
     });
-    return outcome;
 }
 
 UnitHousekeeping::Outcome UnitHousekeeping::CommissionFormat()
 {
-    Outcome outcome;
-    m_session.Run(QStringLiteral("CommissionFormat"), [&] {
+    return Submit(QStringLiteral("CommissionFormat"), Txt(402), [this](Outcome &outcome) {
         SetCardFormat(Busy());
         outcome = Send(QStringLiteral("C:59"));
         outcome.confirmed = outcome.reply.ok() && outcome.reply.text.isEmpty();
         RecordErase(outcome, QStringLiteral("commissioning card format"));
         SetCardFormat(outcome.confirmed ? QColor(0, 255, 0) : QColor(255, 0, 0));
     });
-    return outcome;
 }
 
 void UnitHousekeeping::RecordErase(const Outcome &outcome, const QString &how)
@@ -104,8 +118,7 @@ void UnitHousekeeping::RecordUsbStore(const Outcome &outcome, bool on)
 
 UnitHousekeeping::Outcome UnitHousekeeping::CmdUSBStoreClick()
 {
-    Outcome outcome;
-    m_session.Run(QStringLiteral("CmdUSBStore"), [&] {
+    return Submit(QStringLiteral("CmdUSBStore"), Txt(403), [this](Outcome &outcome) {
         if (m_usbStoreCaption == Txt(210)) {
             outcome = Send(QStringLiteral("C:341"));
             RecordUsbStore(outcome, true);
@@ -118,14 +131,12 @@ UnitHousekeeping::Outcome UnitHousekeeping::CmdUSBStoreClick()
             RecordUsbStore(outcome, false);
         }
     });
-    return outcome;
 }
 
 UnitHousekeeping::Outcome UnitHousekeeping::CmdStorePicClick()
 {
-    Outcome outcome;
-    m_session.Run(QStringLiteral("CmdStorePic"), [&] { outcome = Send(QStringLiteral("C:39")); });
-    return outcome;
+    return Submit(QStringLiteral("CmdStorePic"), Txt(404),
+                  [this](Outcome &outcome) { outcome = Send(QStringLiteral("C:39")); });
 }
 
 void UnitHousekeeping::SetFormatCaption(const QString &caption)

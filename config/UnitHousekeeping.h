@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <functional>
 
 class UnitSession;
 class Prompt;
@@ -35,7 +36,9 @@ public:
     // Each runs as an operation of the unit's session (inline when called
     // from one); an outcome not sent means it waits its turn.
     // "Synchronise Time and Date": confirmed when the unit acknowledged it.
-    Outcome CmdRTCUpdateClick(const QDateTime &now = QDateTime::currentDateTime());
+    // `now` is the time to set; none: the workstation's time when the
+    // operation runs.
+    Outcome CmdRTCUpdateClick(const QDateTime &now = QDateTime());
     // "Erase all Pictures": asks first; confirmed when the unit reported
     // success (an acknowledgement with no data, or one blank).
     Outcome CmdFormatClick();
@@ -57,6 +60,8 @@ public:
 
 Q_SIGNALS:
     void CaptionsChanged();
+    // A clock sync ended (also one that waited its turn): how the unit took it.
+    void ClockSyncEnded(const UnitHousekeeping::Outcome &outcome);
     void CardFormatChanged();
 
 private:
@@ -65,6 +70,9 @@ private:
     void RecordErase(const Outcome &outcome, const QString &how);
     void RecordUsbStore(const Outcome &outcome, bool on);
     Outcome Send(const QString &command);
+    // Runs body as an operation of the session, or queues it; the outcome
+    // returned is the body's when it ran now, else one not sent.
+    Outcome Submit(const QString &name, const QString &what, std::function<void(Outcome &)> body);
 
     UnitSession &m_session;
     Prompt &m_prompt;

@@ -5,8 +5,11 @@
 #include "device/DeviceLink.h"
 #include "device/EventWait.h"
 
+#include "resources/StringTable.h"
+
 #include <QDateTime>
 #include <QDir>
+#include <vector>
 
 UnitSession::UnitSession(UsbBackend &backend, Prompt &prompt, DebugLog &debug, const QString &programFolder,
                          QObject *parent)
@@ -63,7 +66,13 @@ void UnitSession::SwitchUnit(const QString &place)
     Operation op;
     op.name = QStringLiteral("ChooseUnit");
     op.mergeKey = op.name;
-    op.run = [this, place] { m_link->SwitchUnit(place); };
+    op.what = Txt(417);
+    op.anyUnit = true;
+    op.run = [this, place] {
+        // Whatever runs on the unit given up is ended while it still listens.
+        Q_EMIT UnitReleasing();
+        m_link->SwitchUnit(place);
+    };
     Submit(std::move(op));
 }
 
@@ -80,6 +89,7 @@ uint32_t UnitSession::openStatus() const
 void UnitSession::NewArrival()
 {
     const quint64 next = m_facts.arrival + 1;
+    m_unitLeft = false;
     m_facts = UnitFacts();
     m_facts.arrival = next;
     Q_EMIT FactsChanged();
@@ -88,7 +98,11 @@ void UnitSession::NewArrival()
 void UnitSession::ForgetUnit()
 {
     // What the unit said is no longer true of whatever comes next; the mode
-    // stays what was probed until the next probe.
+    // stays what was probed until the next probe. What it said is still
+    // true of what was done to it, so lines logged for it after it left
+    // still name it.
+    m_leftFacts = m_facts;
+    m_unitLeft = true;
     UnitFacts kept;
     kept.arrival = m_facts.arrival;
     kept.mode = m_facts.mode;
@@ -144,10 +158,22 @@ bool UnitSession::USBState(ConnectionState state)
 
 AuditStamp UnitSession::Stamp() const
 {
+    // The unit the running operation began with, also once it has left; a
+    // line written after a removal is still about the unit that left.
+    const quint64 arrival = m_running ? m_opArrival : m_facts.arrival;
+    const bool left = m_unitLeft || arrival != m_facts.arrival;
+    const UnitFacts &f = left && m_leftFacts.arrival == arrival ? m_leftFacts : m_facts;
+    return StampOf(f);
+}
+
+AuditStamp UnitSession::StampOf(const UnitFacts &f)
+{
     AuditStamp stamp;
-    stamp.serial = m_facts.serial.value_or(QString());
-    if (m_facts.clock)
-        stamp.unitClock = m_facts.clock->At(QDateTime::currentDateTime());
+    // Two units without a serial number on one bus are told apart by where
+    // they are plugged in ("FAIL :60@1-2"), as their picture folders are.
+    stamp.serial = f.folderName();
+    if (f.clock)
+        stamp.unitClock = f.clock->At(QDateTime::currentDateTime());
     return stamp;
 }
 
@@ -171,10 +197,21 @@ void UnitSession::Enqueue(Operation op)
     m_queue.push_back(std::move(op));
 }
 
+// What the status line says while the operation runs, when its submitter
+// did not say it in the operator's words.
+static QString ShownWhat(const UnitSession::Operation &op)
+{
+    return op.what.isEmpty() ? Txt(400) : op.what;
+}
+
 bool UnitSession::Submit(Operation op)
 {
     if (!op.run)
         return false;
+    if (op.arrival == 0) {
+        op.arrival = m_facts.arrival;
+        op.unitThere = !m_unitLeft;
+    }
     if (m_running) {
         if (InOperation()) {
             // Part of the running operation.
@@ -183,24 +220,29 @@ bool UnitSession::Submit(Operation op)
         }
         if (m_shutdown && !op.survivesClose)
             return false;
+        Q_EMIT Waiting(ShownWhat(op), m_currentWhat);
         Enqueue(std::move(op));
         return false;
     }
     // Nothing runs: this operation goes first, then whatever is queued
     // while it runs.
-    bool ran = false;
+    auto ran = std::make_shared<bool>(false);
     auto run = std::move(op.run);
-    op.run = [&ran, run] {
-        ran = true;
+    op.run = [ran, run] {
+        *ran = true;
         run();
     };
     m_queue.push_front(std::move(op));
     Drain();
-    return ran;
+    return *ran;
 }
 
 bool UnitSession::Run(const QString &name, const std::function<void()> &body)
 {
+    if (m_running && !InOperation()) {
+        m_debug.append(QStringLiteral("%1 not run: \"%2\" is still talking to the unit.\r\n").arg(name, m_current));
+        return false;
+    }
     Operation op;
     op.name = name;
     op.run = body;
@@ -211,12 +253,49 @@ void UnitSession::Later(Operation op)
 {
     if (!op.run)
         return;
+    if (op.arrival == 0) {
+        op.arrival = m_facts.arrival;
+        op.unitThere = !m_unitLeft;
+    }
     if (m_running) {
         if (!m_shutdown || op.survivesClose)
             Enqueue(std::move(op));
         return;
     }
     Submit(std::move(op));
+}
+
+void UnitSession::ShowProgress(const QString &text)
+{
+    if (!m_running)
+        return;
+    m_currentWhat = text;
+    Q_EMIT BusyChanged(true, text);
+}
+
+bool UnitSession::Runnable(Operation &op)
+{
+    if (op.owned && !op.owner) {
+        // Whoever asked for it is gone: nobody waits for its outcome.
+        m_debug.append(QStringLiteral("%1 dropped: its window is gone.\r\n").arg(op.name));
+        return false;
+    }
+    auto drop = [&](DropReason why) {
+        if (op.dropped)
+            op.dropped(why);
+        return false;
+    };
+    if (m_shutdown && !op.survivesClose)
+        return drop(DropReason::Closing);
+    if (!op.anyUnit && (op.arrival != m_facts.arrival || (op.unitThere && m_unitLeft))) {
+        // Asked of a unit that has left since: whatever is there now gets
+        // nothing meant for another.
+        m_debug.append(QStringLiteral("%1 dropped: the unit it was meant for has left.\r\n").arg(op.name));
+        return drop(DropReason::UnitLeft);
+    }
+    if (op.wanted && !op.wanted())
+        return false;
+    return true;
 }
 
 void UnitSession::Drain()
@@ -227,18 +306,18 @@ void UnitSession::Drain()
     while (!m_queue.empty()) {
         Operation op = std::move(m_queue.front());
         m_queue.pop_front();
-        if (m_shutdown && !op.survivesClose)
-            continue;
-        if (op.wanted && !op.wanted())
+        if (!Runnable(op))
             continue;
         m_current = op.name;
+        m_currentWhat = ShownWhat(op);
         m_currentSurvivesClose = op.survivesClose;
         m_opArrival = m_facts.arrival;
         announced = true;
-        Q_EMIT BusyChanged(true, m_current);
+        Q_EMIT BusyChanged(true, m_currentWhat);
         op.run();
     }
     m_current.clear();
+    m_currentWhat.clear();
     m_running = false;
     if (announced)
         Q_EMIT BusyChanged(false, QString());
@@ -257,12 +336,20 @@ void UnitSession::Drop(const QString &name)
 void UnitSession::Shutdown()
 {
     m_shutdown = true;
+    std::vector<Operation> dropped;
     for (auto it = m_queue.begin(); it != m_queue.end();) {
-        if (!it->survivesClose)
+        if (!it->survivesClose) {
+            dropped.push_back(std::move(*it));
             it = m_queue.erase(it);
-        else
+        } else {
             ++it;
+        }
     }
+    // Told after the queue is settled: an asker may queue its last words
+    // (ending live pictures) as work that survives the close.
+    for (Operation &op : dropped)
+        if (op.dropped && !(op.owned && !op.owner))
+            op.dropped(DropReason::Closing);
 }
 
 // ------------------------------------------------------------------ exchanges
@@ -306,6 +393,16 @@ CommandResult UnitSession::Exchange(const QString &command, bool quiet)
 CommandResult UnitSession::Command(const QString &command)
 {
     return Exchange(command, false);
+}
+
+CommandResult UnitSession::StopCommand(const QString &command)
+{
+    // Sent also while the window closes: it leaves the unit at rest.
+    const bool shutdown = m_shutdown;
+    m_shutdown = false;
+    const CommandResult result = Exchange(command, false);
+    m_shutdown = shutdown;
+    return result;
 }
 
 CommandResult UnitSession::QuietCommand(const QString &command)

@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <deque>
 #include <functional>
@@ -40,6 +41,8 @@ class UnitSession : public QObject
 {
     Q_OBJECT
 public:
+    enum class DropReason { UnitLeft, Closing };
+
     UnitSession(UsbBackend &backend, Prompt &prompt, DebugLog &debug, const QString &programFolder,
                 QObject *parent = nullptr);
     ~UnitSession() override;
@@ -90,12 +93,21 @@ public:
     // The unit as it is known now, for an audit line: its serial number and
     // its clock at this moment.
     AuditStamp Stamp() const;
+    static AuditStamp StampOf(const UnitFacts &facts);
 
     // --- Operations -----------------------------------------------------
+    // Work for the unit. An operation may wait its turn behind another, so
+    // it owns everything it uses: its lambdas capture values, shared or
+    // guarded pointers and objects that outlive the session, never a
+    // reference into the frame of whoever submitted it, which has returned
+    // by the time a queued operation runs.
     struct Operation
     {
-        // Shown while it runs ("ReadPictureDirectory", "CopySel", ...).
+        // Internal name, for the debug text ("ReadPictureDirectory", ...).
         QString name;
+        // What the unit is busy with, in the operator's words, for the
+        // status line ("saving pictures").
+        QString what;
         // A queued operation with the same merge key is replaced by a newer
         // one, in its place: five quick clicks on the list fetch the last row.
         QString mergeKey;
@@ -103,22 +115,69 @@ public:
         // is no longer shown).
         std::function<bool()> wanted;
         std::function<void()> run;
+        // Told why a queued operation was dropped without running (the unit
+        // it was asked for left, or the window closed); not called when its
+        // asker has gone.
+        std::function<void(DropReason)> dropped;
         // Runs to its end even when the window closes (programming a unit
         // must never be cut off).
         bool survivesClose = false;
+        // Runs whichever unit is there when its turn comes (choosing a
+        // unit); any other operation belongs to the unit it was asked for.
+        bool anyUnit = false;
+
+        // An operation asked for by asker, which its run may use (it is
+        // dropped, not run, once asker is gone).
+        static Operation For(QObject *asker, const QString &name, const QString &what, std::function<void()> run)
+        {
+            Operation op;
+            op.name = name;
+            op.what = what;
+            op.run = std::move(run);
+            op.OwnedBy(asker);
+            return op;
+        }
+
+        // The object that asked for it: queued work whose asker has been
+        // destroyed is dropped.
+        void OwnedBy(QObject *asker)
+        {
+            owner = asker;
+            owned = asker != nullptr;
+        }
+
+    private:
+        friend class UnitSession;
+        QPointer<QObject> owner;
+        bool owned = false;
+        // The arrival of the unit it was asked for, and whether that unit
+        // was there when it was asked.
+        quint64 arrival = 0;
+        bool unitThere = false;
     };
 
-    // True when op ran (now, or inside the running operation); false when
-    // it was queued or dropped.
+    // Runs op now when nothing else runs, or inside the running operation
+    // when called from its own code; otherwise queues it behind what runs
+    // (the status line says that it waits). True when op ran.
     bool Submit(Operation op);
+    // Runs body now, when that is possible without queueing: nothing else
+    // runs, or this is the running operation's own code. Otherwise body is
+    // not run at all and false comes back, so a body that captures its
+    // caller's locals by reference can never outlive them. Work that may
+    // have to wait goes through Submit.
     bool Run(const QString &name, const std::function<void()> &body);
     // Queues op behind everything queued, also from inside the running
     // operation (an operation that repeats itself, such as one live
     // picture after the other, lets queued work run in between).
     void Later(Operation op);
+    // The running operation tells how far it is ("Saving pictures: 87 of
+    // 300"); the status line shows it until the operation ends.
+    void ShowProgress(const QString &text);
     // An operation is running (or queued operations are being worked off).
     bool Busy() const { return m_running; }
     QString Running() const { return m_current; }
+    // The running operation in the operator's words.
+    QString RunningWhat() const { return m_currentWhat; }
     // The running operation is one that must not be cut off (programming).
     bool RunningSurvivesClose() const { return m_running && m_currentSurvivesClose; }
     int Queued() const { return static_cast<int>(m_queue.size()); }
@@ -134,6 +193,9 @@ public:
 
     // --- Exchanges (only from inside an operation) ------------------------
     CommandResult Command(const QString &command);
+    // A command that puts the unit back at rest (ending live pictures): it
+    // goes out also while the window closes, when other commands no longer do.
+    CommandResult StopCommand(const QString &command);
     // The same without echoing the reply into the debug text.
     CommandResult QuietCommand(const QString &command);
     // The next reply the unit sends unasked (flash progress reports).
@@ -165,14 +227,20 @@ public:
     DeviceLink &wire() const { return *m_link; }
 
 Q_SIGNALS:
-    // An operation started (busy) or the last queued one ended.
-    void BusyChanged(bool busy, const QString &operation);
+    // An operation started (busy, with what it does in the operator's
+    // words, or how far it is) or the last queued one ended.
+    void BusyChanged(bool busy, const QString &what);
+    // Work was queued behind a running operation: what waits, and for what.
+    void Waiting(const QString &what, const QString &behind);
     void FactsChanged();
     // A unit arrived (before it is probed) or left; views that show
     // anything of the unit empty themselves.
     void UnitArriving();
     void UnitArrived();
     void UnitRemoved();
+    // The unit is about to be given up for another (from inside the
+    // operation that switches): last words to it go out now.
+    void UnitReleasing();
     void ConnectionDisplayChanged();
     void CaptionChanged(const QString &caption);
     void BootFileWanted();
@@ -183,6 +251,7 @@ private:
     Access MayExchange(const char *what);
     CommandResult Exchange(const QString &command, bool quiet);
     void Drain();
+    bool Runnable(Operation &op);
     void Enqueue(Operation op);
     void NewArrival();
     void ForgetUnit();
@@ -192,11 +261,15 @@ private:
     DebugLog &m_debug;
     QString m_programFolder;
     UnitFacts m_facts;
+    // What the unit that left last had said, for lines still logged about it.
+    UnitFacts m_leftFacts;
+    bool m_unitLeft = false;
 
     std::deque<Operation> m_queue;
     bool m_running = false;
     int m_opDepth = 0;
     QString m_current;
+    QString m_currentWhat;
     bool m_currentSurvivesClose = false;
     // The arrival the running operation began with: a unit that left (or
     // was swapped) meanwhile gets no further commands from it.

@@ -4,6 +4,8 @@
 #include "device/Prompt.h"
 #include "resources/StringTable.h"
 
+#include <memory>
+
 CommandLine::CommandLine(UnitSession &session, Prompt &prompt, QObject *parent)
     : QObject(parent)
     , m_session(session)
@@ -31,11 +33,13 @@ CommandLine::Result CommandLine::Enter(QString *reply)
         m_prompt.Message(Txt(205));
         return WrongEndpoints;
     }
-    // The reply is shown, not judged: any answer is what the engineer asked for.
-    m_session.Run(QStringLiteral("CmdCommandLine"), [this, &text, reply] {
-        const CommandResult answer = m_session.Command(text);
-        if (reply)
-            *reply = answer.Shown();
-    });
+    // The reply is shown, not judged: any answer is what the engineer asked
+    // for. The command goes out as typed at Enter, also when it waits its
+    // turn behind other work.
+    auto answer = std::make_shared<QString>();
+    UnitSession::Operation op = UnitSession::Operation::For(this, QStringLiteral("CmdCommandLine"), Txt(424),
+                                                            [this, text, answer] { *answer = m_session.Command(text).Shown(); });
+    if (m_session.Submit(std::move(op)) && reply)
+        *reply = *answer;
     return Sent;
 }

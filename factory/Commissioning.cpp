@@ -4,6 +4,8 @@
 #include "device/UnitSession.h"
 #include "resources/StringTable.h"
 
+#include <memory>
+
 #include <QStringList>
 
 Commissioning::Commissioning(CommissionSteps &steps, Prompt &prompt, UnitSession *session, QObject *parent)
@@ -33,24 +35,42 @@ bool Commissioning::AllPassed(const QList<StepResult> &results)
 
 QList<Commissioning::StepResult> Commissioning::CmdCommision_Click()
 {
-    QList<StepResult> results;
     // A second click while a unit is being commissioned is ignored.
     if (m_busy)
+        return {};
+    if (!m_session) {
+        Begin();
+        const QList<StepResult> results = RunSteps();
+        End();
         return results;
+    }
+    // The results are shared with the operation, which may wait its turn
+    // and run after this has returned.
+    auto results = std::make_shared<QList<StepResult>>();
+    UnitSession::Operation op = UnitSession::Operation::For(this, QStringLiteral("Commission"), Txt(425), [this, results] {
+        if (m_busy)
+            return;
+        Begin();
+        *results = RunSteps();
+        End();
+    });
+    op.mergeKey = op.name;
+    // It programs the unit: never cut off by closing the window.
+    op.survivesClose = true;
+    m_session->Submit(std::move(op));
+    return *results;
+}
+
+void Commissioning::Begin()
+{
     m_busy = true;
     Q_EMIT BusyChanged(true);
-    if (m_session) {
-        UnitSession::Operation op;
-        op.name = QStringLiteral("Commission");
-        // It programs the unit: never cut off by closing the window.
-        op.survivesClose = true;
-        op.run = [this, &results] { results = RunSteps(); };
-        m_session->Submit(std::move(op));
-    } else
-        results = RunSteps();
+}
+
+void Commissioning::End()
+{
     m_busy = false;
     Q_EMIT BusyChanged(false);
-    return results;
 }
 
 QList<Commissioning::StepResult> Commissioning::RunSteps()

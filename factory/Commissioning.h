@@ -37,6 +37,8 @@ Q_SIGNALS:
     void Finished(bool passed, const QString &verdict);
 
 private:
+    void Begin();
+    void End();
     QList<StepResult> RunSteps();
 
     CommissionSteps &m_steps;

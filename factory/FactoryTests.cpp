@@ -40,15 +40,21 @@ QString FactoryTests::ClockCommand(const QDateTime &time)
 
 bool FactoryTests::Guard(const char *name, void (FactoryTests::*test)())
 {
-    // One exchange with the unit at a time: a click during a running test is ignored.
+    // One test at a time: a click during a running test is ignored; a click
+    // while the unit is busy with something else waits its turn.
     if (m_busy)
         return false;
-    m_busy = true;
-    Q_EMIT BusyChanged(true);
-    m_session.Run(QString::fromLatin1(name), [this, test] { (this->*test)(); });
-    m_busy = false;
-    Q_EMIT BusyChanged(false);
-    return true;
+    UnitSession::Operation op = UnitSession::Operation::For(this, QString::fromLatin1(name), Txt(420), [this, test] {
+        if (m_busy)
+            return;
+        m_busy = true;
+        Q_EMIT BusyChanged(true);
+        (this->*test)();
+        m_busy = false;
+        Q_EMIT BusyChanged(false);
+    });
+    op.mergeKey = QStringLiteral("FactoryTest");
+    return m_session.Submit(std::move(op));
 }
 
 void FactoryTests::CmdTstADC_Click() { Guard("CmdTstADC", &FactoryTests::RunAdc); }

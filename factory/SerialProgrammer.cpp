@@ -4,6 +4,7 @@
 #include "device/UnitSession.h"
 #include "device/Prompt.h"
 #include "device/ReplyText.h"
+#include "resources/StringTable.h"
 
 #include <QRegularExpression>
 
@@ -29,9 +30,15 @@ QString SerialProgrammer::InvalidSerialMessage(const QString &text)
 
 SerialProgrammer::Outcome SerialProgrammer::ProgramSerial()
 {
-    Outcome outcome;
-    m_session.Run(QStringLiteral("ProgramSerial"), [this, &outcome] { outcome = Program(); });
-    return outcome;
+    // The outcome is shared with the operation, which may wait its turn and
+    // run after this has returned.
+    auto outcome = std::make_shared<Outcome>();
+    UnitSession::Operation op = UnitSession::Operation::For(this, QStringLiteral("ProgramSerial"), Txt(423),
+                                                            [this, outcome] { *outcome = Program(); });
+    // A serial number once given must never be half written by a close.
+    op.survivesClose = true;
+    m_session.Submit(std::move(op));
+    return *outcome;
 }
 
 QString SerialProgrammer::NextSerial(const QString &serial)

@@ -12,6 +12,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <memory>
 
 CardUpdate::CardUpdate(UnitSession &session, UpdateDisplay &display)
     : m_session(session)
@@ -31,15 +32,16 @@ CardUpdate::CopyOutcome CardUpdate::CopyBootLoaderToCard(const QString &path)
 
 CardUpdate::CopyOutcome CardUpdate::Copy(const QString &path, bool firmware)
 {
-    CopyOutcome outcome;
-    outcome.file = path;
+    auto outcome = std::make_shared<CopyOutcome>();
+    outcome->file = path;
     UnitSession::Operation op;
     op.name = firmware ? QStringLiteral("CopyFirmwareToCard") : QStringLiteral("CopyBootLoaderToCard");
+    op.what = Txt(427);
     // A card half written would leave the unit with a broken file.
     op.survivesClose = true;
-    op.run = [&] { outcome = CopyFile(path, firmware); };
+    op.run = [this, outcome, path, firmware] { *outcome = CopyFile(path, firmware); };
     m_session.Submit(std::move(op));
-    return outcome;
+    return *outcome;
 }
 
 CardUpdate::CopyOutcome CardUpdate::CopyFile(const QString &path, bool firmware)
@@ -142,11 +144,15 @@ bool CardUpdate::Answered(const CommandResult &reply, int offset)
 CardUpdate::ProgramResult CardUpdate::ProgramUnitFromCard()
 {
     m_programProblem.clear();
-    ProgramResult result = ProgramResult::Declined;
+    // Shared with the operation, which may wait its turn and run after
+    // this has returned.
+    auto shared = std::make_shared<ProgramResult>(ProgramResult::Declined);
     UnitSession::Operation op;
     op.name = QStringLiteral("ProgramUnitFromCard");
+    op.what = Txt(426);
     op.survivesClose = true;
-    op.run = [&] {
+    op.run = [this, shared] {
+        ProgramResult &result = *shared;
         if (!m_session.prompt().YesNo(Txt(330)))
             return;
         m_display.SetText(QStringLiteral("txtVERQV3"), QString());
@@ -180,16 +186,18 @@ CardUpdate::ProgramResult CardUpdate::ProgramUnitFromCard()
         m_session.prompt().Message(Txt(331).arg(m_programProblem));
     };
     m_session.Submit(std::move(op));
-    return result;
+    return *shared;
 }
 
 void CardUpdate::ReadCardValues()
 {
-    m_session.Run(QStringLiteral("ReadCardValues"), [this] {
+    UnitSession::Operation op = UnitSession::Operation::For(nullptr, QStringLiteral("ReadCardValues"), Txt(422), [this] {
         const CardProtocol::CardValues card
             = CardProtocol::ParseCardValues(m_session.Command(QStringLiteral("C:46")).Shown());
         m_display.SetText(QStringLiteral("txtCSUMQV3BOOTSD"), card.bootSum);
         m_display.SetText(QStringLiteral("txtCSUMQV3FWSD"), card.firmwareSum);
         m_display.SetText(QStringLiteral("txtVERQV3SD"), card.version);
     });
+    op.mergeKey = op.name;
+    m_session.Submit(std::move(op));
 }

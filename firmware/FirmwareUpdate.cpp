@@ -1,5 +1,7 @@
 #include "firmware/FirmwareUpdate.h"
 
+#include <memory>
+
 #include "device/AuditLog.h"
 #include "device/UnitSession.h"
 #include "device/Prompt.h"
@@ -42,28 +44,46 @@ private:
 
 }
 
+template <class Result>
+Result FirmwareUpdate::Submit(const QString &name, const QString &what, Result refused, std::function<Result()> body)
+{
+    // One run at a time; the flag stands from the run's start to its end,
+    // also when the run waited its turn behind other work.
+    if (m_running)
+        return refused;
+    auto result = std::make_shared<Result>(refused);
+    UnitSession::Operation op = UnitSession::Operation::For(this, name, what, [this, result, body = std::move(body)] {
+        if (m_running)
+            return;
+        RunningScope running(m_running);
+        Q_EMIT RunningChanged(true);
+        *result = body();
+        Q_EMIT RunningChanged(false);
+    });
+    op.mergeKey = QStringLiteral("FirmwareRun");
+    // Programming must never be cut off by closing the window.
+    op.survivesClose = true;
+    m_session.Submit(std::move(op));
+    return *result;
+}
+
 CardUpdate::ProgramResult FirmwareUpdate::ProgramFromCard()
 {
-    if (m_running)
-        return CardUpdate::ProgramResult::Declined;
-    RunningScope running(m_running);
-    return m_card.ProgramUnitFromCard();
+    return Submit<CardUpdate::ProgramResult>(QStringLiteral("ProgramFromCard"), Txt(426),
+                                             CardUpdate::ProgramResult::Declined,
+                                             [this] { return m_card.ProgramUnitFromCard(); });
 }
 
 CardUpdate::CopyResult FirmwareUpdate::CopyLoader()
 {
-    if (m_running)
-        return CardUpdate::CopyResult::Failed;
-    RunningScope running(m_running);
-    return m_card.CopyBootLoaderToCard(m_catalogue.SendFilePath).result;
+    return Submit<CardUpdate::CopyResult>(QStringLiteral("CopyLoader"), Txt(427), CardUpdate::CopyResult::Failed,
+                                          [this] { return m_card.CopyBootLoaderToCard(m_catalogue.SendFilePath).result; });
 }
 
 CardUpdate::CopyResult FirmwareUpdate::CopyFirmware()
 {
-    if (m_running)
-        return CardUpdate::CopyResult::Failed;
-    RunningScope running(m_running);
-    return m_card.CopyFirmwareToCard(m_catalogue.SendFilePath).result;
+    return Submit<CardUpdate::CopyResult>(QStringLiteral("CopyFirmware"), Txt(427), CardUpdate::CopyResult::Failed,
+                                          [this] { return m_card.CopyFirmwareToCard(m_catalogue.SendFilePath).result; });
 }
 
 bool FirmwareUpdate::FilesLoadable(const QString &selected, QString *why) const
@@ -90,17 +110,12 @@ bool FirmwareUpdate::FilesLoadable(const QString &selected, QString *why) const
 
 FirmwareUpdate::LoadResult FirmwareUpdate::LoadSelected()
 {
-    if (m_running || m_flash.Busy())
+    if (m_flash.Busy())
         return LoadResult::Refused;
-    RunningScope running(m_running);
-    m_refusal.clear();
-    LoadResult result = LoadResult::Refused;
-    UnitSession::Operation op;
-    op.name = QStringLiteral("LoadSelected");
-    op.survivesClose = true;
-    op.run = [this, &result] { result = Load(); };
-    m_session.Submit(std::move(op));
-    return result;
+    return Submit<LoadResult>(QStringLiteral("LoadSelected"), Txt(428), LoadResult::Refused, [this] {
+        m_refusal.clear();
+        return Load();
+    });
 }
 
 FirmwareUpdate::LoadResult FirmwareUpdate::Load()

@@ -7,6 +7,7 @@
 #include "firmware/UpdateDisplay.h"
 
 #include <QObject>
+#include <functional>
 
 class UnitSession;
 
@@ -56,7 +57,17 @@ public:
     // run's waits) are ignored rather than mixed into it.
     bool Busy() const { return m_running; }
 
+Q_SIGNALS:
+    // A run started or ended: the tab's controls are disabled meanwhile.
+    void RunningChanged(bool running);
+
 private:
+    // Runs body as one operation of the session that closing cannot cut
+    // off; refused while a run is going. The result is the body's when it
+    // ran now, refused when it waits its turn.
+    template <class Result>
+    Result Submit(const QString &name, const QString &what, Result refused, std::function<Result()> body);
+
     LoadResult Load();
     LoadResult LoadThroughCard(const QString &selected);
     // The files are there and hold something; otherwise *why says which.

@@ -1,5 +1,7 @@
 #include "firmware/FlashDownload.h"
 
+#include <memory>
+
 #include "device/UnitSession.h"
 #include "device/EventWait.h"
 #include "device/Prompt.h"
@@ -36,13 +38,12 @@ bool FlashDownload::DownLoadFirmware(const QString &path)
 {
     if (Busy())
         return false;
-    bool ok = false;
-    UnitSession::Operation op;
-    op.name = QStringLiteral("DownLoadFirmware");
+    auto ok = std::make_shared<bool>(false);
+    UnitSession::Operation op = UnitSession::Operation::For(this, QStringLiteral("DownLoadFirmware"), Txt(428),
+                                                            [this, path, ok] { *ok = RunWhole(path); });
     op.survivesClose = true;
-    op.run = [this, path, &ok] { ok = RunWhole(path); };
     m_session.Submit(std::move(op));
-    return ok;
+    return *ok;
 }
 
 bool FlashDownload::RunWhole(const QString &path)

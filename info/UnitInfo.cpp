@@ -1,5 +1,7 @@
 #include "info/UnitInfo.h"
 
+#include "resources/StringTable.h"
+
 #include "device/ReplyText.h"
 #include "device/UnitSession.h"
 
@@ -28,7 +30,9 @@ void UnitInfo::Clear()
 
 void UnitInfo::ReadUnitInfo()
 {
-    m_session.Run(QStringLiteral("ReadUnitInfo"), [this] { Read(); });
+    UnitSession::Operation op = UnitSession::Operation::For(this, QStringLiteral("ReadUnitInfo"), Txt(421), [this] { Read(); });
+    op.mergeKey = op.name;
+    m_session.Submit(std::move(op));
 }
 
 void UnitInfo::Read()

@@ -1,5 +1,7 @@
 #include "info/UpdateInfo.h"
 
+#include "resources/StringTable.h"
+
 #include "device/ReplyText.h"
 #include "device/UnitSession.h"
 #include "info/UnitInfo.h"
@@ -16,7 +18,9 @@ void UpdateInfo::ReadUpdateInfo()
     // A running picture download stops before its next picture; this read
     // waits its turn behind it.
     Q_EMIT StopRequested();
-    m_session.Run(QStringLiteral("ReadUpdateInfo"), [this] { Read(); });
+    UnitSession::Operation op = UnitSession::Operation::For(this, QStringLiteral("ReadUpdateInfo"), Txt(421), [this] { Read(); });
+    op.mergeKey = op.name;
+    m_session.Submit(std::move(op));
 }
 
 void UpdateInfo::Read()

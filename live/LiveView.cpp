@@ -15,6 +15,23 @@ LiveView::LiveView(UnitSession &session, VideoRegisterPanel &panel, QObject *par
 {
     CmdGetPicCaption = Txt(147);
     connect(&m_panel, &VideoRegisterPanel::Notice, this, &LiveView::SetStatus);
+    // The unit is given up for another: it is told to stop while it still
+    // listens, and the loop never goes on with the next unit.
+    connect(&m_session, &UnitSession::UnitReleasing, this, [this] {
+        if (!LiveRunning && !LiveLoopBusy && !m_loopQueued)
+            return;
+        LiveRunning = false;
+        m_stopWanted = false;
+        m_session.StopCommand(QStringLiteral("C:571"));
+        SetCaption(Txt(147));
+    });
+    // A unit that left cannot be told anything; the loop just ends.
+    connect(&m_session, &UnitSession::UnitRemoved, this, [this] {
+        LiveRunning = false;
+        m_stopWanted = false;
+        Q_EMIT StateChanged();
+        EventWait::Wake();
+    });
 }
 
 void LiveView::ResetForLoad()
@@ -77,10 +94,19 @@ void LiveView::SendStop()
     // While the loop has a picture on order, a second exchange would cut
     // into it and the unit might never send that picture: the loop sends
     // the stop itself once the picture has come.
-    if (LiveLoopBusy)
+    if (LiveLoopBusy || m_loopQueued) {
+        // Also a loop that still waits its turn: its first picture is
+        // asked for, then the stop goes out, last.
         m_stopWanted = true;
-    else
-        m_session.Run(QStringLiteral("LiveStop"), [this] { m_session.Command(QStringLiteral("C:571")); });
+        return;
+    }
+    UnitSession::Operation op;
+    op.name = QStringLiteral("LiveStop");
+    op.what = Txt(418);
+    op.mergeKey = op.name;
+    op.OwnedBy(this);
+    op.run = [this] { m_session.StopCommand(QStringLiteral("C:571")); };
+    m_session.Submit(std::move(op));
 }
 
 QString LiveView::PictureFile() const
@@ -94,8 +120,24 @@ void LiveView::RunLiveLoop()
         return;
     UnitSession::Operation op;
     op.name = QStringLiteral("LiveStart");
-    op.run = [this] { StartLoop(); };
+    op.what = Txt(419);
+    op.mergeKey = op.name;
+    op.OwnedBy(this);
+    op.run = [this] {
+        m_loopQueued = false;
+        StartLoop();
+    };
+    op.dropped = [this](UnitSession::DropReason) {
+        // Never started: nothing was asked of the unit, nothing to stop.
+        m_loopQueued = false;
+        m_stopWanted = false;
+        LiveRunning = false;
+        SetCaption(Txt(147));
+    };
+    m_loopQueued = true;
     m_session.Submit(std::move(op));
+    if (!m_session.Busy())
+        m_loopQueued = false;
 }
 
 void LiveView::StartLoop()
@@ -133,8 +175,29 @@ void LiveView::QueueNextPicture()
 {
     UnitSession::Operation op;
     op.name = QStringLiteral("LivePicture");
+    op.what = Txt(419);
     op.mergeKey = op.name;
+    op.OwnedBy(this);
     op.run = [this] { TakePicture(); };
+    op.dropped = [this](UnitSession::DropReason why) {
+        LiveRunning = false;
+        if (why == UnitSession::DropReason::UnitLeft) {
+            // The unit it was for has gone: nothing to tell it.
+            m_stopWanted = false;
+            EndLoop();
+            return;
+        }
+        // The window closes between two pictures: the unit is told to stop
+        // before the program ends.
+        m_stopWanted = true;
+        UnitSession::Operation stop;
+        stop.name = QStringLiteral("LiveStop");
+        stop.what = Txt(418);
+        stop.survivesClose = true;
+        stop.OwnedBy(this);
+        stop.run = [this] { EndLoop(); };
+        m_session.Later(std::move(stop));
+    };
     m_session.Later(std::move(op));
 }
 
@@ -179,7 +242,7 @@ void LiveView::EndLoop()
     LiveLoopBusy = false;
     if (m_stopWanted) {
         m_stopWanted = false;
-        m_session.Command(QStringLiteral("C:571"));
+        m_session.StopCommand(QStringLiteral("C:571"));
     }
     SetCaption(Txt(147));
     if (wasBusy)

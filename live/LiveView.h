@@ -88,6 +88,8 @@ private:
     UnitSession &m_session;
     VideoRegisterPanel &m_panel;
     bool m_stopWanted = false;
+    // "Live" was pressed while the unit was busy: the loop waits its turn.
+    bool m_loopQueued = false;
     // The next picture is the first after a start: kept but not drawn.
     bool m_firstPending = false;
 };

@@ -1,5 +1,7 @@
 #include "live/VideoRegisterPanel.h"
 
+#include "resources/StringTable.h"
+
 #include "device/UnitSession.h"
 #include "device/ReplyText.h"
 
@@ -48,6 +50,7 @@ VideoRegisterPanel::VideoRegisterPanel(UnitSession &session, QObject *parent)
         for (int k = 0; k < 8; ++k)
             bank.captions[static_cast<size_t>(k)] = QLatin1String(kBanks[b].captions[k]);
     }
+    connect(&m_session, &UnitSession::UnitArriving, this, &VideoRegisterPanel::ForgetUnit);
 }
 
 bool VideoRegisterPanel::ParseRegisterReply(const QString &reply, int *value)
@@ -72,9 +75,39 @@ int VideoRegisterPanel::RegisterValue(const QString &reply)
     return ParseRegisterReply(reply, &value) ? value : 0;
 }
 
+// Register work of this panel; merge: a newer request of the same kind
+// takes the place of one still waiting.
+static UnitSession::Operation PanelOperation(QObject *panel, const QString &name, const QString &what, bool merge,
+                                             std::function<void()> run)
+{
+    UnitSession::Operation op = UnitSession::Operation::For(panel, name, what, std::move(run));
+    if (merge)
+        op.mergeKey = name;
+    return op;
+}
+
+void VideoRegisterPanel::ForgetUnit()
+{
+    // What was set up for one unit is never written into the next: its
+    // registers are shown again once they have been read from it.
+    BrightPending = false;
+    ContrastPending = false;
+    sldrADCbright = 0;
+    sldrADCcont = 0;
+    TxtADCbright.clear();
+    TxtADCCont.clear();
+    for (Bank b : {Port9, Port8, Port3, Port2}) {
+        RegisterBank &bank = port(b);
+        bank.pending = false;
+        bank.text.clear();
+        bank.ticks.fill(false);
+    }
+    Q_EMIT Changed();
+}
+
 void VideoRegisterPanel::ReadVideoRegisters()
 {
-    m_session.Run(QStringLiteral("ReadVideoRegisters"), [this] {
+    m_session.Submit(PanelOperation(this, QStringLiteral("ReadVideoRegisters"), Txt(415), true, [this] {
         int value = 0;
         CommandResult reply = m_session.Command(QStringLiteral("C:380A"));
         TxtADCbright = reply.Shown();
@@ -107,7 +140,7 @@ void VideoRegisterPanel::ReadVideoRegisters()
                 bank.pending = false;
             Q_EMIT Changed();
         }
-    });
+    }));
 }
 
 void VideoRegisterPanel::SliderChange(int &slider, QString &box, bool &pending, int value)
@@ -185,16 +218,16 @@ void VideoRegisterPanel::LoadSet(const char *const commands[6])
 
 void VideoRegisterPanel::LoadDefaults()
 {
-    m_session.Run(QStringLiteral("LoadDefaults"), [this] {
+    m_session.Submit(PanelOperation(this, QStringLiteral("LoadDefaults"), Txt(416), false, [this] {
         LoadSet(kDefaults);
-    });
+    }));
 }
 
 void VideoRegisterPanel::LoadTest()
 {
-    m_session.Run(QStringLiteral("LoadTest"), [this] {
+    m_session.Submit(PanelOperation(this, QStringLiteral("LoadTest"), Txt(416), false, [this] {
         LoadSet(kTest);
-    });
+    }));
 }
 
 void VideoRegisterPanel::SendBank(Bank b)
@@ -218,7 +251,7 @@ void VideoRegisterPanel::SendBank(Bank b)
 
 void VideoRegisterPanel::SendPendingWrites()
 {
-    m_session.Run(QStringLiteral("SendPendingWrites"), [this] {
+    m_session.Submit(PanelOperation(this, QStringLiteral("SendPendingWrites"), Txt(416), true, [this] {
         if (ContrastPending) {
             ContrastPending = false;
             Q_EMIT Changed();
@@ -233,5 +266,5 @@ void VideoRegisterPanel::SendPendingWrites()
         SendBank(Port8);
         SendBank(Port2);
         SendBank(Port3);
-    });
+    }));
 }

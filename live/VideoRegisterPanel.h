@@ -1,10 +1,12 @@
 #pragma once
 
+#include "device/UnitSession.h"
 #include "live/RegisterBank.h"
 
 #include <QObject>
 #include <QString>
 #include <array>
+#include <functional>
 
 class UnitSession;
 struct CommandResult;
@@ -39,6 +41,9 @@ public:
     // Reads the six registers from the unit into the panel. Controls whose
     // value changes raise their change handling, so they become pending.
     void ReadVideoRegisters();
+    // Another unit arrives: nothing set for the one before stays pending
+    // or shown.
+    void ForgetUnit();
 
     // A slider moved (no effect when the value is the same).
     void SetBrightness(int value);

@@ -45,7 +45,9 @@ void PictureDirectory::ReadPictureDirectory()
 {
     UnitSession::Operation op;
     op.name = QStringLiteral("ReadPictureDirectory");
+    op.what = Txt(430);
     op.mergeKey = op.name;
+    op.OwnedBy(this);
     op.run = [this] {
         if (m_list.DirReading())
             return;

@@ -43,7 +43,9 @@ bool PictureDownload::CopySelected()
     }
     UnitSession::Operation op;
     op.name = QStringLiteral("CopySel");
+    op.what = Txt(431);
     op.mergeKey = op.name;
+    op.OwnedBy(this);
     op.run = [this] { RunCopy(); };
     // STOP before its turn came drops it.
     StopRequest = false;
@@ -77,6 +79,9 @@ void PictureDownload::RunCopy()
     }
     // Rows are visited by position; the list does not change during a run
     // (a directory read is refused meanwhile).
+    const int wanted = m_list.SelectedRows().size();
+    int visited = 0;
+    m_session.ShowProgress(Txt(429).arg(0).arg(wanted));
     for (int i = 0; i < m_list.RowCount(); ++i) {
         if (StopRequest)
             break;
@@ -104,6 +109,7 @@ void PictureDownload::RunCopy()
             m_display.ClearPictureData();
         ProgressValue = i + 1;
         Q_EMIT ProgressChanged(ProgressValue, ProgressMaximum);
+        m_session.ShowProgress(Txt(429).arg(++visited).arg(wanted));
         // A unit that left has nothing more to give.
         if (!m_session.connected()) {
             SetStatus(QStringLiteral("The unit left; %1 pictures saved before.").arg(SavedCount));
@@ -141,7 +147,9 @@ void PictureDownload::UnitArrived()
         return;
     UnitSession::Operation check;
     check.name = QStringLiteral("CheckUnit");
+    check.what = Txt(421);
     check.mergeKey = check.name;
+    check.OwnedBy(this);
     check.run = [this] {
         // The serial number alone tells: the Information tab keeps its
         // boxes empty until it is chosen.
@@ -198,7 +206,9 @@ void PictureDownload::ListClick(int row)
     // Clicks quicker than the unit answers fetch only the last row clicked.
     UnitSession::Operation op;
     op.name = QStringLiteral("ListClick");
+    op.what = Txt(432);
     op.mergeKey = op.name;
+    op.OwnedBy(this);
     const quint64 arrival = m_list.Arrival();
     op.run = [this, entry, arrival] {
         if (m_fetch.PictureBusy || !m_list.ListReady() || arrival != m_list.Arrival())

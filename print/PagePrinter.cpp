@@ -38,7 +38,17 @@ bool PagePrinter::PrintPicturePage(bool FromDisk)
         file = disk.File1;
         sha = disk.Sha256;
     } else {
-        const UnitPageSource unit = UnitSource ? UnitSource() : UnitPageSource();
+        UnitPageSource unit = UnitSource ? UnitSource() : UnitPageSource();
+        if (m_pressed) {
+            const UnitPageSource &p = *m_pressed;
+            unit.TxtCopyDate = p.TxtCopyDate;
+            unit.TxtCopyTime = p.TxtCopyTime;
+            unit.TxtCopyName = p.TxtCopyName;
+            unit.TxtCopyTrigType = p.TxtCopyTrigType;
+            unit.Image1 = p.Image1;
+            unit.FileName = p.FileName;
+            unit.Sha256 = p.Sha256;
+        }
         m_values = PageValues::FromUnit(unit, now);
         file = unit.FileName;
         sha = unit.Sha256;
@@ -50,6 +60,14 @@ bool PagePrinter::PrintPicturePage(bool FromDisk)
     if (printed && Audit)
         Audit->Record(QString::fromLatin1(AuditLog::Printed), file, sha,
                       FromDisk ? QStringLiteral("from disk") : QStringLiteral("from unit tab"));
+    return printed;
+}
+
+bool PagePrinter::PrintUnitPage(const UnitPageSource &pressed)
+{
+    m_pressed = &pressed;
+    const bool printed = PrintPicturePage(false);
+    m_pressed = nullptr;
     return printed;
 }
 

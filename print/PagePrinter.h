@@ -49,6 +49,11 @@ public:
     // True when the page was sent to the printer; false when the operator
     // cancelled or the printer failed (which is reported).
     bool PrintPicturePage(bool FromDisk);
+    // The Unit tab's page of the picture that was shown when Print was
+    // pressed (the print may have waited its turn behind other work, and
+    // the tab may show another picture by now); the unit's own values are
+    // those known when it prints.
+    bool PrintUnitPage(const UnitPageSource &pressed);
 
     // The values of the last composed page.
     const PageValues &Values() const { return m_values; }
@@ -64,4 +69,5 @@ private:
     QPaintDevice *m_display = nullptr;
     QImage m_preview;
     PageValues m_values;
+    const UnitPageSource *m_pressed = nullptr;
 };

@@ -66,5 +66,6 @@ private:
     UnitSession &m_session;
     std::unique_ptr<TestTabCore> m_core;
     QStringList m_steps;
+    int m_jobDepth = 0;
     QList<QPointer<QWidget>> m_disabled;
 };

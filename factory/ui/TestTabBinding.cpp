@@ -105,6 +105,9 @@ void TestTab::BindCommissioning()
         if (busy)
             m_steps.clear();
     });
+    // Test ALL and every single test, like commissioning, run alone: the
+    // tab's controls wait until they have ended.
+    connect(&m_core->tests, &FactoryTests::BusyChanged, this, [this](bool busy) { SetControlsEnabled(!busy); });
     connect(&commissioning, &Commissioning::StepStarted, this, [this](int index, const QString &name) {
         Q_EMIT Notice(QStringLiteral("Commissioning step %1 of %2: %3").arg(index + 1).arg(Commissioning::StepNames().size()).arg(name));
     });
@@ -127,8 +130,15 @@ void TestTab::BindCommissioning()
 
 void TestTab::SetControlsEnabled(bool enabled)
 {
-    // While a unit is commissioned nothing else of this tab may start;
-    // afterwards the controls it disabled come back, and only those.
+    // While a unit is commissioned or tested nothing else of this tab may
+    // start; afterwards the controls disabled come back, and only those.
+    // Commissioning runs tests: the controls come back when the outermost
+    // job has ended.
+    m_jobDepth = qMax(0, m_jobDepth + (enabled ? -1 : 1));
+    if (enabled && m_jobDepth > 0)
+        return;
+    if (!enabled && m_jobDepth > 1)
+        return;
     if (enabled) {
         for (const QPointer<QWidget> &w : std::as_const(m_disabled))
             if (w)

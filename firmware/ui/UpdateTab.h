@@ -64,6 +64,7 @@ private:
     // Runs one operation with the programming controls disabled, so that
     // clicks made while it waits on the unit cannot start another.
     void Run(const std::function<void()> &operation);
+    void SetRunControlsEnabled(bool enabled);
 
     UnitSession &m_session;
     FirmwareUpdate m_update;

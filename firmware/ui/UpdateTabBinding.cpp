@@ -32,6 +32,7 @@ void UpdateTab::Bind()
     connect(CmdLoadSel, &QPushButton::clicked, this, [this] { Run([this] { m_update.LoadSelected(); }); });
     connect(Command1, &QPushButton::clicked, this, [this] { Run([this] { m_update.ProgramFromCard(); }); });
     m_runControls = {LstFirmware, CmdLoadSel, Command1};
+    connect(&m_update, &FirmwareUpdate::RunningChanged, this, [this](bool running) { SetRunControlsEnabled(!running); });
 
     ShowGroup(d.Qv3GroupVisible());
     ShowList();
@@ -79,15 +80,17 @@ void UpdateTab::FillFirmwareList()
 
 void UpdateTab::Run(const std::function<void()> &operation)
 {
-    if (m_update.Busy())
-        return;
+    // The run may wait its turn behind other work: its controls are
+    // disabled from when it starts to when it ends (RunningChanged).
+    if (!m_update.Busy())
+        operation();
+}
+
+void UpdateTab::SetRunControlsEnabled(bool enabled)
+{
     for (QWidget *w : std::as_const(m_runControls))
         if (w)
-            w->setEnabled(false);
-    operation();
-    for (QWidget *w : std::as_const(m_runControls))
-        if (w)
-            w->setEnabled(true);
+            w->setEnabled(enabled);
 }
 
 void UpdateTab::ShowText(const QString &box, const QString &text)

@@ -1,0 +1,426 @@
+// Buttons and boxes pressed while the unit is busy with a longer job (Copy
+// Sel., Test ALL, live pictures), the unit answering slowly. For each row:
+// nothing crashes, the work of the press runs once after the job with the
+// values the operator gave (or not at all where the job keeps its controls
+// disabled), and every audit line names the unit the work was done on.
+
+#include "app/MainWindow.h"
+#include "app/StatusLine.h"
+#include "app/SystemDialogs.h"
+#include "live/VideoRegisterPanel.h"
+#include "config/ui/ConfigTab.h"
+#include "device/AuditLog.h"
+#include "device/UnitSession.h"
+#include "live/LiveView.h"
+#include "live/ui/LiveTab.h"
+#include "pictures/PictureDownload.h"
+#include "pictures/PictureFetch.h"
+#include "pictures/PictureList.h"
+#include "pictures/ui/UnitTab.h"
+#include "print/PrintDialog.h"
+#include "tests/picturesui/UnitPagesRig.h"
+
+#include <QLineEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+enum class Job { CopySel, TestAll, Live };
+
+const QString Serial = QStringLiteral("35012345");
+constexpr int LatencyMs = 400;
+
+class PdfDialog : public PrintDialog
+{
+public:
+    QString output;
+    bool Exec(QPrinter &printer) override
+    {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(output);
+        return true;
+    }
+};
+
+struct Row
+{
+    // What the operator does during the job.
+    std::function<void(UnitPagesRig &)> press;
+    // The command the press's work sends, and how many more of it than the
+    // job alone sends.
+    QString sends;
+    int extra = 1;
+};
+
+void During(int afterMs, std::function<void()> fn)
+{
+    QTimer::singleShot(afterMs, [fn = std::move(fn)] { fn(); });
+}
+
+void Press(UnitPagesRig &f, const QString &name)
+{
+    auto *button = f.w->findChild<QAbstractButton *>(name);
+    QVERIFY2(button, qPrintable(name));
+    // A disabled control takes no click, as with the mouse.
+    if (button->isEnabled())
+        button->click();
+}
+
+void Enter(UnitPagesRig &f, const QString &name, const QString &text)
+{
+    auto *box = f.w->findChild<QLineEdit *>(name);
+    QVERIFY2(box, qPrintable(name));
+    if (!box->isEnabled())
+        return;
+    box->setText(text);
+    QTest::keyClick(box, Qt::Key_Return);
+}
+
+QMap<QString, Row> Rows()
+{
+    QMap<QString, Row> rows;
+    rows[QStringLiteral("Synchronise Time and Date")]
+        = {[](UnitPagesRig &f) { Press(f, QStringLiteral("CmdRTCUpdate")); }, QStringLiteral("^C:24\\d{12}$")};
+    rows[QStringLiteral("Erase all Pictures")] = {[](UnitPagesRig &f) {
+                                                      f.prompt.answers = {true};
+                                                      Press(f, QStringLiteral("CmdFormat"));
+                                                  },
+                                                  QStringLiteral("^C:59$")};
+    rows[QStringLiteral("Write to Unit")] = {[](UnitPagesRig &f) {
+                                                 // Typed, as an operator edits.
+                                                 f.w->configTab->txtTaxiNumber->selectAll();
+                                                 QTest::keyClicks(f.w->configTab->txtTaxiNumber, QStringLiteral("QUEUED-1"));
+                                                 // Leaving the box compares the tab with the unit.
+                                                 f.w->configTab->UpdateCfgIndicator();
+                                                 Press(f, QStringLiteral("CmdWriteUnit"));
+                                             },
+                                             QStringLiteral("^C:36QUEUED-1")};
+    rows[QStringLiteral("Read from Unit")]
+        = {[](UnitPagesRig &f) { Press(f, QStringLiteral("CmdReadUnit")); }, QStringLiteral("^C:45$")};
+    rows[QStringLiteral("Store New Pic")]
+        = {[](UnitPagesRig &f) { Press(f, QStringLiteral("CmdStorePic")); }, QStringLiteral("^C:39$")};
+    rows[QStringLiteral("USB Store")]
+        = {[](UnitPagesRig &f) { Press(f, QStringLiteral("CmdUSBStore")); }, QStringLiteral("^C:34[01]$")};
+    rows[QStringLiteral("Command Line")]
+        = {[](UnitPagesRig &f) { Enter(f, QStringLiteral("CmdCommandLine"), QStringLiteral("C:0599")); },
+           QStringLiteral("^C:0599$")};
+    rows[QStringLiteral("RTC test")]
+        = {[](UnitPagesRig &f) { Press(f, QStringLiteral("CmdTstRTC")); }, QStringLiteral("^C:24\\d{12}$")};
+    rows[QStringLiteral("Commision")] = {[](UnitPagesRig &f) {
+                                             f.prompt.defaultAnswer = false;
+                                             Press(f, QStringLiteral("CmdCommision"));
+                                         },
+                                         QStringLiteral("^C:23"), 0};
+    rows[QStringLiteral("Load Test")]
+        = {[](UnitPagesRig &f) { Press(f, QStringLiteral("cmdLoadTest")); }, QStringLiteral("^C:370B56$")};
+    rows[QStringLiteral("Copy Sel.")]
+        = {[](UnitPagesRig &f) { Press(f, QStringLiteral("CmdCopy")); }, QStringLiteral("^C:54"), 0};
+    rows[QStringLiteral("OFF")] = {[](UnitPagesRig &f) { Press(f, QStringLiteral("CmdOFF")); }, QStringLiteral("^C:420$")};
+    return rows;
+}
+
+struct QueuedRig : UnitPagesRig
+{
+    QueuedRig()
+        : UnitPagesRig(SimModel::ZK4500s, {1, 2, 6}, {QStringLiteral("--sim-latency"), QString::number(LatencyMs)})
+    {
+    }
+
+    void WaitIdle() { QTRY_VERIFY_WITH_TIMEOUT(!w->session().Busy(), 60000); }
+
+    // Runs the job, pressing once it is under way; returns when the unit
+    // is idle again.
+    void RunJob(Job job, const std::function<void()> &press)
+    {
+        MainWindow &win = *w;
+        // The configuration is read once, so that its editor may write.
+        win.TabClick(5);
+        WaitIdle();
+        win.TabClick(1);
+        WaitIdle();
+        switch (job) {
+        case Job::CopySel: {
+            Click(QStringLiteral("CmdFileSelAll"));
+            bool once = false;
+            QMetaObject::Connection c = QObject::connect(&win.unitTab->download(), &PictureDownload::PictureSaved,
+                                                         [&](const QString &) {
+                                                             if (!std::exchange(once, true))
+                                                                 During(0, press);
+                                                         });
+            QTest::mouseClick(win.unitTab->CmdCopy, Qt::LeftButton);
+            WaitIdle();
+            QObject::disconnect(c);
+            break;
+        }
+        case Job::TestAll:
+            win.SetTestMode(true);
+            win.TabClick(7);
+            WaitIdle();
+            During(LatencyMs * 2, press);
+            Press(*this, QStringLiteral("CmdTstALL"));
+            WaitIdle();
+            break;
+        case Job::Live: {
+            win.SetTestMode(true);
+            win.TabClick(4);
+            WaitIdle();
+            int drawn = 0;
+            QMetaObject::Connection c = QObject::connect(&win.liveTab->view(), &LiveView::PictureDrawn, [&] {
+                ++drawn;
+                if (drawn == 1)
+                    During(0, press);
+                else if (drawn == 3)
+                    During(0, [&] {
+                        if (win.liveTab->view().LiveRunning)
+                            QTest::mouseClick(win.liveTab->CmdGetPic, Qt::LeftButton);
+                    });
+            });
+            QTest::mouseClick(win.liveTab->CmdGetPic, Qt::LeftButton);
+            QTRY_VERIFY_WITH_TIMEOUT(!win.liveTab->view().LiveRunning && !win.session().Busy(), 60000);
+            QObject::disconnect(c);
+            break;
+        }
+        }
+        WaitIdle();
+    }
+
+    int Count(const QString &pattern) const
+    {
+        return const_cast<QueuedRig *>(this)->unit().ReceivedCommands().filter(QRegularExpression(pattern)).size();
+    }
+
+    // Every line of the audit log names this unit.
+    void CheckAudit()
+    {
+        QFile log(QDir(folder()).filePath(QString::fromLatin1(AuditLog::FileName)));
+        if (!log.open(QIODevice::ReadOnly))
+            return;
+        for (const QByteArray &line : log.readAll().split('\n')) {
+            const QList<QByteArray> fields = line.split('\t');
+            if (fields.size() < 4)
+                continue;
+            QVERIFY2(QString::fromUtf8(fields.at(3)) == Serial, line.constData());
+        }
+    }
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Job)
+
+class TestQueued : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void pressedDuringAJob_data();
+    void pressedDuringAJob();
+    void printPrintsWhatWasShown();
+    void busyAndWaitingInTheOperatorsWords();
+    void liveStopAndCloseEndWithStop();
+    void liveSwapWritesNothingIntoTheNextUnit();
+
+private:
+    // What the job alone sends, per job: the baseline each row is compared with.
+    QMap<Job, QStringList> m_alone;
+};
+
+void TestQueued::pressedDuringAJob_data()
+{
+    QTest::addColumn<Job>("job");
+    QTest::addColumn<QString>("row");
+    const QMap<QString, Row> rows = Rows();
+    const QList<std::pair<Job, QString>> jobs = {
+        {Job::CopySel, QStringLiteral("during Copy Sel.")},
+        {Job::TestAll, QStringLiteral("during Test ALL")},
+        {Job::Live, QStringLiteral("during live pictures")},
+    };
+    for (const auto &[job, during] : jobs)
+        for (const QString &name : rows.keys())
+            QTest::newRow(qPrintable(name + QLatin1Char(' ') + during)) << job << name;
+}
+
+void TestQueued::pressedDuringAJob()
+{
+    QFETCH(Job, job);
+    QFETCH(QString, row);
+    const Row r = Rows().value(row);
+
+    if (!m_alone.contains(job)) {
+        QueuedRig alone;
+        QVERIFY(alone.Start());
+        alone.WaitIdle();
+        alone.unit().ClearReceived();
+        alone.RunJob(job, [] {});
+        m_alone.insert(job, alone.unit().ReceivedCommands());
+    }
+    const int alone = m_alone.value(job).filter(QRegularExpression(r.sends)).size();
+
+    QueuedRig f;
+    QVERIFY(f.Start());
+    f.WaitIdle();
+    f.unit().ClearReceived();
+    f.RunJob(job, [&] { r.press(f); });
+    // Queued work may still come after the job's own end.
+    f.WaitIdle();
+    QTest::qWait(LatencyMs);
+    f.WaitIdle();
+
+    int extra = r.extra;
+    // The Test tab's controls wait while Test ALL runs: nothing of them is
+    // queued, and the job's own commands are all there is.
+    const bool testTabControl = row == QLatin1String("Store New Pic") || row == QLatin1String("USB Store")
+        || row == QLatin1String("Command Line") || row == QLatin1String("RTC test") || row == QLatin1String("Commision");
+    if (job == Job::TestAll && testTabControl)
+        extra = 0;
+    // Registers read back after the fixed set are written again between two
+    // live pictures, as every value read into the panel is.
+    if (job == Job::Live && row == QLatin1String("Load Test"))
+        extra = 2;
+    QCOMPARE(f.Count(r.sends) - alone, extra);
+    // The operator's value went out as given, once.
+    if (row == QLatin1String("Write to Unit"))
+        QCOMPARE(f.Count(QStringLiteral("^C:32")), 1);
+    f.CheckAudit();
+}
+
+void TestQueued::printPrintsWhatWasShown()
+{
+    // Print pressed while the next picture is being fetched prints the
+    // picture on screen at the press, not the one the fetch brings.
+    QueuedRig f;
+    QVERIFY(f.Start());
+    f.WaitIdle();
+    PdfDialog pdf;
+    pdf.output = QDir(f.folder()).filePath(QStringLiteral("page.pdf"));
+    f.w->dialogs().printAnswer = &pdf;
+    QString shownAtPress;
+    f.RunJob(Job::CopySel, [&] {
+        shownAtPress = QFileInfo(f.w->unitTab->fetch().SavedPath).fileName();
+        Press(f, QStringLiteral("CmdPrint"));
+    });
+    QVERIFY(!shownAtPress.isEmpty());
+    QFile log(QDir(f.folder()).filePath(QString::fromLatin1(AuditLog::FileName)));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QStringList printed;
+    for (const QByteArray &line : log.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.split('\t');
+        if (fields.size() > 5 && fields.at(1) == AuditLog::Printed)
+            printed << QString::fromUtf8(fields.at(5));
+    }
+    QCOMPARE(printed, QStringList{shownAtPress});
+    QVERIFY(QFileInfo(pdf.output).size() > 0);
+}
+
+void TestQueued::busyAndWaitingInTheOperatorsWords()
+{
+    QueuedRig f;
+    QVERIFY(f.Start());
+    f.WaitIdle();
+    MainWindow &w = *f.w;
+    QStringList busy;
+    QString waiting;
+    f.RunJob(Job::CopySel, [&] {
+        busy << w.statusLine->BusyText();
+        Press(f, QStringLiteral("CmdRTCUpdate"));
+        waiting = w.statusLine->Message();
+    });
+    QCOMPARE(busy.size(), 1);
+    QVERIFY2(QRegularExpression(QStringLiteral("^Unit busy: saving pictures, [0-2] of 3$")).match(busy.first()).hasMatch(),
+             qPrintable(busy.first()));
+    QVERIFY2(QRegularExpression(QStringLiteral("^\"setting the unit's clock\" waits for: saving pictures, [0-2] of 3$"))
+                 .match(waiting).hasMatch(),
+             qPrintable(waiting));
+    // Once the clock has been set, the line says how the unit took it.
+    QCOMPARE(w.statusLine->Message(), QStringLiteral("The unit's clock was set to the workstation's time."));
+    QVERIFY(w.statusLine->BusyText().isEmpty());
+}
+
+void TestQueued::liveStopAndCloseEndWithStop()
+{
+    // Stop pressed while the loop still waits its turn: the first picture is
+    // asked for, then the stop goes out last.
+    {
+        QueuedRig f;
+        QVERIFY(f.Start());
+        f.WaitIdle();
+        MainWindow &w = *f.w;
+        f.Click(QStringLiteral("CmdFileSelAll"));
+        bool once = false;
+        connect(&w.unitTab->download(), &PictureDownload::PictureSaved, this, [&] {
+            if (std::exchange(once, true))
+                return;
+            During(0, [&] {
+                w.liveTab->CmdGetPic->click();  // Live: queued behind Copy Sel.
+                w.liveTab->CmdGetPic->click();  // Stop, before the loop's turn
+            });
+        });
+        QTest::mouseClick(w.unitTab->CmdCopy, Qt::LeftButton);
+        f.WaitIdle();
+        QTest::qWait(LatencyMs);
+        f.WaitIdle();
+        const QStringList commands = f.unit().ReceivedCommands();
+        QVERIFY(commands.contains(QStringLiteral("C:571")));
+        QCOMPARE(commands.last(), QStringLiteral("C:571"));
+        QVERIFY(!w.liveTab->view().LiveRunning);
+    }
+    // The window closed while live pictures run: the unit is told to stop.
+    {
+        QueuedRig f;
+        QVERIFY(f.Start());
+        f.WaitIdle();
+        MainWindow &w = *f.w;
+        w.TabClick(4);
+        f.WaitIdle();
+        int drawn = 0;
+        connect(&w.liveTab->view(), &LiveView::PictureDrawn, this, [&] {
+            if (++drawn == 2)
+                During(0, [&] { w.close(); });
+        });
+        QTest::mouseClick(w.liveTab->CmdGetPic, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.isVisible() && !w.session().Busy(), 60000);
+        QCOMPARE(f.unit().ReceivedCommands().last(), QStringLiteral("C:571"));
+    }
+}
+
+void TestQueued::liveSwapWritesNothingIntoTheNextUnit()
+{
+    QueuedRig f;
+    QVERIFY(f.Start());
+    f.WaitIdle();
+    MainWindow &w = *f.w;
+    w.SetTestMode(true);
+    w.TabClick(4);
+    f.WaitIdle();
+    // Registers changed for this unit and not yet written.
+    VideoRegisterPanel &panel = w.liveTab->panel();
+    panel.SetContrast(0x56);
+    QVERIFY(panel.ContrastPending);
+    f.bus().Unplug();
+    QTRY_VERIFY(!w.session().connected());
+    f.unit().ClearReceived();
+    f.bus().PlugIn();
+    QTRY_VERIFY_WITH_TIMEOUT(w.session().connected(), 5000);
+    f.WaitIdle();
+    QVERIFY(!panel.ContrastPending);
+    // Live, stopped after its first drawn picture.
+    connect(&w.liveTab->view(), &LiveView::PictureDrawn, this, [&] {
+        During(0, [&] {
+            if (w.liveTab->view().LiveRunning)
+                QTest::mouseClick(w.liveTab->CmdGetPic, Qt::LeftButton);
+        });
+    });
+    QTest::mouseClick(w.liveTab->CmdGetPic, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.liveTab->view().LiveRunning && !w.session().Busy(), 30000);
+    QVERIFY(w.liveTab->view().DrawnCount >= 1);
+    // Only what the new unit's own registers held may be written back.
+    for (const QString &c : f.unit().ReceivedCommands().filter(QRegularExpression(QStringLiteral("^C:370B"))))
+        QVERIFY2(c != QStringLiteral("C:370B56"), qPrintable(c));
+    QCOMPARE(f.unit().ReceivedCommands().last(), QStringLiteral("C:571"));
+}
+
+QTEST_MAIN(TestQueued)
+#include "tst_app_queued.moc"
