@@ -54,6 +54,8 @@ struct Row
     // job alone sends.
     QString sends;
     int extra = 1;
+    // The configuration must have been read for the press to write it.
+    bool needsConfig = false;
 };
 
 void During(int afterMs, std::function<void()> fn)
@@ -80,7 +82,7 @@ void Enter(UnitPagesRig &f, const QString &name, const QString &text)
     QTest::keyClick(box, Qt::Key_Return);
 }
 
-QMap<QString, Row> Rows()
+QMap<QString, Row> AllRows()
 {
     QMap<QString, Row> rows;
     rows[QStringLiteral("Synchronise Time and Date")]
@@ -98,7 +100,7 @@ QMap<QString, Row> Rows()
                                                  f.w->configTab->UpdateCfgIndicator();
                                                  Press(f, QStringLiteral("CmdWriteUnit"));
                                              },
-                                             QStringLiteral("^C:36QUEUED-1")};
+                                             QStringLiteral("^C:36QUEUED-1"), 1, true};
     rows[QStringLiteral("Read from Unit")]
         = {[](UnitPagesRig &f) { Press(f, QStringLiteral("CmdReadUnit")); }, QStringLiteral("^C:45$")};
     rows[QStringLiteral("Store New Pic")]
@@ -134,14 +136,23 @@ struct QueuedRig : UnitPagesRig
 
     // Runs the job, pressing once it is under way; returns when the unit
     // is idle again.
-    void RunJob(Job job, const std::function<void()> &press)
+    void RunJob(Job job, const std::function<void()> &press, bool readConfig = false)
     {
         MainWindow &win = *w;
-        // The configuration is read once, so that its editor may write.
-        win.TabClick(5);
-        WaitIdle();
-        win.TabClick(1);
-        WaitIdle();
+        if (readConfig) {
+            // The configuration is read once, so that its editor may write.
+            win.TabClick(5);
+            WaitIdle();
+            win.TabClick(1);
+            WaitIdle();
+        }
+        if (job != Job::CopySel) {
+            win.SetTestMode(true);
+            win.TabClick(job == Job::TestAll ? 7 : 4);
+            WaitIdle();
+        }
+        // From here on, what the unit gets is the job's and the press's.
+        unit().ClearReceived();
         switch (job) {
         case Job::CopySel: {
             Click(QStringLiteral("CmdFileSelAll"));
@@ -157,23 +168,17 @@ struct QueuedRig : UnitPagesRig
             break;
         }
         case Job::TestAll:
-            win.SetTestMode(true);
-            win.TabClick(7);
-            WaitIdle();
             During(LatencyMs * 2, press);
             Press(*this, QStringLiteral("CmdTstALL"));
             WaitIdle();
             break;
         case Job::Live: {
-            win.SetTestMode(true);
-            win.TabClick(4);
-            WaitIdle();
             int drawn = 0;
             QMetaObject::Connection c = QObject::connect(&win.liveTab->view(), &LiveView::PictureDrawn, [&] {
                 ++drawn;
                 if (drawn == 1)
                     During(0, press);
-                else if (drawn == 3)
+                else if (drawn == 2)
                     During(0, [&] {
                         if (win.liveTab->view().LiveRunning)
                             QTest::mouseClick(win.liveTab->CmdGetPic, Qt::LeftButton);
@@ -216,44 +221,41 @@ class TestQueued : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void pressedDuringAJob_data();
-    void pressedDuringAJob();
+    void duringCopySel_data() { Rows(Job::CopySel); }
+    void duringCopySel() { PressedDuring(Job::CopySel); }
+    void duringTestAll_data() { Rows(Job::TestAll); }
+    void duringTestAll() { PressedDuring(Job::TestAll); }
+    void duringLive_data() { Rows(Job::Live); }
+    void duringLive() { PressedDuring(Job::Live); }
     void printPrintsWhatWasShown();
     void busyAndWaitingInTheOperatorsWords();
     void liveStopAndCloseEndWithStop();
     void liveSwapWritesNothingIntoTheNextUnit();
 
 private:
+    void Rows(Job job);
+    void PressedDuring(Job job);
+
     // What the job alone sends, per job: the baseline each row is compared with.
     QMap<Job, QStringList> m_alone;
 };
 
-void TestQueued::pressedDuringAJob_data()
+void TestQueued::Rows(Job)
 {
-    QTest::addColumn<Job>("job");
     QTest::addColumn<QString>("row");
-    const QMap<QString, Row> rows = Rows();
-    const QList<std::pair<Job, QString>> jobs = {
-        {Job::CopySel, QStringLiteral("during Copy Sel.")},
-        {Job::TestAll, QStringLiteral("during Test ALL")},
-        {Job::Live, QStringLiteral("during live pictures")},
-    };
-    for (const auto &[job, during] : jobs)
-        for (const QString &name : rows.keys())
-            QTest::newRow(qPrintable(name + QLatin1Char(' ') + during)) << job << name;
+    for (const QString &name : AllRows().keys())
+        QTest::newRow(qPrintable(name)) << name;
 }
 
-void TestQueued::pressedDuringAJob()
+void TestQueued::PressedDuring(Job job)
 {
-    QFETCH(Job, job);
     QFETCH(QString, row);
-    const Row r = Rows().value(row);
+    const Row r = AllRows().value(row);
 
     if (!m_alone.contains(job)) {
         QueuedRig alone;
         QVERIFY(alone.Start());
         alone.WaitIdle();
-        alone.unit().ClearReceived();
         alone.RunJob(job, [] {});
         m_alone.insert(job, alone.unit().ReceivedCommands());
     }
@@ -262,8 +264,7 @@ void TestQueued::pressedDuringAJob()
     QueuedRig f;
     QVERIFY(f.Start());
     f.WaitIdle();
-    f.unit().ClearReceived();
-    f.RunJob(job, [&] { r.press(f); });
+    f.RunJob(job, [&] { r.press(f); }, r.needsConfig);
     // Queued work may still come after the job's own end.
     f.WaitIdle();
     QTest::qWait(LatencyMs);
