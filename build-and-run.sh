@@ -4,6 +4,10 @@
 set -eu
 cd "$(dirname "$0")"
 sh scripts/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# The same folder and build type as ./build-and-test.sh: neither undoes the
+# other's build, and each builds only what the other has not.
+export CCACHE_BASEDIR="$(pwd)"
+export CCACHE_NOHASHDIR=true
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build build --target vimbrola vimbrola-cli
 exec ./build/app/vimbrola "$@"

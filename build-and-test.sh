@@ -10,10 +10,21 @@ export CCACHE_BASEDIR="$(pwd)"
 export CCACHE_NOHASHDIR=true
 export QT_QPA_PLATFORM=offscreen
 
+# Each stage says how long it took when it ends, so a newcomer sees where
+# the time goes.
+stage_started=$(date +%s)
+stage_done() {
+    now=$(date +%s)
+    echo "=== $1: $((now - stage_started)) s"
+    stage_started=$now
+}
+stage_done "installing what was missing"
+
 # 1. The normal build and the whole suite.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build build
 (cd build && ctest --output-on-failure --timeout 600 -j2)
+stage_done "build and suite"
 
 # 2. The whole suite again under AddressSanitizer and UBSan (benchmarks left
 # out: they are run by hand), with stack use after return detected: work
@@ -23,13 +34,16 @@ export ASAN_OPTIONS=detect_stack_use_after_return=1
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DWITH_ASAN=ON -DVIMBROLA_BENCH=OFF >/dev/null
 cmake --build build-asan
 (cd build-asan && ctest --output-on-failure --timeout 900 -j2)
+stage_done "sanitizer build and suite"
 
 # 3. The libFuzzer targets (clang), each fuzzed for a short fixed time from
 # its seed corpus in fuzz/corpus; any crash or sanitizer report fails.
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DVIMBROLA_FUZZ=ON -DVIMBROLA_TESTS=OFF -DVIMBROLA_BENCH=OFF >/dev/null
 cmake --build build-fuzz --target fuzzers
 sh scripts/fuzz-run.sh build-fuzz "${FUZZ_SECONDS:-20}"
+stage_done "fuzz build and runs"
 
 # 4. The Debian package, made from a Release build (build-deb/) and checked:
 # its files, lintian, and vimbrola-cli --version from the unpacked package.
 sh scripts/check-package.sh build-deb
+stage_done "package build and checks"
