@@ -10,39 +10,76 @@
 
 int VerifyAudit(CliContext &c, QStringList args)
 {
-    if (args.size() > 1)
+    // --head FILE: a copy of the head kept elsewhere, which the log must
+    // end at as well.
+    QString keptPath;
+    const int at = args.indexOf(QStringLiteral("--head"));
+    if (at >= 0) {
+        if (at + 1 >= args.size())
+            return 2;
+        keptPath = args.at(at + 1);
+        args.remove(at, 2);
+    }
+    if (args.size() > 1 || (!args.isEmpty() && args.first().startsWith(QLatin1String("--"))))
         return 2;
+    std::optional<AuditHead> kept;
+    if (!keptPath.isEmpty()) {
+        kept = AuditHead::ReadFile(keptPath);
+        if (!kept) {
+            c.err() << "vimbrola-cli: " << keptPath << ": not a head file that can be read" << Qt::endl;
+            return 1;
+        }
+    }
     QString error;
-    if (args.isEmpty() && !c.FindFolder(&error)) {
-        c.err() << "vimbrola-cli: " << error << Qt::endl;
-        return 1;
+    QString path;
+    AuditChain::Result result;
+    if (args.isEmpty()) {
+        if (!c.FindFolder(&error)) {
+            c.err() << "vimbrola-cli: " << error << Qt::endl;
+            return 1;
+        }
+        // The program's own log: its head beside it and the head kept apart.
+        const AuditLog audit(c.folder());
+        path = audit.Path();
+        if (!QFile::exists(path) && !QFile::exists(audit.HeadPath()) && !QFile::exists(audit.WitnessPath())) {
+            c.out() << path << ": no audit log: nothing to check, NOT verified" << Qt::endl;
+            return 1;
+        }
+        result = audit.CheckNow(kept, keptPath);
+    } else {
+        path = args.first();
+        QFile log(path);
+        if (!log.open(QIODevice::ReadOnly)) {
+            c.err() << "vimbrola-cli: " << path << ": " << log.errorString() << Qt::endl;
+            return 1;
+        }
+        // The head is kept beside the log (an export carries both).
+        const QString folder = QFileInfo(path).path();
+        const bool headThere = QFile::exists(folder + QLatin1Char('/') + QLatin1String(AuditHead::FileName));
+        const std::optional<AuditHead> head = AuditHead::ReadIn(folder);
+        if (headThere && !head) {
+            c.out() << path << ": BROKEN: the head file " << AuditHead::FileName << " cannot be read" << Qt::endl;
+            return 1;
+        }
+        const QByteArray bytes = log.readAll();
+        result = AuditChain::Check(bytes, head);
+        if (kept)
+            AuditChain::CompareKept(result, bytes, *kept, keptPath);
     }
-    const QString path = args.isEmpty() ? c.folder() + QLatin1Char('/') + QLatin1String(AuditLog::FileName) : args.first();
-    QFile log(path);
-    if (!log.open(QIODevice::ReadOnly)) {
-        c.err() << "vimbrola-cli: " << path << ": " << log.errorString() << Qt::endl;
-        return 1;
-    }
-    // The head is kept beside the log (an export carries both).
-    const QString folder = QFileInfo(path).path();
-    const bool headThere = QFile::exists(folder + QLatin1Char('/') + QLatin1String(AuditHead::FileName));
-    const std::optional<AuditHead> head = AuditHead::ReadIn(folder);
-    if (headThere && !head) {
-        c.out() << path << ": the head file " << AuditHead::FileName << " cannot be read" << Qt::endl;
-        return 1;
-    }
-    const AuditChain::Result result = AuditChain::Check(log.readAll(), head);
+    const QString head = result.head.Describe();
     if (!result.ok) {
-        c.out() << path << ':' << (result.line > 0 ? QString::number(result.line) + QLatin1Char(':') : QString())
-                << " BROKEN: " << result.problem << Qt::endl;
+        for (const QString &line : result.Describe())
+            c.out() << path << ':' << line << '\n';
+        c.out() << path << ": the log as it stands: " << head << Qt::endl;
         return 1;
     }
     if (!result.firstChained) {
-        c.out() << path << ": " << result.lines << " lines, none chained yet: nothing to check" << Qt::endl;
-        return 0;
+        c.out() << path << ": " << result.lines << " lines, none chained: there is no chain to check, NOT verified"
+                << Qt::endl;
+        return 1;
     }
-    c.out() << path << ": OK, " << result.lines << " lines, chained from line " << result.firstChained
-            << "; head " << (head ? head->Describe() : QStringLiteral("(none)")) << Qt::endl;
+    c.out() << path << ": OK, " << result.lines << " lines, chained from line " << result.firstChained << "; head "
+            << head << (kept ? QStringLiteral(", as kept in ") + keptPath : QString()) << Qt::endl;
     return 0;
 }
 
