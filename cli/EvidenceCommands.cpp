@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSysInfo>
 
 int VerifyAudit(CliContext &c, QStringList args)
 {
@@ -85,6 +86,8 @@ int VerifyAudit(CliContext &c, QStringList args)
 
 namespace {
 
+// Needs no unit and opens none: the pictures' serial numbers come from
+// their folders and names.
 int Export(CliContext &c, QStringList args)
 {
     QString out;
@@ -99,16 +102,36 @@ int Export(CliContext &c, QStringList args)
     }
     if (out.isEmpty() || pictures.isEmpty())
         return 2;
+    QString error;
+    if (!c.FindFolder(&error)) {
+        c.err() << "vimbrola-cli: " << error << Qt::endl;
+        return 1;
+    }
     EvidenceExport run(c.audit());
+    run.workstation = QSysInfo::machineHostName();
     if (!run.Run(pictures, out)) {
         c.err() << "vimbrola-cli: " << run.Error() << Qt::endl;
         return 1;
     }
-    for (const ExportedPicture &p : run.Pictures())
-        c.out() << p.name << ": " << (p.Mark().isEmpty() ? QStringLiteral("OK") : p.Mark()) << '\n';
+    int exported = 0;
+    for (const ExportedPicture &p : run.Pictures()) {
+        exported += p.exported() ? 1 : 0;
+        c.out() << p.name << ": " << (p.Mark().isEmpty() ? QStringLiteral("OK") : p.Mark());
+        if (!p.exported())
+            c.out() << " (not exported: " << p.error << ')';
+        c.out() << '\n';
+    }
     c.out() << run.PdfPath() << Qt::endl;
+    c.err() << exported << " of " << run.Pictures().size() << " pictures exported to " << out << "; "
+            << run.ProblemCount() << " not as recorded; audit log head " << run.Head().Describe() << Qt::endl;
+    const AuditChain::Result &log = run.LogCheck();
+    if (!log.Holds()) {
+        c.err() << "vimbrola-cli: the audit log does not hold: "
+                << (log.ok ? QStringLiteral("it has no chain to check") : log.Describe().join(QStringLiteral("; ")))
+                << Qt::endl;
+    }
     // The export is made; a script still learns that not all is as downloaded.
-    return run.ModifiedCount() == 0 ? 0 : 1;
+    return run.ProblemCount() == 0 && log.Holds() ? 0 : 1;
 }
 
 }
@@ -118,7 +141,11 @@ const QList<CliCommand> &EvidenceCliCommands()
     static const QList<CliCommand> commands = {
         {"export", "export PICTURE... --out DIR  evidence export: the pictures, their SHA256SUMS, the audit log and its head,\n"
                    "                        the log's lines about them and one PDF with their pages and a summary",
-         Export},
+         Export, false,
+         "  Needs no unit. Each picture is checked against the hash its download left in the chained audit log\n"
+         "  and against SHA256SUMS; one that is MISSING, MODIFIED, \"manifest altered\" or \"not in the audit log\"\n"
+         "  is named (a missing one is not exported, the rest are), and the exit code is 1; so it is when the\n"
+         "  audit log does not hold. The PDF's first page says so too.\n"},
     };
     return commands;
 }

@@ -345,11 +345,14 @@ bool AuditLog::CopyTo(const QString &folder, AuditHead *head, QString *error, Au
         return false;
     }
     QFile log(m_path);
-    if (!log.open(QIODevice::ReadOnly)) {
+    // A log that is gone is handed over as gone: no file, and a check that
+    // says what the heads expected of it.
+    const bool gone = !log.exists();
+    if (!gone && !log.open(QIODevice::ReadOnly)) {
         *error = QStringLiteral("%1: %2").arg(m_path, log.errorString());
         return false;
     }
-    const QByteArray bytes = log.readAll();
+    const QByteArray bytes = gone ? QByteArray() : log.readAll();
     const std::optional<AuditHead> kept = AuditHead::ReadIn(QFileInfo(m_path).path());
     if (check) {
         *check = AuditChain::Check(bytes, kept);
@@ -359,7 +362,9 @@ bool AuditLog::CopyTo(const QString &folder, AuditHead *head, QString *error, Au
     // The head as kept beside the log; without one, the log's own end is
     // told, but no head is made up for the copy.
     *head = kept ? *kept : AuditChain::HeadOf(bytes);
-    QList<std::pair<QLatin1String, QByteArray>> files{{QLatin1String(FileName), bytes}};
+    QList<std::pair<QLatin1String, QByteArray>> files;
+    if (!gone)
+        files.append({QLatin1String(FileName), bytes});
     if (kept)
         files.append({QLatin1String(AuditHead::FileName), kept->Text()});
     for (const auto &[name, data] : files) {
