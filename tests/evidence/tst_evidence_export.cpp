@@ -290,6 +290,48 @@ private Q_SLOTS:
             QVERIFY2(r.out.contains(": NO AUDIT LOG"), qPrintable(r.out));
     }
 
+    // Trigger codes of one, two and three digits: every page reads the
+    // picture's data by the name's fields, the export's and print-page's.
+    void triggerCodesOfSeveralDigits()
+    {
+        QTemporaryDir dir;
+        AuditLog log(dir.path());
+        const QString folder = dir.filePath("SNo35012345");
+        QDir().mkpath(folder);
+        const QList<QPair<QString, QString>> codes = {
+            {"9", "Toplight OFF"}, {"10", "Unknown Trigger"}, {"205", "Unknown Trigger"}, {"242", "Unknown Trigger"}};
+        QStringList paths;
+        for (const auto &[code, text] : codes) {
+            const QString name = "35012345 000000" + code.rightJustified(2, '0').right(2) + " 20240315 14320000 " + code
+                + " 001 " + QString("1 TX 4711").leftJustified(20) + " " + QString("Night").leftJustified(20) + "CH.jpg";
+            QImage image(64, 48, QImage::Format_RGB32);
+            image.fill(Qt::gray);
+            QVERIFY(image.save(folder + "/" + name, "JPEG"));
+            const QString sha = Manifest::FileSha256(folder + "/" + name);
+            QString error;
+            QVERIFY(Manifest::Record(folder, name, sha, &error));
+            log.Record(AuditStamp{"35012345", ""}, AuditLog::Downloaded, name, sha);
+            paths << folder + "/" + name;
+        }
+        const QString out = dir.filePath("export");
+        CliResult r = RunCli(QStringList{"--folder", dir.path(), "export"} + paths + QStringList{"--out", out});
+        QCOMPARE(r.exitCode, 0);
+        for (int i = 0; i < codes.size(); ++i) {
+            const QString page = Tool("pdftotext", {"-f", QString::number(i + 1), "-l", QString::number(i + 1),
+                                                    out + "/evidence.pdf", "-"}).simplified();
+            QVERIFY2(page.contains(codes.at(i).second), qPrintable(page));
+            QVERIFY2(!page.contains("Emergency") && !page.contains("Door Open"), qPrintable(page));
+            QVERIFY2(page.contains("1 TX 4711") && !page.contains(" 1 TX 4711 1") , qPrintable(page));
+            // print-page: the same data, and the picture's SHA-256 line.
+            const QString pdf = dir.filePath(QString("page%1.pdf").arg(i));
+            r = RunCli({"--folder", dir.path(), "print-page", paths.at(i), "--pdf", pdf});
+            QCOMPARE(r.exitCode, 0);
+            const QString printed = Tool("pdftotext", {pdf, "-"}).simplified();
+            QVERIFY2(printed.contains(codes.at(i).second) && printed.contains("1 TX 4711"), qPrintable(printed));
+            QVERIFY2(printed.contains("SHA-256 " + Manifest::FileSha256(paths.at(i)).left(16)), qPrintable(printed));
+        }
+    }
+
     void cliExportAndVerify()
     {
         Evidence e;
