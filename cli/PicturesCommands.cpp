@@ -156,6 +156,10 @@ int Download(CliContext &c, QStringList args)
     c.err() << u.download.Status << Qt::endl;
     // A picture saved without its hash or its audit line is not evidence yet.
     const QString auditError = c.audit().LastError();
+    // Saved without the taxi number and user text the name should carry:
+    // kept, but no success.
+    if (u.download.DataNotReadCount > 0)
+        problems << Txt(472).arg(u.download.DataNotReadCount).trimmed();
     const bool ok = problems.isEmpty() && auditError.isEmpty() && u.download.FailedCount == 0
         && u.directory.Status.isEmpty();
     if (json) {

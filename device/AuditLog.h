@@ -47,6 +47,8 @@ public:
     static constexpr const char *SerialProgrammed = "serial number programmed";
     static constexpr const char *UsbStoreSwitched = "USB store switched";
     static constexpr const char *EvidenceExported = "evidence exported";
+    static constexpr const char *KeptAside = "changed picture kept aside";
+    static constexpr const char *EngineeringCommand = "engineering command";
 
     // A log that cannot be written is told through prompt, once until it
     // can be written again; the operation it records goes on regardless.
