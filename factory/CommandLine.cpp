@@ -1,5 +1,7 @@
 #include "factory/CommandLine.h"
 
+#include "device/AuditLog.h"
+#include "device/ReplyText.h"
 #include "device/UnitSession.h"
 #include "device/Prompt.h"
 #include "resources/StringTable.h"
@@ -31,11 +33,32 @@ CommandLine::Result CommandLine::Enter(QString *reply)
         m_prompt.Message(Txt(205));
         return WrongEndpoints;
     }
+    // The answer is also wanted for the audit log.
+    QString answerText;
+    if (!reply)
+        reply = &answerText;
     // The reply is shown, not judged: any answer is what the engineer asked for.
     m_session.Run(QStringLiteral("CmdCommandLine"), [this, &text, reply] {
         const CommandResult answer = m_session.Command(text);
         if (reply)
             *reply = answer.Shown();
     });
+    LogChange(text, *reply);
     return Sent;
+}
+
+void CommandLine::LogChange(const QString &command, const QString &answer)
+{
+    // Commands that change the unit: erase, serial number, clock,
+    // configuration, taxi number and user text, baud code, USB store,
+    // store a new picture.
+    static const char *const changing[] = {"C:59", "C:23", "C:24", "C:32", "C:36", "C:44", "C:34", "C:39"};
+    bool changes = false;
+    for (const char *prefix : changing)
+        changes = changes || command.startsWith(QLatin1String(prefix));
+    if (!changes || !m_session.Audit)
+        return;
+    m_session.Audit->Record(QString::fromLatin1(AuditLog::EngineeringCommand), QString(), QString(),
+                            QStringLiteral("command %1 from the engineering command line; the unit answered \"%2\"")
+                                .arg(command, ReplyText::Printable(answer)));
 }
