@@ -140,6 +140,16 @@ bool CliContext::Connect(QString *error)
     return true;
 }
 
+AuditLog &CliContext::audit()
+{
+    if (!m_audit) {
+        QString error;
+        FindFolder(&error);
+        m_audit = std::make_unique<AuditLog>(m_folder, &m_prompt);
+    }
+    return *m_audit;
+}
+
 bool CliContext::NeedUnit(QString *why)
 {
     const UnitMode mode = m_session->mode();

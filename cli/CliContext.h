@@ -93,8 +93,9 @@ public:
     const QString &folder() const { return m_folder; }
     UsbBackend *backend() { return m_backend.get(); }
     const BackendChoice &choice() const { return m_choice; }
-    // "audit.log" of the program folder; the session records into it.
-    AuditLog &audit() { return *m_audit; }
+    // "audit.log" of the program folder; the session records into it. A
+    // command without a unit gets it too, once the program folder is found.
+    AuditLog &audit();
 
 private:
     // The bus place of the unit to work with; false with *error (and the

@@ -1,6 +1,7 @@
 #include "cli/CliContext.h"
 #include "cli/EvidenceCommands.h"
 
+#include "device/AuditChain.h"
 #include "device/AuditLog.h"
 #include "device/UnitSession.h"
 #include "info/UnitInfo.h"
@@ -155,6 +156,10 @@ int Download(CliContext &c, QStringList args)
     c.err() << u.download.Status << Qt::endl;
     // A picture saved without its hash or its audit line is not evidence yet.
     const QString auditError = c.audit().LastError();
+    // Saved without the taxi number and user text the name should carry:
+    // kept, but no success.
+    if (u.download.DataNotReadCount > 0)
+        problems << Txt(472).arg(u.download.DataNotReadCount).trimmed();
     const bool ok = problems.isEmpty() && auditError.isEmpty() && u.download.FailedCount == 0
         && u.directory.Status.isEmpty();
     if (json) {
@@ -213,44 +218,65 @@ int Verify(CliContext &c, QStringList args)
         }
         folder = PictureNames::PictureFolder(c.folder(), s.facts().folderName());
     }
+    // Each picture against SHA256SUMS and against the hash its download
+    // left in the chained audit log: the log is the truth, SHA256SUMS
+    // anyone can rewrite.
     bool exists = false;
-    const QList<QPair<QString, QString>> entries = Manifest::Entries(folder, &exists);
-    if (!exists) {
-        const QString why = QStringLiteral("No %1 in %2").arg(QLatin1String(Manifest::FileName), folder);
+    Manifest::Entries(folder, &exists);
+    const AuditChain::FolderRecord record = AuditChain::ReadFolder(folder);
+    if (!exists && !record.logFound) {
+        const QString why = QStringLiteral("No %1 in %2 and no audit log beside it").arg(QLatin1String(Manifest::FileName), folder);
         c.err() << why << Qt::endl;
         if (json)
             c.PrintJson({{QStringLiteral("ok"), false}, {QStringLiteral("folder"), folder}, {QStringLiteral("error"), why}});
         return 1;
     }
+    const QList<Manifest::PictureCheck> checks = Manifest::CheckFolder(folder, record);
     int bad = 0;
     QJsonArray files;
-    auto report = [&](const QString &name, const char *state) {
+    for (const Manifest::PictureCheck &check : checks) {
+        bad += check.Ok() ? 0 : 1;
         if (json)
-            files.append(QJsonObject{{QStringLiteral("name"), name}, {QStringLiteral("state"), QLatin1String(state)}});
+            files.append(QJsonObject{{QStringLiteral("name"), check.name},
+                                     {QStringLiteral("state"), check.Text()},
+                                     {QStringLiteral("sha256"), check.actual},
+                                     {QStringLiteral("manifest"), check.manifest},
+                                     {QStringLiteral("auditLog"), check.logged}});
         else
-            c.out() << name << ": " << state << '\n';
-    };
-    for (const auto &e : entries) {
-        const Manifest::State state = Manifest::Check(folder, e.first);
-        const bool ok = state == Manifest::State::Verified;
-        bad += ok ? 0 : 1;
-        report(e.first, ok ? "OK" : state == Manifest::State::Missing ? "MISSING" : "MODIFIED");
+            c.out() << check.name << ": " << check.Text() << '\n';
     }
-    // Pictures the manifest does not know are named, but are no mismatch.
-    const QMap<QString, QString> recorded = Manifest::Read(folder);
-    for (const QString &name : QDir(folder).entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name))
-        if (!recorded.contains(name))
-            report(name, "NOT RECORDED");
-    if (json)
-        c.PrintJson({{QStringLiteral("ok"), bad == 0},
-                     {QStringLiteral("folder"), folder},
-                     {QStringLiteral("files"), files},
-                     {QStringLiteral("recorded"), static_cast<int>(entries.size())},
-                     {QStringLiteral("verified"), static_cast<int>(entries.size()) - bad}});
+    QStringList problems;
+    if (!record.logFound)
+        problems << QStringLiteral("no audit log belongs to %1: its pictures were checked against SHA256SUMS only, "
+                                   "which anyone can rewrite")
+                        .arg(folder);
+    else if (!record.check.Holds())
+        problems << QStringLiteral("the audit log %1 does not hold:%2")
+                        .arg(record.logPath,
+                             record.check.ok ? QStringLiteral(" no chain to check") : record.check.Describe().join(QStringLiteral(";")));
+    if (bad > 0)
+        problems.prepend(QStringLiteral("%1 of %2 pictures do not agree with their records").arg(bad).arg(checks.size()));
+    const bool ok = problems.isEmpty();
+    if (json) {
+        QJsonObject doc{{QStringLiteral("ok"), ok},
+                        {QStringLiteral("folder"), folder},
+                        {QStringLiteral("files"), files},
+                        {QStringLiteral("auditLog"), record.logPath},
+                        {QStringLiteral("auditHead"), record.head.Describe()},
+                        {QStringLiteral("recorded"), static_cast<int>(checks.size())},
+                        {QStringLiteral("verified"), static_cast<int>(checks.size()) - bad}};
+        if (!ok)
+            doc.insert(QStringLiteral("error"), problems.join(QLatin1Char('\n')));
+        c.PrintJson(doc);
+    }
     c.out().flush();
-    c.err() << entries.size() - bad << " of " << entries.size() << " recorded pictures verified in " << folder
-            << Qt::endl;
-    return bad == 0 ? 0 : 1;
+    c.err() << checks.size() - bad << " of " << checks.size() << " pictures verified in " << folder
+            << " against the audit log and " << Manifest::FileName << Qt::endl;
+    if (record.logFound)
+        c.err() << "audit log " << record.logPath << ": head " << record.head.Describe() << Qt::endl;
+    for (const QString &problem : problems)
+        c.err() << "vimbrola-cli: " << problem << Qt::endl;
+    return ok ? 0 : 1;
 }
 
 }
@@ -268,11 +294,15 @@ const QList<CliCommand> &PicturesCliCommands()
          "          \"protectedFiles\", \"error\"}\n"},
         {"download", "download [--select all|prot|open|close|taxi] [--skip-existing] [--json]  save the selected pictures, print each file's path", Download, true,
          "  --json  {\"ok\", \"saved\": [path], \"savedCount\", \"skippedCount\", \"failedCount\", \"status\", \"error\"}\n"},
-        {"verify", "verify [FOLDER] [--json]  check a picture folder (default: the unit's) against its SHA256SUMS: OK, MODIFIED or MISSING per file\n"
-                   "  verify --audit [FILE]  check the audit log's chain and head (default: the program folder's audit.log)", Verify, false,
-         "  A FOLDER given needs no unit, nor does --audit.\n"
-         "  --json  {\"ok\", \"folder\", \"files\": [{\"name\", \"state\": OK|MODIFIED|MISSING|NOT RECORDED}], \"recorded\",\n"
-         "          \"verified\", \"error\"}\n"},
+        {"verify", "verify [FOLDER] [--json]  check a picture folder (default: the unit's) against the chained audit log and SHA256SUMS\n"
+                   "  verify --audit [FILE] [--head HEADFILE]  check the audit log's chain and head (default: the program folder's audit.log)", Verify, false,
+         "  A FOLDER given needs no unit, nor does --audit. Each picture is OK only when its bytes, its SHA256SUMS line\n"
+         "  and the hash its download left in the audit log agree; otherwise it is named MISSING, MODIFIED,\n"
+         "  \"manifest altered\" or \"not in the audit log\", and the exit code is 1. So it is when the log does not hold.\n"
+         "  --audit exits 0 only for a chain that holds from its first chained line to its head; --head HEADFILE\n"
+         "  also checks it against a copy of the head kept elsewhere.\n"
+         "  --json  {\"ok\", \"folder\", \"files\": [{\"name\", \"state\", \"sha256\", \"manifest\", \"auditLog\"}], \"auditLog\",\n"
+         "          \"auditHead\", \"recorded\", \"verified\", \"error\"}\n"},
     };
     return commands;
 }

@@ -1,5 +1,6 @@
 #include "cli/CliContext.h"
 
+#include "pictures/Manifest.h"
 #include "print/PageValues.h"
 #include "print/PdfPage.h"
 
@@ -30,7 +31,9 @@ int PrintPage(CliContext &c, QStringList args)
         c.err() << "vimbrola-cli: " << picture << " is not a picture that can be read" << Qt::endl;
         return 1;
     }
-    const PageValues values = PageValues::FromDisk(QFileInfo(picture).fileName(), image, QDateTime::currentDateTime());
+    PageValues values = PageValues::FromDisk(QFileInfo(picture).fileName(), image, QDateTime::currentDateTime());
+    // The hash of the bytes printed, as the window's page carries it.
+    values.HashText = PageValues::HashTextOf(Manifest::FileSha256(picture));
     QString error;
     if (!PdfPage::Write(pdf, values, &error)) {
         c.err() << "vimbrola-cli: " << error << Qt::endl;

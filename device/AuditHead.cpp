@@ -1,6 +1,11 @@
 #include "device/AuditHead.h"
 
+#include "device/CommitWhole.h"
+
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QRegularExpression>
 
 QByteArray AuditHead::Text() const
@@ -33,7 +38,24 @@ QString AuditHead::Describe(bool shortHash) const
 
 std::optional<AuditHead> AuditHead::ReadIn(const QString &folder)
 {
-    QFile file(folder + QLatin1Char('/') + QLatin1String(FileName));
+    return ReadFile(folder + QLatin1Char('/') + QLatin1String(FileName));
+}
+
+bool AuditHead::WriteFile(const QString &path, QString *error) const
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QSaveFile file(path);
+    const QByteArray text = Text();
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !CommitWhole(file)) {
+        *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+std::optional<AuditHead> AuditHead::ReadFile(const QString &path)
+{
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     return Parse(file.read(200));

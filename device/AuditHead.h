@@ -23,6 +23,10 @@ struct AuditHead
 
     // Of the log in folder; none when there is no head file or it cannot be read.
     static std::optional<AuditHead> ReadIn(const QString &folder);
+    // Of the head file at path (a copy kept apart); none when it cannot be read.
+    static std::optional<AuditHead> ReadFile(const QString &path);
+    // Writes the head whole to path, creating its folder. False with *error.
+    bool WriteFile(const QString &path, QString *error) const;
 
     bool operator==(const AuditHead &other) const
     {

@@ -10,8 +10,12 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QDir>
 #include <QSaveFile>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QStringList>
+#include <QSysInfo>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -45,10 +49,43 @@ bool LastLine(QFile &log, QByteArray *line, bool *cutShort)
 
 }
 
+namespace {
+
+QString PictureSafe(QString text)
+{
+    for (QChar &c : text)
+        if (!c.isLetterOrNumber() && c != QLatin1Char('-') && c != QLatin1Char('.'))
+            c = QLatin1Char('_');
+    return text.isEmpty() ? QStringLiteral("workstation") : text;
+}
+
+// Names the program folder in the file names of its heads kept apart.
+QString FolderKey(const QString &programFolder)
+{
+    const QString absolute = QDir::cleanPath(QFileInfo(programFolder).absoluteFilePath());
+    return QString::fromLatin1(AuditChain::LineHash(absolute.toUtf8()).left(16));
+}
+
+}
+
 AuditLog::AuditLog(const QString &programFolder, Prompt *prompt)
     : m_path(programFolder + QLatin1Char('/') + QLatin1String(FileName))
     , m_prompt(prompt)
 {
+    m_witness = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+        + QStringLiteral("/Vimbrola1/audit-heads/") + FolderKey(programFolder) + QStringLiteral(".head");
+    HeadCopyFolder = QSettings(QStringLiteral("Vimbrola1"), QStringLiteral("Vimbrola1"))
+                         .value(QLatin1String(HeadCopySetting))
+                         .toString();
+}
+
+QString AuditLog::HeadCopyPath() const
+{
+    if (HeadCopyFolder.isEmpty())
+        return QString();
+    // One folder may keep the heads of several workstations.
+    return HeadCopyFolder + QLatin1Char('/') + PictureSafe(QSysInfo::machineHostName()) + QLatin1Char('-')
+        + FolderKey(QFileInfo(m_path).path()) + QLatin1Char('.') + QLatin1String(AuditHead::FileName);
 }
 
 QString AuditLog::Confirmation(const CommandResult &result)
@@ -153,6 +190,25 @@ QString AuditLog::HeadPath() const
     return QFileInfo(m_path).path() + QLatin1Char('/') + QLatin1String(AuditHead::FileName);
 }
 
+QList<AuditChain::Problem> AuditLog::FreshProblems(const QByteArray &log, const std::optional<AuditHead> &beside) const
+{
+    AuditChain::Result result = AuditChain::Check(log, beside);
+    if (const std::optional<AuditHead> kept = AuditHead::ReadFile(m_witness))
+        AuditChain::CompareKept(result, log, *kept, m_witness);
+    return result.Fresh();
+}
+
+void AuditLog::WriteHeadCopies(const AuditHead &head)
+{
+    QString error;
+    // The copy in the settings folder is this program's own: failing to
+    // write it is told by the next check, which finds it behind.
+    head.WriteFile(m_witness, &error);
+    m_headCopyError.clear();
+    if (!HeadCopyPath().isEmpty() && !head.WriteFile(HeadCopyPath(), &error))
+        m_headCopyError = error;
+}
+
 bool AuditLog::Append(const QByteArray &fields, AuditHead *head)
 {
     // Held until the line and the head are both written: another program
@@ -174,45 +230,114 @@ bool AuditLog::Append(const QByteArray &fields, AuditHead *head)
         m_lastError = log.errorString();
         return false;
     }
-
-    // The head counts the lines; it is trusted when it ends where the log
-    // does, else the log is counted (a log from before the head existed).
-    qint64 count = 0;
-    const std::optional<AuditHead> kept = AuditHead::ReadIn(QFileInfo(m_path).path());
     const QByteArray lastSha = before > 0 ? AuditChain::LineHash(last) : QByteArray();
-    if (kept && kept->lastSha256 == lastSha && (before > 0) == (kept->lines > 0)) {
-        count = kept->lines;
+    const std::optional<AuditHead> beside = AuditHead::ReadIn(QFileInfo(m_path).path());
+
+    // The log is checked whole unless it is just as this object left it:
+    // same size, same head beside it and kept apart. A log that does not
+    // hold is never mended: what was found goes into a line of its own.
+    qint64 count = 0;
+    QList<AuditChain::Problem> fresh;
+    const bool asLeft = m_knownSize == before && beside && *beside == m_knownHead
+        && AuditHead::ReadFile(m_witness) == std::optional<AuditHead>(m_knownHead) && beside->lastSha256 == lastSha;
+    if (asLeft) {
+        count = beside->lines;
     } else {
         log.seek(0);
-        count = AuditChain::Lines(log.readAll()).size();
+        const QByteArray all = log.readAll();
+        if (all.size() != before) {
+            m_lastError = log.errorString();
+            return false;
+        }
+        count = AuditChain::Lines(all).size();
+        fresh = FreshProblems(all, beside);
     }
 
+    QByteArray text;
     // A line cut short (a crash while it was written) is ended first, so
     // that it stays a line of its own and is chained over.
-    const QByteArray line = (cutShort ? QByteArray("\n") : QByteArray()) + fields + '\t'
-        + (before > 0 ? lastSha : QByteArray(AuditChain::StartValue)) + '\n';
-    bool written = log.write(line) == line.size();
+    if (cutShort)
+        text += '\n';
+    QByteArray previous = before > 0 ? lastSha : QByteArray(AuditChain::StartValue);
+    QByteArray lastWritten;
+    auto add = [&](const QByteArray &lineFields) {
+        lastWritten = lineFields + '\t' + previous;
+        previous = AuditChain::LineHash(lastWritten);
+        text += lastWritten + '\n';
+        ++count;
+    };
+    m_lastBreak.clear();
+    if (!fresh.isEmpty()) {
+        QStringList found;
+        for (const AuditChain::Problem &p : fresh)
+            found << (p.line > 0 ? QStringLiteral("line %1: %2").arg(p.line).arg(p.text) : p.text);
+        m_lastBreak = QStringLiteral("found %1 lines; head beside the log: %2; first problem %3%4")
+                          .arg(count)
+                          .arg(beside ? beside->Describe() : QStringLiteral("missing"), found.first(),
+                               found.size() > 1 ? QStringLiteral(" (%1 problems in all: %2)")
+                                                      .arg(found.size())
+                                                      .arg(found.mid(1).join(QStringLiteral("; ")))
+                                                : QString());
+        const QStringList breakFields = {TimeText(Clock()), QString::fromLatin1(AuditChain::BreakEvent), UserName(),
+                                         QString(), QString(), QString::fromLatin1(FileName), QString(), m_lastBreak};
+        QStringList escaped;
+        for (const QString &field : breakFields)
+            escaped << Escape(field);
+        add(escaped.join(QLatin1Char('\t')).toUtf8());
+    }
+    add(fields);
+
+    bool written = log.write(text) == text.size();
     m_lastError = written ? QString() : log.errorString();
     // A line cut short by a full disk would run into the next one.
     if (!written) {
         log.resize(before);
         return false;
     }
+    const qint64 after = log.size();
     log.close();
 
-    head->lines = count + 1;
-    head->lastSha256 = AuditChain::LineHash(line.mid(cutShort ? 1 : 0).chopped(1));
+    head->lines = count;
+    head->lastSha256 = AuditChain::LineHash(lastWritten);
+    m_knownSize = after;
+    m_knownHead = *head;
+    if (!m_lastBreak.isEmpty() && m_prompt)
+        m_prompt->Message(QStringLiteral("The audit log %1 does not hold: %2.\nThe program does not mend it: a line that "
+                                         "records this was added, and every check of the log will report it.")
+                              .arg(m_path, m_lastBreak));
     QSaveFile headFile(HeadPath());
-    const QByteArray text = head->Text();
-    if (!headFile.open(QIODevice::WriteOnly) || headFile.write(text) != text.size() || !CommitWhole(headFile)) {
+    const QByteArray headText = head->Text();
+    if (!headFile.open(QIODevice::WriteOnly) || headFile.write(headText) != headText.size() || !CommitWhole(headFile)) {
         // The line stands; the head lags behind it, which verify --audit tells.
         m_lastError = QStringLiteral("%1: %2").arg(HeadPath(), headFile.errorString());
-        return true;
+        m_knownSize = -1;
     }
+    WriteHeadCopies(*head);
     return true;
 }
 
-bool AuditLog::CopyTo(const QString &folder, AuditHead *head, QString *error) const
+AuditChain::Result AuditLog::CheckNow(const std::optional<AuditHead> &kept, const QString &keptWhere) const
+{
+    const FileLock lock(m_path, FileLock::Target::File);
+    QFile log(m_path);
+    const bool there = log.open(QIODevice::ReadOnly);
+    const QByteArray bytes = there ? log.readAll() : QByteArray();
+    AuditChain::Result result = AuditChain::Check(bytes, AuditHead::ReadIn(QFileInfo(m_path).path()));
+    if (!there && QFile::exists(m_path))
+        result.problems.prepend({0, QStringLiteral("%1 cannot be read: %2").arg(m_path, log.errorString())});
+    if (const std::optional<AuditHead> witness = AuditHead::ReadFile(m_witness))
+        AuditChain::CompareKept(result, bytes, *witness, m_witness);
+    if (kept)
+        AuditChain::CompareKept(result, bytes, *kept, keptWhere);
+    if (!result.problems.isEmpty() && result.ok) {
+        result.ok = false;
+        result.line = result.problems.first().line;
+        result.problem = result.problems.first().text;
+    }
+    return result;
+}
+
+bool AuditLog::CopyTo(const QString &folder, AuditHead *head, QString *error, AuditChain::Result *check) const
 {
     const FileLock lock(m_path, FileLock::Target::File);
     if (!lock.locked()) {
@@ -220,16 +345,29 @@ bool AuditLog::CopyTo(const QString &folder, AuditHead *head, QString *error) co
         return false;
     }
     QFile log(m_path);
-    if (!log.open(QIODevice::ReadOnly)) {
+    // A log that is gone is handed over as gone: no file, and a check that
+    // says what the heads expected of it.
+    const bool gone = !log.exists();
+    if (!gone && !log.open(QIODevice::ReadOnly)) {
         *error = QStringLiteral("%1: %2").arg(m_path, log.errorString());
         return false;
     }
-    const QByteArray bytes = log.readAll();
+    const QByteArray bytes = gone ? QByteArray() : log.readAll();
     const std::optional<AuditHead> kept = AuditHead::ReadIn(QFileInfo(m_path).path());
-    // The head as kept beside the log; without one, the log's own end.
+    if (check) {
+        *check = AuditChain::Check(bytes, kept);
+        if (const std::optional<AuditHead> witness = AuditHead::ReadFile(m_witness))
+            AuditChain::CompareKept(*check, bytes, *witness, m_witness);
+    }
+    // The head as kept beside the log; without one, the log's own end is
+    // told, but no head is made up for the copy.
     *head = kept ? *kept : AuditChain::HeadOf(bytes);
-    for (const auto &[name, data] : {std::pair{QLatin1String(FileName), bytes},
-                                     std::pair{QLatin1String(AuditHead::FileName), head->Text()}}) {
+    QList<std::pair<QLatin1String, QByteArray>> files;
+    if (!gone)
+        files.append({QLatin1String(FileName), bytes});
+    if (kept)
+        files.append({QLatin1String(AuditHead::FileName), kept->Text()});
+    for (const auto &[name, data] : files) {
         QSaveFile out(folder + QLatin1Char('/') + name);
         if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size() || !CommitWhole(out)) {
             *error = QStringLiteral("%1: %2").arg(out.fileName(), out.errorString());

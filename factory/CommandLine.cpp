@@ -1,5 +1,7 @@
 #include "factory/CommandLine.h"
 
+#include "device/AuditLog.h"
+#include "device/ReplyText.h"
 #include "device/UnitSession.h"
 #include "device/Prompt.h"
 #include "resources/StringTable.h"
@@ -35,11 +37,30 @@ CommandLine::Result CommandLine::Enter(QString *reply)
     }
     // The reply is shown, not judged: any answer is what the engineer asked
     // for. The command goes out as typed at Enter, also when it waits its
-    // turn behind other work.
+    // turn behind other work; what changes the unit is logged with its answer.
     auto answer = std::make_shared<QString>();
     UnitSession::Operation op = UnitSession::Operation::For(this, QStringLiteral("CmdCommandLine"), Txt(424),
-                                                            [this, text, answer] { *answer = m_session.Command(text).Shown(); });
+                                                            [this, text, answer] {
+                                                                *answer = m_session.Command(text).Shown();
+                                                                LogChange(text, *answer);
+                                                            });
     if (m_session.Submit(std::move(op)) && reply)
         *reply = *answer;
     return Sent;
+}
+
+void CommandLine::LogChange(const QString &command, const QString &answer)
+{
+    // Commands that change the unit: erase, serial number, clock,
+    // configuration, taxi number and user text, baud code, USB store,
+    // store a new picture.
+    static const char *const changing[] = {"C:59", "C:23", "C:24", "C:32", "C:36", "C:44", "C:34", "C:39"};
+    bool changes = false;
+    for (const char *prefix : changing)
+        changes = changes || command.startsWith(QLatin1String(prefix));
+    if (!changes || !m_session.Audit)
+        return;
+    m_session.Audit->Record(QString::fromLatin1(AuditLog::EngineeringCommand), QString(), QString(),
+                            QStringLiteral("command %1 from the engineering command line; the unit answered \"%2\"")
+                                .arg(command, ReplyText::Printable(answer)));
 }

@@ -27,6 +27,9 @@ Q_SIGNALS:
     void SetTestModeRequested(bool on);
 
 private:
+    // A command that changes the unit goes into the audit log with its answer.
+    void LogChange(const QString &command, const QString &answer);
+
     UnitSession &m_session;
     Prompt &m_prompt;
 };

@@ -194,16 +194,23 @@ void FactoryTests::RunRom()
 void FactoryTests::RunRtc()
 {
     Start(CmdTstRTC);
-    const QString before = m_session.Stamp().unitClock;
+    // The unit's clock is read before and after it is set, for the log.
+    auto readClock = [this] {
+        const CommandResult read = m_session.QuietCommand(QStringLiteral("C:25"));
+        return read.ok() ? read.text : QStringLiteral("(not read: %1)").arg(AuditLog::Confirmation(read));
+    };
+    const QString before = readClock();
     const QDateTime now = clock();
     const CommandResult reply = Send(ClockCommand(now));
     reply.ok() ? Pass(CmdTstRTC, reply.text) : Fail(CmdTstRTC, reply.Shown());
     // The test sets the unit's clock to the workstation's.
-    if (m_session.Audit)
+    if (m_session.Audit) {
+        const QString after = readClock();
         m_session.Audit->Record(QString::fromLatin1(AuditLog::ClockSynchronised), QString(), QString(),
-                                QStringLiteral("RTC test: unit clock before %1, set to workstation time %2; %3")
-                                    .arg(before.isEmpty() ? QStringLiteral("(not read)") : before,
-                                         AuditLog::TimeText(now), AuditLog::Confirmation(reply)));
+                                QStringLiteral("RTC test: unit clock before %1, set to workstation time %2; %3; "
+                                               "unit clock after %4")
+                                    .arg(before, AuditLog::TimeText(now), AuditLog::Confirmation(reply), after));
+    }
 }
 
 void FactoryTests::RunPsu()

@@ -26,14 +26,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString name = which & 1 ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
 
     const DiskPictureName read(name);
-    FUZZ_CHECK(read.SerialNumber().size() <= 8);
+    FUZZ_CHECK(read.ReadByFields() || read.SerialNumber().size() <= 8);
+    FUZZ_CHECK(read.SerialNumber().size() <= name.size());
     FUZZ_CHECK(read.FileNumber().size() <= 8);
     FUZZ_CHECK(read.TaxiNumber().size() <= 20);
     FUZZ_CHECK(read.UserString().size() <= 20);
     FUZZ_CHECK(read.DateTime().size() <= 19);
     (void)read.ImageDateDayFirst();
     const int trig = read.TrigCode();
-    FUZZ_CHECK(trig >= 0 && trig <= 9);
+    FUZZ_CHECK(trig >= 0 && trig <= (read.ReadByFields() ? 999 : 9));
     (void)read.TriggerText();
     (void)read.Chars(in.Byte() - 8, in.Byte());
 

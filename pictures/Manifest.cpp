@@ -4,6 +4,8 @@
 #include "device/FileLock.h"
 
 #include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
@@ -164,4 +166,69 @@ QString Manifest::StateText(State state)
     case State::Missing: return QStringLiteral("missing");
     }
     return QString();
+}
+
+bool Manifest::PictureCheck::Modified() const
+{
+    if (Missing())
+        return false;
+    const QString expected = Expected();
+    if (!expected.isEmpty())
+        return actual != expected;
+    // In the log nowhere, but SHA256SUMS has a line that does not match.
+    return !manifest.isEmpty() && actual != manifest;
+}
+
+QString Manifest::PictureCheck::Text() const
+{
+    QStringList parts;
+    if (Missing())
+        parts << QStringLiteral("MISSING");
+    if (Modified())
+        parts << QStringLiteral("MODIFIED");
+    if (ManifestAltered())
+        parts << QStringLiteral("manifest altered");
+    if (NotInLog())
+        parts << QStringLiteral("not in the audit log");
+    if (!logFound && manifest.isEmpty())
+        parts << QStringLiteral("not in SHA256SUMS");
+    if (!parts.isEmpty())
+        return parts.join(QStringLiteral(", "));
+    return logFound ? QStringLiteral("OK") : QStringLiteral("OK against SHA256SUMS only");
+}
+
+Manifest::PictureCheck Manifest::Compare(const QString &name, const QString &actual, const QString &manifest,
+                                         const AuditChain::FolderRecord &record)
+{
+    PictureCheck check;
+    check.name = name;
+    check.actual = actual;
+    check.manifest = manifest;
+    check.logFound = record.logFound;
+    check.logged = record.downloads.value(name);
+    return check;
+}
+
+QList<Manifest::PictureCheck> Manifest::CheckFolder(const QString &folder, const AuditChain::FolderRecord &record)
+{
+    const QMap<QString, QString> recorded = Read(folder);
+    QStringList names = QDir(folder).entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
+    for (auto it = recorded.cbegin(); it != recorded.cend(); ++it)
+        if (!names.contains(it.key()))
+            names << it.key();
+    // A unit's folder under the program folder: the pictures its log says
+    // were downloaded into it must be there.
+    const QString folderName = QFileInfo(QDir::cleanPath(QFileInfo(folder).absoluteFilePath())).fileName();
+    const bool unitFolder = folderName.startsWith(QLatin1String("SNo")) && folderName.size() > 3
+        && QFileInfo(record.logPath).path() != QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    if (unitFolder) {
+        const QString prefix = folderName.mid(3) + QLatin1Char(' ');
+        for (auto it = record.downloads.cbegin(); it != record.downloads.cend(); ++it)
+            if (it.key().startsWith(prefix) && !names.contains(it.key()))
+                names << it.key();
+    }
+    QList<PictureCheck> checks;
+    for (const QString &name : names)
+        checks << Compare(name, FileSha256(folder + QLatin1Char('/') + name), recorded.value(name), record);
+    return checks;
 }

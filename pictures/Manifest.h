@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/AuditChain.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QMap>
@@ -40,6 +42,40 @@ bool Record(const QString &folder, const QString &name, const QString &sha256, Q
 QByteArray Line(const QString &name, const QString &sha256);
 
 State Check(const QString &folder, const QString &name, QString *actual = nullptr);
+
+// A picture held against both of its records: its line in SHA256SUMS,
+// which anyone can rewrite, and the hash its download left in the chained
+// audit log, which is the truth. Every disagreement of the three is named.
+struct PictureCheck
+{
+    QString name;
+    QString actual;    // of the file now; empty when it cannot be read
+    QString manifest;  // its SHA256SUMS line; empty when there is none
+    QString logged;    // the audit log's download hash; empty when none
+    bool logFound = false;  // an audit log belongs to the folder at all
+    bool Missing() const { return actual.isEmpty(); }
+    // The file's bytes differ from the logged hash (or, without a log, from
+    // its SHA256SUMS line).
+    bool Modified() const;
+    // SHA256SUMS lacks the line, or gives another hash than the log.
+    bool ManifestAltered() const { return logFound && !logged.isEmpty() && manifest != logged; }
+    bool NotInLog() const { return logFound && logged.isEmpty(); }
+    // All three agree.
+    bool Ok() const { return logFound && !Missing() && !Modified() && !ManifestAltered() && !NotInLog(); }
+    // "OK", or what disagrees: "MISSING", "MODIFIED", "manifest altered",
+    // "not in the audit log"; without a log "OK against SHA256SUMS only"
+    // or "not in SHA256SUMS".
+    QString Text() const;
+    // The hash the picture must have: the logged one, else (no log) the
+    // manifest's; empty when neither records it.
+    QString Expected() const { return logFound ? logged : manifest; }
+};
+PictureCheck Compare(const QString &name, const QString &actual, const QString &manifest,
+                     const AuditChain::FolderRecord &record);
+// Every picture of folder: its "*.jpg" files, the names SHA256SUMS lists,
+// and, in a unit's folder, the pictures of that unit the log says were
+// downloaded; by name.
+QList<PictureCheck> CheckFolder(const QString &folder, const AuditChain::FolderRecord &record);
 // "verified", "modified", "not recorded", "missing".
 QString StateText(State state);
 

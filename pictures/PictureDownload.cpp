@@ -73,6 +73,8 @@ void PictureDownload::RunCopy()
     FailedRows.clear();
     SkippedCount = 0;
     UnrecordedCount = 0;
+    DataNotReadCount = 0;
+    KeptAside.clear();
     if (m_list.RowCount() > 0) {
         ProgressMaximum = m_list.RowCount();
         Q_EMIT ProgressChanged(ProgressValue, ProgressMaximum);
@@ -96,6 +98,10 @@ void PictureDownload::RunCopy()
             ++SavedCount;
             if (m_fetch.HashUnrecorded)
                 ++UnrecordedCount;
+            if (!m_fetch.DataNotRead.isEmpty())
+                ++DataNotReadCount;
+            if (!m_fetch.KeptAside.isEmpty())
+                KeptAside << m_fetch.KeptAside;
         } else {
             // The row stays selected, so Copy Sel. again tries it again.
             m_list.SetSelected(i, true);
@@ -128,6 +134,10 @@ void PictureDownload::RunCopy()
         if (UnrecordedCount > 0)
             skipped += QStringLiteral(" The hashes of %1 could not be recorded (see the debug window).")
                            .arg(UnrecordedCount);
+        if (DataNotReadCount > 0)
+            skipped += QLatin1Char(' ') + Txt(472).arg(DataNotReadCount);
+        if (!KeptAside.isEmpty())
+            skipped += QLatin1Char(' ') + Txt(473).arg(KeptAside.size()).arg(KeptAside.join(QStringLiteral(", ")));
         if (!FailedRows.isEmpty())
             SetStatus(Txt(320).arg(SavedCount).arg(FailedRows.size()).arg(FailedRowsText()) + skipped);
         else

@@ -51,6 +51,11 @@ public:
     QStringList FailedRows;
     // Saved pictures whose hash the manifest could not take.
     int UnrecordedCount = 0;
+    // Saved pictures whose name lacks data the unit did not give (taxi
+    // number and user text): saved, but the run is no success.
+    int DataNotReadCount = 0;
+    // Files on disk that no longer matched their record and were kept aside.
+    QStringList KeptAside;
     // Copy Sel. passes over a row whose picture is on disk with a matching
     // manifest line, counting it as done. Off: every row is fetched again.
     bool SkipExisting = false;

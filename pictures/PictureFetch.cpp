@@ -59,6 +59,16 @@ bool PictureFetch::Prepare(const QString &request, QString *path)
 
 bool PictureFetch::Save(const QString &path, const QByteArray &bytes, const QString &request)
 {
+    // A file of that name that no longer matches its record is kept aside,
+    // never overwritten.
+    QString aside;
+    KeptAside = PictureEvidence::KeepAsideIfChanged(m_session, path, &aside);
+    if (!aside.isEmpty() && KeptAside.isEmpty())
+        return Fail(request, aside);
+    if (!aside.isEmpty()) {
+        m_session.debug().append(aside + QStringLiteral("\r\n"));
+        Q_EMIT Problem(aside);
+    }
     // Written beside the old file and renamed over it only when complete.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -67,7 +77,8 @@ bool PictureFetch::Save(const QString &path, const QByteArray &bytes, const QStr
         return Fail(request, QStringLiteral("%1: %2").arg(path, file.errorString()));
     SavedPath = path;
     QString unrecorded;
-    SavedSha256 = PictureEvidence::RecordSaved(m_session, path, bytes, &unrecorded);
+    DataNotRead = PictureEvidence::DataNotRead(m_session.facts());
+    SavedSha256 = PictureEvidence::RecordSaved(m_session, path, bytes, &unrecorded, DataNotRead);
     HashUnrecorded = !unrecorded.isEmpty();
     if (HashUnrecorded) {
         m_session.debug().append(unrecorded + QStringLiteral("\r\n"));

@@ -41,6 +41,12 @@ public:
     QString SavedSha256;
     // The last saved picture's hash could not go into the folder's manifest.
     bool HashUnrecorded = false;
+    // What of its data the unit did not give for the last saved picture
+    // (its name carries blanks instead); empty when it gave all.
+    QString DataNotRead;
+    // The name a changed file of the last picture's name was kept aside
+    // under; empty when there was none.
+    QString KeptAside;
     // What went wrong with the last fetch; empty after a success.
     QString Status;
 

@@ -4,6 +4,7 @@
 #include "device/AuditLog.h"
 #include "device/CommitWhole.h"
 #include "pictures/Manifest.h"
+#include "pictures/disk/DiskPictureName.h"
 #include "print/EvidencePdf.h"
 
 #include <QDir>
@@ -14,12 +15,20 @@
 
 QString ExportedPicture::Mark() const
 {
-    switch (state) {
-    case State::Verified: return QString();
-    case State::Modified: return QStringLiteral("MODIFIED");
-    case State::NotRecorded: return QStringLiteral("NOT RECORDED");
-    }
-    return QString();
+    if (state == State::Verified)
+        return QString();
+    QStringList marks;
+    if (state == State::Missing)
+        marks << QStringLiteral("MISSING");
+    if (check.Modified())
+        marks << QStringLiteral("MODIFIED");
+    if (check.ManifestAltered())
+        marks << QStringLiteral("MANIFEST ALTERED");
+    if (check.NotInLog() || (!check.logFound && check.manifest.isEmpty()))
+        marks << QStringLiteral("NOT IN THE AUDIT LOG");
+    if (marks.isEmpty() && !check.logFound)
+        marks << QStringLiteral("NO AUDIT LOG");
+    return marks.join(QStringLiteral(", "));
 }
 
 int EvidenceExport::ModifiedCount() const
@@ -28,6 +37,29 @@ int EvidenceExport::ModifiedCount() const
     for (const ExportedPicture &p : m_pictures)
         count += p.state == ExportedPicture::State::Modified ? 1 : 0;
     return count;
+}
+
+int EvidenceExport::ProblemCount() const
+{
+    int count = 0;
+    for (const ExportedPicture &p : m_pictures)
+        count += p.state == ExportedPicture::State::Verified ? 0 : 1;
+    return count;
+}
+
+QStringList EvidenceExport::Serials() const
+{
+    QStringList serials;
+    for (const ExportedPicture &p : m_pictures) {
+        // The unit's folder names it; a picture elsewhere, its own name.
+        const QString folder = QFileInfo(p.source).dir().dirName();
+        const QString serial = folder.startsWith(QLatin1String("SNo")) && folder.size() > 3
+            ? folder.mid(3)
+            : DiskPictureName(p.name).SerialNumber().trimmed();
+        if (!serial.isEmpty() && !serials.contains(serial))
+            serials << serial;
+    }
+    return serials;
 }
 
 bool EvidenceExport::Fail(const QString &error)
@@ -40,6 +72,8 @@ bool EvidenceExport::Run(const QStringList &pictures, const QString &folder)
 {
     m_error.clear();
     m_pictures.clear();
+    m_records.clear();
+    m_check = AuditChain::Result();
     if (pictures.isEmpty())
         return Fail(QStringLiteral("No pictures were chosen for the export."));
     QSet<QString> names;
@@ -57,23 +91,30 @@ bool EvidenceExport::Run(const QStringList &pictures, const QString &folder)
     if (!WriteSums())
         return false;
     QString error;
-    if (!m_audit.CopyTo(m_folder, &m_head, &error))
+    if (!m_audit.CopyTo(m_folder, &m_head, &error, &m_check))
         return Fail(QStringLiteral("The audit log could not be copied: %1").arg(error));
     if (!WriteAuditLines())
         return false;
 
     EvidencePdf::Summary summary{m_pictures, m_head, when, AuditLog::UserName(), m_folder};
+    summary.check = m_check;
+    summary.workstation = workstation;
+    summary.serials = Serials();
     if (!EvidencePdf::Write(PdfPath(), summary, &error))
         return Fail(error);
 
     QStringList listed;
     for (const ExportedPicture &p : m_pictures)
         listed << (p.Mark().isEmpty() ? p.name : p.name + QStringLiteral(" (") + p.Mark() + QLatin1Char(')'));
-    m_audit.Record(QString::fromLatin1(AuditLog::EvidenceExported), m_folder,
-                   Manifest::FileSha256(PdfPath()),
-                   QStringLiteral("%1 pictures, %2 modified, audit head %3: %4")
+    // The pictures' unit, not whichever unit is attached now.
+    const AuditStamp stamp{Serials().join(QLatin1Char(',')), QString()};
+    m_audit.Record(stamp, QString::fromLatin1(AuditLog::EvidenceExported), m_folder, Manifest::FileSha256(PdfPath()),
+                   QStringLiteral("on %1; %2 pictures, %3 modified, %4 not as recorded; audit log %5, head %6: %7")
+                       .arg(workstation.isEmpty() ? QStringLiteral("this workstation") : workstation)
                        .arg(m_pictures.size())
                        .arg(ModifiedCount())
+                       .arg(ProblemCount())
+                       .arg(m_check.Holds() ? QStringLiteral("holds") : QStringLiteral("BROKEN: ") + m_check.problem)
                        .arg(m_head.Describe(), listed.join(QStringLiteral(", "))));
     return true;
 }
@@ -95,16 +136,34 @@ bool EvidenceExport::CopyPicture(const QString &path)
     ExportedPicture picture;
     picture.source = source.absoluteFilePath();
     picture.name = source.fileName();
+    const QString folder = source.absolutePath();
+    if (!m_records.contains(folder))
+        m_records.insert(folder, AuditChain::ReadFolder(folder));
+    const AuditChain::FolderRecord &record = m_records[folder];
+    const QString manifest = Manifest::Read(folder).value(picture.name);
+
     QFile in(path);
-    if (!source.isFile() || !in.open(QIODevice::ReadOnly))
-        return Fail(QStringLiteral("%1 cannot be read: %2").arg(path, in.errorString()));
-    const QByteArray bytes = in.readAll();
+    QByteArray bytes;
+    bool read = source.isFile() && in.open(QIODevice::ReadOnly);
+    if (read) {
+        bytes = in.readAll();
+        read = in.error() == QFileDevice::NoError;
+    }
     in.close();
-    picture.actual = Manifest::Sha256(bytes);
-    picture.recorded = Manifest::Read(source.path()).value(picture.name);
-    picture.state = picture.recorded.isEmpty()      ? ExportedPicture::State::NotRecorded
-        : picture.recorded == picture.actual ? ExportedPicture::State::Verified
-                                             : ExportedPicture::State::Modified;
+    picture.actual = read ? Manifest::Sha256(bytes) : QString();
+    picture.check = Manifest::Compare(picture.name, picture.actual, manifest, record);
+    picture.recorded = picture.check.Expected();
+    if (!read) {
+        // Named, not exported; the rest goes on.
+        picture.error = source.exists() ? in.errorString() : QStringLiteral("no such file");
+        picture.state = ExportedPicture::State::Missing;
+        m_pictures << picture;
+        return true;
+    }
+    picture.state = picture.check.Ok()          ? ExportedPicture::State::Verified
+        : picture.check.Modified()              ? ExportedPicture::State::Modified
+        : picture.check.ManifestAltered()       ? ExportedPicture::State::ManifestAltered
+                                                : ExportedPicture::State::NotRecorded;
 
     const QString target = m_folder + QLatin1Char('/') + picture.name;
     QSaveFile out(target);
@@ -128,7 +187,7 @@ bool EvidenceExport::WriteSums()
     // The hashes recorded at download, not those of the files now.
     QByteArray text;
     for (const ExportedPicture &p : m_pictures)
-        if (!p.recorded.isEmpty())
+        if (p.exported() && !p.recorded.isEmpty())
             text += Manifest::Line(p.name, p.recorded);
     QSaveFile out(m_folder + QLatin1Char('/') + QLatin1String(SumsName));
     if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !CommitWhole(out))
@@ -139,11 +198,13 @@ bool EvidenceExport::WriteSums()
 bool EvidenceExport::WriteAuditLines()
 {
     QFile log(m_folder + QLatin1Char('/') + QLatin1String(AuditLog::FileName));
-    if (!log.open(QIODevice::ReadOnly))
+    // No log to hand over (it is gone, which the PDF tells): no lines.
+    if (log.exists() && !log.open(QIODevice::ReadOnly))
         return Fail(QStringLiteral("%1: %2").arg(log.fileName(), log.errorString()));
     QSet<QByteArray> names;
     for (const ExportedPicture &p : m_pictures)
-        names.insert(AuditLog::Escape(p.name).toUtf8());
+        if (p.exported())
+            names.insert(AuditLog::Escape(p.name).toUtf8());
     // Line number, a tab, the line as it stands in the copied log.
     QByteArray text;
     const QList<QByteArray> lines = AuditChain::Lines(log.readAll());

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "device/AuditChain.h"
 #include "device/AuditHead.h"
+#include "pictures/Manifest.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -13,25 +16,35 @@ class AuditLog;
 struct ExportedPicture
 {
     enum class State {
-        Verified,     // its bytes have the hash recorded at download
-        Modified,     // they do not: exported with a "MODIFIED" mark
-        NotRecorded,  // its folder records no hash for it
+        Verified,         // its bytes, SHA256SUMS and the audit log agree
+        Modified,         // its bytes differ from the hash at download: marked "MODIFIED"
+        NotRecorded,      // the audit log has no download of it
+        ManifestAltered,  // SHA256SUMS gives another hash than the audit log
+        Missing,          // it could not be read: named, not exported
     };
     QString source;     // path of the picture exported
     QString name;       // its file name, also in the export
-    QString recorded;   // the hash recorded at download; empty if none
+    QString recorded;   // the hash recorded at download (audit log); empty if none
     QString actual;     // the hash of its bytes now
     State state = State::NotRecorded;
-    // "MODIFIED" or "NOT RECORDED"; empty for a verified picture.
+    Manifest::PictureCheck check;
+    QString error;      // why a missing picture could not be read
+    bool exported() const { return state != State::Missing; }
+    // "MODIFIED", "MANIFEST ALTERED", "NOT IN THE AUDIT LOG", "MISSING" (all
+    // that apply); empty for a verified picture.
     QString Mark() const;
 };
 
 // Hands a few pictures over as evidence, in a new folder of their own:
-//  - the pictures, each checked against its folder's SHA256SUMS before the
-//    copy and read back after it;
-//  - SHA256SUMS with the hashes recorded at download, so that a picture
-//    changed since fails `sha256sum -c`;
-//  - audit.log and audit.log.head as they stand, so the chain can be checked;
+//  - the pictures, each checked against the hash its download left in the
+//    chained audit log and against its folder's SHA256SUMS before the copy,
+//    and read back after it; a picture that cannot be read is named and the
+//    rest are exported;
+//  - SHA256SUMS with the hashes recorded at download, for the pictures it
+//    holds, so that a picture changed since fails `sha256sum -c`;
+//  - audit.log and audit.log.head as they stand, so the chain can be
+//    checked; the export checks them itself and marks a log that does not
+//    hold on the PDF's first page;
 //  - audit-lines.txt: the log's lines about these pictures, by line number;
 //  - evidence.pdf: the printed page of each picture, then a summary page.
 // The export itself is one line in the audit log; its pages are not
@@ -48,13 +61,23 @@ public:
     // The export's own time and user, as the summary page gives them.
     QDateTime when = QDateTime::currentDateTime();
 
-    // False with Error() when nothing or not all could be exported; a
-    // modified picture is no failure, it is marked.
+    // The workstation the export's audit line names.
+    QString workstation;
+
+    // False with Error() when the export could not be made. A picture that
+    // is modified, unrecorded or missing is no failure of the export: it is
+    // marked and counted (ProblemCount), as is a log that does not hold.
     bool Run(const QStringList &pictures, const QString &folder);
 
     QString Error() const { return m_error; }
     const QList<ExportedPicture> &Pictures() const { return m_pictures; }
     int ModifiedCount() const;
+    // Pictures that are not Verified (missing ones included).
+    int ProblemCount() const;
+    // The audit log as it was copied: its chain and heads.
+    const AuditChain::Result &LogCheck() const { return m_check; }
+    // The serial numbers of the pictures' units, from their folders and names.
+    QStringList Serials() const;
     AuditHead Head() const { return m_head; }
     QString PdfPath() const { return m_folder + QLatin1Char('/') + QLatin1String(PdfName); }
 
@@ -70,4 +93,6 @@ private:
     QString m_error;
     QList<ExportedPicture> m_pictures;
     AuditHead m_head;
+    AuditChain::Result m_check;
+    QHash<QString, AuditChain::FolderRecord> m_records;
 };

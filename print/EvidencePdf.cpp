@@ -34,7 +34,7 @@ void SetFont(QPainter &painter, int points, bool bold = false)
 
 // Across the picture and again at the foot of the page, in red, so that no
 // one takes the page for that of an unchanged picture.
-void DrawMark(QPainter &painter, const QString &mark)
+void DrawMark(QPainter &painter, const QString &mark, const QString &all)
 {
     painter.save();
     painter.setPen(QPen(QColor(255, 0, 0), 60));
@@ -45,7 +45,7 @@ void DrawMark(QPainter &painter, const QString &mark)
     painter.drawText(band, Qt::AlignCenter, mark);
     SetFont(painter, 11, true);
     painter.drawText(QRectF(Margin, PageHeight - 1500, PageWidth - 2 * Margin, 900), Qt::AlignHCenter | Qt::TextWordWrap,
-                     QStringLiteral("%1: this picture does not have the SHA-256 recorded at its download").arg(mark));
+                     QStringLiteral("%1: this picture does not agree with the SHA-256 the audit log recorded at its download").arg(all));
     painter.restore();
 }
 
@@ -93,41 +93,80 @@ bool EvidencePdf::Write(const QString &path, const Summary &summary, QString *er
     }
     PicturePage::UseTwips(painter);
 
+    // A log that does not hold is told before anything else, at the top of
+    // the first page.
+    const bool logHolds = summary.check.Holds();
+    auto logBanner = [&] {
+        if (logHolds)
+            return;
+        painter.save();
+        SetFont(painter, 11, true);
+        painter.setPen(QColor(255, 0, 0));
+        painter.fillRect(QRectF(Margin / 2, 150, PageWidth - Margin, 700), QColor(255, 255, 255));
+        painter.drawText(QRectF(Margin / 2, 150, PageWidth - Margin, 700), Qt::AlignCenter | Qt::TextWordWrap,
+                         QStringLiteral("AUDIT LOG BROKEN: %1")
+                             .arg(summary.check.ok ? QStringLiteral("it has no chain to check") : summary.check.problem));
+        painter.restore();
+    };
+    bool first = true;
     for (const ExportedPicture &picture : summary.pictures) {
+        if (!picture.exported())
+            continue;
         QImage image;
         image.load(picture.source);
         PageValues values = PageValues::FromDisk(picture.name, image, summary.when);
         values.HashText = PageValues::HashTextOf(picture.actual);
         PicturePage::Draw(painter, values);
         if (!picture.Mark().isEmpty())
-            DrawMark(painter, picture.Mark());
+            DrawMark(painter, picture.Mark().section(QStringLiteral(", "), 0, 0), picture.Mark());
+        if (first)
+            logBanner();
+        first = false;
         writer.newPage();
     }
+    if (first)
+        logBanner();
 
     SummaryWriter out(painter, writer);
     out.Text(QStringLiteral("Evidence export"), 18, true);
-    QStringList serials;
-    for (const ExportedPicture &picture : summary.pictures) {
-        const QString serial = DiskPictureName(picture.name).SerialNumber();
-        if (!serials.contains(serial))
-            serials << serial;
-    }
-    out.Text(QStringLiteral("Exported %1 by %2").arg(AuditLog::TimeText(summary.when), summary.user));
+    out.Text(QStringLiteral("Exported %1 by %2%3")
+                 .arg(AuditLog::TimeText(summary.when), summary.user,
+                      summary.workstation.isEmpty() ? QString() : QStringLiteral(" on ") + summary.workstation));
     out.Text(QStringLiteral("Into %1").arg(summary.folder));
-    out.Text(QStringLiteral("Unit serial numbers: %1").arg(serials.join(QStringLiteral(", "))));
-    out.Text(QStringLiteral("Audit log head: %1").arg(summary.head.Describe()));
+    out.Text(QStringLiteral("Unit serial numbers: %1").arg(summary.serials.join(QStringLiteral(", "))));
+    out.Text(QStringLiteral("Audit log head: %1").arg(summary.head.Describe()), 10, true);
+    if (logHolds) {
+        out.Text(QStringLiteral("Audit log: its chain holds from line %1 to this head").arg(summary.check.firstChained));
+    } else {
+        out.Text(QStringLiteral("Audit log BROKEN:"), 10, true, QColor(255, 0, 0));
+        const QStringList problems = summary.check.ok ? QStringList{QStringLiteral("it has no chain to check")}
+                                                      : summary.check.Describe();
+        for (const QString &problem : problems)
+            out.Text(problem.trimmed(), 9, false, QColor(255, 0, 0));
+    }
     int modified = 0;
-    for (const ExportedPicture &picture : summary.pictures)
+    int problems = 0;
+    for (const ExportedPicture &picture : summary.pictures) {
         modified += picture.state == ExportedPicture::State::Modified ? 1 : 0;
-    out.Text(QStringLiteral("%1 pictures, %2 of them MODIFIED since download").arg(summary.pictures.size()).arg(modified),
-             10, modified > 0, modified > 0 ? QColor(255, 0, 0) : QColor(Qt::black));
+        problems += picture.state == ExportedPicture::State::Verified ? 0 : 1;
+    }
+    out.Text(QStringLiteral("%1 pictures, %2 of them MODIFIED since download, %3 not as recorded")
+                 .arg(summary.pictures.size())
+                 .arg(modified)
+                 .arg(problems),
+             10, problems > 0, problems > 0 ? QColor(255, 0, 0) : QColor(Qt::black));
     out.Space(200);
     int number = 0;
     for (const ExportedPicture &picture : summary.pictures) {
         out.Text(QStringLiteral("%1. %2").arg(++number).arg(picture.name), 10, true);
-        out.Text(QStringLiteral("SHA-256 now: %1").arg(picture.actual), 9);
-        out.Text(QStringLiteral("SHA-256 at download: %1")
-                     .arg(picture.recorded.isEmpty() ? QStringLiteral("(none recorded)") : picture.recorded), 9);
+        if (!picture.exported())
+            out.Text(QStringLiteral("not exported: it cannot be read (%1)").arg(picture.error), 9);
+        else
+            out.Text(QStringLiteral("SHA-256 now: %1").arg(picture.actual), 9);
+        out.Text(QStringLiteral("SHA-256 at download (audit log): %1")
+                     .arg(picture.check.logged.isEmpty() ? QStringLiteral("(none recorded)") : picture.check.logged), 9);
+        out.Text(QStringLiteral("SHA-256 in SHA256SUMS: %1")
+                     .arg(picture.check.manifest.isEmpty() ? QStringLiteral("(no line)") : picture.check.manifest), 9);
         if (!picture.Mark().isEmpty())
             out.Text(picture.Mark(), 12, true, QColor(255, 0, 0));
         out.Space(120);

@@ -20,6 +20,11 @@ struct Summary
     QDateTime when;
     QString user;
     QString folder;
+    // The audit log as copied: a log that does not hold is marked on the
+    // first page.
+    AuditChain::Result check;
+    QString workstation;
+    QStringList serials;
 };
 
 bool Write(const QString &path, const Summary &summary, QString *error);

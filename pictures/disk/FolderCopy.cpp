@@ -1,5 +1,6 @@
 #include "pictures/disk/FolderCopy.h"
 
+#include "device/AuditChain.h"
 #include "device/AuditLog.h"
 #include "device/CommitWhole.h"
 #include "device/Prompt.h"
@@ -70,10 +71,12 @@ QString CopyOutcome::Summary() const
         return QString::fromLatin1(SameFolderText);
     // Every copy is read back; those that differ from the hash recorded at
     // download are copied, but not verified.
-    const int verified = copied - static_cast<int>(mismatched.size());
+    const int verified = copied - static_cast<int>(mismatched.size()) - static_cast<int>(notRecorded.size());
     QStringList parts{Txt(323).arg(verified).arg(total).arg(QDir::toNativeSeparators(destination))};
     if (!mismatched.isEmpty())
         parts << Txt(324).arg(mismatched.size());
+    if (!notRecorded.isEmpty())
+        parts << Txt(470).arg(notRecorded.size()).arg(notRecorded.join(QStringLiteral(", ")));
     if (!failedFile.isEmpty())
         parts << Txt(338).arg(failedFile, error);
     if (!manifestError.isEmpty())
@@ -94,7 +97,9 @@ CopyOutcome FolderCopy::CopyFiles(const QString &sourceFolder, const QStringList
         return outcome;
     }
     const QString to = destination.endsWith(QLatin1Char('/')) ? destination : destination + QLatin1Char('/');
-    const QMap<QString, QString> recorded = Manifest::Read(sourceFolder);
+    // What the source's record says each picture was at its download.
+    const AuditChain::FolderRecord record = AuditChain::ReadFolder(sourceFolder);
+    const QMap<QString, QString> manifest = Manifest::Read(sourceFolder);
     QList<QPair<QString, QString>> lines;
     for (const QString &name : names) {
         QString error;
@@ -111,11 +116,17 @@ CopyOutcome FolderCopy::CopyFiles(const QString &sourceFolder, const QStringList
             ++outcome.copied;
             // The destination keeps the hash taken at download: a picture
             // changed since then stays marked as changed in its new place.
-            const QString expected = recorded.value(name, written);
-            lines.append({name, expected});
+            const QString expected = record.logFound ? record.downloads.value(name) : manifest.value(name);
             if (audit)
                 audit->Record(QString::fromLatin1(AuditLog::Copied), name, written,
-                              QStringLiteral("to %1").arg(QDir::toNativeSeparators(to)));
+                              QStringLiteral("to %1%2")
+                                  .arg(QDir::toNativeSeparators(to),
+                                       expected.isEmpty() ? QStringLiteral("; not recorded at download") : QString()));
+            if (expected.isEmpty()) {
+                outcome.notRecorded << name;
+                continue;
+            }
+            lines.append({name, expected});
             if (expected != written) {
                 outcome.mismatched << name;
                 if (audit)
@@ -134,6 +145,8 @@ CopyOutcome FolderCopy::CopyFiles(const QString &sourceFolder, const QStringList
     if (!lines.isEmpty() && !Manifest::Record(to, lines, &outcome.manifestError))
         prompt.Message(QStringLiteral("The pictures were copied, but their hashes could not be recorded at the destination: %1.")
                            .arg(outcome.manifestError));
+    if (!outcome.notRecorded.isEmpty())
+        prompt.Message(Txt(471).arg(outcome.notRecorded.size()).arg(outcome.notRecorded.join(QLatin1Char('\n'))));
     if (!outcome.mismatched.isEmpty())
         prompt.Message(QStringLiteral("%1 copied picture(s) differ from the hash recorded when they were downloaded; "
                                       "they were changed after the download:\n%2")

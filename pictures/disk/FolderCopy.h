@@ -22,13 +22,17 @@ struct CopyOutcome
     bool nothingToCopy = false;
     QString failedFile;
     QString error;
-    // Copies whose bytes differ from the hash the source folder records.
+    // Copies whose bytes differ from the hash recorded at their download.
     QStringList mismatched;
+    // Copies of pictures nothing records a download of: copied, but
+    // without a hash at the destination.
+    QStringList notRecorded;
     // The destination's manifest could not be written.
     QString manifestError;
     bool ok() const
     {
-        return !cancelled && !nothingToCopy && failedFile.isEmpty() && mismatched.isEmpty() && manifestError.isEmpty();
+        return !cancelled && !nothingToCopy && failedFile.isEmpty() && mismatched.isEmpty() && notRecorded.isEmpty()
+            && manifestError.isEmpty();
     }
     // How the run ended, for the status line: how many pictures were
     // copied and verified, and what stopped or spoiled the rest.
@@ -39,9 +43,12 @@ struct CopyOutcome
 // replacing files of the same names there. Each file is written under a
 // temporary name and renamed when complete, so a full medium or a pulled
 // stick never leaves a cut picture behind. Every copy is read back and
-// checked against the hash the source folder's manifest records (or, where
-// none is recorded, against the bytes written); the destination's manifest
-// gets the recorded hashes, and each copy goes into the audit log.
+// checked against the hash its download left in the audit log that belongs
+// to the source folder (where no log belongs to it, as in a folder copied
+// before, against the folder's SHA256SUMS). The destination's manifest gets
+// those recorded hashes, never one taken from the copy: a picture nothing
+// records is copied as "not recorded", named, and gets no line. Each copy
+// goes into the audit log.
 class FolderCopy
 {
 public:

@@ -14,6 +14,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QSysInfo>
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
@@ -211,10 +212,17 @@ void DiskTab::ExportEvidence()
     if (folder.isEmpty())
         return;
     EvidenceExport run(*m_session.Audit);
+    run.workstation = QSysInfo::machineHostName();
     if (!run.Run(pictures, folder)) {
         m_session.prompt().Message(run.Error());
         return;
     }
+    QString more;
+    // Pictures missing, unrecorded or with an altered SHA256SUMS line, and
+    // a log that does not hold, are told as well as modified ones.
+    if (run.ProblemCount() > run.ModifiedCount() || !run.LogCheck().Holds())
+        more = QLatin1Char(' ')
+            + Txt(474).arg(run.ProblemCount()).arg(run.LogCheck().Holds() ? Txt(475) : Txt(476).arg(run.LogCheck().problem));
     m_session.prompt().Message(Txt(343).arg(folder).arg(run.Pictures().size()).arg(run.ModifiedCount())
-                               + QLatin1Char(' ') + Txt(344).arg(run.Head().Describe()));
+                               + QLatin1Char(' ') + Txt(344).arg(run.Head().Describe()) + more);
 }

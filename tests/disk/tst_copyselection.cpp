@@ -1,3 +1,4 @@
+#include "pictures/Manifest.h"
 #include "pictures/disk/CopySelection.h"
 #include "pictures/disk/DestinationFolder.h"
 #include "pictures/disk/FolderCopy.h"
@@ -45,6 +46,10 @@ private Q_SLOTS:
                                            QString::number(10 + i) + "000000", "1", "T", "U");
             m_names << name;
             QVERIFY(WriteFile(m_source + '/' + name, SavedPictureBytes(colours[i])));
+            // Recorded as a download records them; no audit log belongs to
+            // this folder, so its SHA256SUMS is the record.
+            QString error;
+            QVERIFY(Manifest::Record(m_source, name, Manifest::FileSha256(m_source + '/' + name), &error));
         }
         QVERIFY(WriteFile(m_source + "/readme.txt", "not copied"));
     }
@@ -319,7 +324,7 @@ private Q_SLOTS:
         QVERIFY(outcome.sameFolder);
         QCOMPARE(outcome.copied, 0);
         QCOMPARE(m_prompt.messages.size(), 1);
-        QCOMPARE(QDir(m_source).entryList(QDir::Files).size(), 6);
+        QCOMPARE(QDir(m_source).entryList(QDir::Files).size(), 7);  // five pictures, readme.txt, SHA256SUMS
         QCOMPARE(ReadFile(m_source + '/' + m_names.first()), before);
     }
 

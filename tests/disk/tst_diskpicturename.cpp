@@ -24,12 +24,16 @@ private Q_SLOTS:
             << SavedName("36001234", "00000017", "20240315", "14320599", "6", "TX-42", "Night shift")
             << "00000017" << "2024/03/15" << "14:32:05" << "Door Close" << "36001234"
             << QString("TX-42").leftJustified(20) << QString("Night shift").leftJustified(20);
-        // The two digits push every later field one place right, and only
-        // the first digit is read as the trigger.
-        QTest::newRow("trigger code 12")
-            << SavedName("36001234", "00000018", "20240316", "08000000", "12", "TX-42", "Night shift")
-            << "00000018" << "2024/03/16" << "08:00:00" << "Door Open" << "36001234"
-            << QString(" TX-42").leftJustified(20) << QString(" Night shift").leftJustified(20);
+        // A trigger code of several digits is read whole, and shifts no
+        // other field: the name is read by its fields.
+        const QList<QPair<const char *, const char *>> codes = {
+            {"9", "Toplight OFF"}, {"10", "Unknown Trigger"}, {"12", "Unknown Trigger"},
+            {"205", "Unknown Trigger"}, {"242", "Unknown Trigger"}};
+        for (const auto &[code, text] : codes)
+            QTest::addRow("trigger code %s", code)
+                << SavedName("36001234", "00000018", "20240316", "08000000", code, "1 TX 4711", "Night shift")
+                << "00000018" << "2024/03/16" << "08:00:00" << QString(text) << "36001234"
+                << QString("1 TX 4711").leftJustified(20) << QString("Night shift").leftJustified(20);
         QTest::newRow("time ending in X")
             << SavedName("36001234", "00000019", "20231231", "2359594X", "2", "A", "B")
             << "00000019" << "2023/12/31" << "23:59:59" << "Emergency Button" << "36001234"
@@ -42,9 +46,16 @@ private Q_SLOTS:
             << SavedName("36001234", "00000017", "20240315", "14320599", "Z", "T", "U")
             << "00000017" << "2024/03/15" << "14:32:05" << "No Trigger" << "36001234"
             << QString("T").leftJustified(20) << QString("U").leftJustified(20);
-        QTest::newRow("longer serial shifts") << SavedName("3600123456", "00000017", "20240315", "14320599", "1", "T", "U")
-            << "6 000000" << "7 20/24/03" << "5 :14:32" << "Toplight OFF" << "36001234"
-            << QString("1 T").leftJustified(20) << QString("  U").leftJustified(20);
+        // A serial number of another length is read whole, too.
+        QTest::newRow("longer serial") << SavedName("3600123456", "00000017", "20240315", "14320599", "1", "T", "U")
+            << "00000017" << "2024/03/15" << "14:32:05" << "Door Open" << "3600123456"
+            << QString("T").leftJustified(20) << QString("U").leftJustified(20);
+        // Not the program's form: read at the fixed positions of a name with
+        // a one-digit trigger.
+        QTest::newRow("other name, fixed positions")
+            << "36001234 00000017 20240315 14320599 12 001 T                    U                   .jpg"
+            << "00000017" << "2024/03/15" << "14:32:05" << "Door Open" << "36001234"
+            << QString(" T").leftJustified(20) << QString(" U").leftJustified(20);
     }
     void labels()
     {

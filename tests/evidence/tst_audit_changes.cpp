@@ -2,6 +2,8 @@
 #include "device/AuditChain.h"
 #include "device/AuditLog.h"
 #include "device/sim/SimResponder.h"
+#include "factory/CommandLine.h"
+#include "factory/FactoryTests.h"
 #include "factory/SerialProgrammer.h"
 #include "firmware/CardUpdate.h"
 #include "firmware/UpdateDisplay.h"
@@ -96,6 +98,49 @@ private Q_SLOTS:
         const QString after = answer.isEmpty() ? "after 05/03/11 09:07:02" : "after 05/03/24 09:05:00";
         VERIFY_ONE_LINE(b, AuditLog::ClockSynchronised,
                         (QStringList{"before 05/03/24 09:05:00", "workstation time " + AuditLog::TimeText(set), after, outcome}));
+    }
+
+    // The engineering command line: the commands that change the unit are
+    // logged with its answer; the others are not.
+    void engineeringCommands_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("logged");
+        QTest::newRow("erase") << "C:59" << true;
+        QTest::newRow("serial") << "C:2335012345" << true;
+        QTest::newRow("clock") << "C:24240305090700" << true;
+        QTest::newRow("store new picture") << "C:39" << true;
+        QTest::newRow("read serial") << "C:22" << false;
+    }
+    void engineeringCommands()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, logged);
+        Bench b(SimModel::ZK4500s);
+        CommandLine line(*b.h.session, b.h.prompt);
+        line.CmdCommandLine.setText(command);
+        QCOMPARE(line.Enter(), CommandLine::Sent);
+        if (!logged) {
+            QVERIFY(!QFile::exists(b.log.Path()));
+            return;
+        }
+        VERIFY_ONE_LINE(b, AuditLog::EngineeringCommand, (QStringList{"command " + command, "the unit answered"}));
+    }
+
+    // The factory RTC test reads the unit's clock before and after it sets it.
+    void rtcTestLogsBothClocks()
+    {
+        Bench b(SimModel::ZK4500s);
+        const QDateTime host(QDate(2024, 3, 5), QTime(9, 5, 0));
+        b.h.unit().SetHostClock([host] { return host; });
+        FactoryTests tests(*b.h.session, b.h.prompt);
+        tests.CmdTstRTC_Click();
+        const QList<QByteArray> f = b.OnlyLine();
+        QVERIFY2(f.size() == 9, f.join('|').constData());
+        const QString detail = QString::fromUtf8(f.at(7));
+        QVERIFY2(detail.contains("unit clock before 05/03/24 09:05:00") && detail.contains("unit clock after ")
+                     && !detail.contains("not read"),
+                 qPrintable(detail));
     }
 
     void usbStoreSwitched_data()

@@ -64,8 +64,9 @@ private Q_SLOTS:
         QCOMPARE(check.firstChained, 1);
     }
 
-    // Lines of an older program (eight fields, no chain) stay as they are;
-    // the first chained line chains from the last of them.
+    // Lines of an older program (eight fields, no chain) stay as they are
+    // and are chained on from their last line; but with no head nothing
+    // shows whether lines were cut off them, and the log says so for good.
     void olderLogIsChainedOn()
     {
         QTemporaryDir dir;
@@ -76,12 +77,16 @@ private Q_SLOTS:
         const QByteArray log = Read(dir.filePath("audit.log"));
         QVERIFY(log.startsWith(old1 + '\n' + old2 + '\n'));
         const QList<QByteArray> lines = AuditChain::Lines(log);
-        QCOMPARE(lines.size(), 4);
+        QCOMPARE(lines.size(), 5);
         QCOMPARE(AuditChain::ChainField(lines.at(2)), AuditChain::LineHash(old2));
+        QVERIFY(AuditChain::IsBreakRecord(lines.at(2)));
+        QVERIFY2(AuditChain::Field(lines.at(2), 7).contains("head"), qPrintable(AuditChain::Field(lines.at(2), 7)));
         const AuditChain::Result check = AuditChain::Check(log, AuditHead::ReadIn(dir.path()));
-        QVERIFY2(check.ok, qPrintable(check.problem));
+        QVERIFY(!check.ok);
+        QCOMPARE(check.recorded.size(), 1);
+        QVERIFY(check.Fresh().isEmpty());
         QCOMPARE(check.firstChained, 3);
-        QCOMPARE(AuditHead::ReadIn(dir.path())->lines, 4);
+        QCOMPARE(AuditHead::ReadIn(dir.path())->lines, 5);
         // A changed old line is covered too.
         QByteArray changed = log;
         changed.replace("anna", "otto");
@@ -100,12 +105,16 @@ private Q_SLOTS:
         f.close();
         MakeLog(dir.path(), 1);
         const QList<QByteArray> lines = AuditChain::Lines(Read(dir.filePath("audit.log")));
-        QCOMPARE(lines.size(), 3);
+        // The cut line, the line recording that the log no longer ended
+        // where its head said, and the new line.
+        QCOMPARE(lines.size(), 4);
         QCOMPARE(lines.at(1), QByteArray("2024-01-01T00:00:00+00:00\tpicture down"));
+        QVERIFY(AuditChain::IsBreakRecord(lines.at(2)));
         // Not chained itself: the check names it.
         const AuditChain::Result check = AuditChain::Check(Read(dir.filePath("audit.log")), AuditHead::ReadIn(dir.path()));
         QCOMPARE(check.line, 2);
         QCOMPARE(AuditChain::ChainField(lines.at(2)), AuditChain::LineHash(lines.at(1)));
+        QCOMPARE(AuditChain::ChainField(lines.at(3)), AuditChain::LineHash(lines.at(2)));
     }
 
     void tamperingIsFoundAtItsLine_data()
@@ -158,14 +167,134 @@ private Q_SLOTS:
         QVERIFY(!check.problem.isEmpty());
     }
 
+    // Every way of changing the log or its head: found before the program
+    // writes again, and never healed by that write. The write still keeps
+    // its own line, after a line that records what was found.
+    void tamperingIsNeverHealed_data()
+    {
+        QTest::addColumn<QString>("change");
+        for (const char *change : {"byte first", "byte middle", "byte last", "delete first", "delete middle",
+                                   "delete last", "swap", "duplicate", "forge appended", "truncate", "cut mid-line",
+                                   "delete log", "delete head", "delete both", "strip chain", "strip chain and head",
+                                   "crlf"})
+            QTest::newRow(change) << QString::fromLatin1(change);
+    }
+    void tamperingIsNeverHealed()
+    {
+        QFETCH(QString, change);
+        QTemporaryDir dir;
+        MakeLog(dir.path(), 5);
+        const QString logPath = dir.filePath("audit.log");
+        const QString headPath = dir.filePath("audit.log.head");
+        QList<QByteArray> lines = AuditChain::Lines(Read(logPath));
+        QVERIFY(AuditLog(dir.path()).CheckNow().Holds());
+        auto flip = [](QByteArray &line) { line[4] = line.at(4) == '1' ? '2' : '1'; };
+        bool rewrite = true;
+        if (change == "byte first")
+            flip(lines[0]);
+        else if (change == "byte middle")
+            flip(lines[2]);
+        else if (change == "byte last")
+            flip(lines[4]);
+        else if (change == "delete first")
+            lines.removeFirst();
+        else if (change == "delete middle")
+            lines.removeAt(2);
+        else if (change == "delete last")
+            lines.removeLast();
+        else if (change == "swap")
+            lines.swapItemsAt(1, 2);
+        else if (change == "duplicate")
+            lines.insert(3, lines.at(2));
+        else if (change == "forge appended")
+            lines.append("2024-01-01T00:00:00+00:00\tpicture downloaded\tx\t35012345\t\tz.jpg\t" + QByteArray(64, 'e')
+                         + "\t\t" + AuditChain::LineHash(lines.last()));
+        else if (change == "truncate")
+            lines.clear();
+        else if (change.startsWith("strip chain"))
+            for (QByteArray &line : lines)
+                line = line.left(line.lastIndexOf('\t'));
+        rewrite = change != "delete log" && change != "delete head" && change != "delete both";
+        if (rewrite && change == "crlf") {
+            QByteArray text = Join(lines);
+            text.replace("\n", "\r\n");
+            QVERIFY(Write(logPath, text));
+        } else if (rewrite && change == "cut mid-line") {
+            QVERIFY(Write(logPath, Join(lines).chopped(30)));
+        } else if (rewrite) {
+            QVERIFY(Write(logPath, Join(lines)));
+        }
+        if (change == "delete log" || change == "delete both")
+            QVERIFY(QFile::remove(logPath));
+        if (change == "delete head" || change == "delete both" || change == "strip chain and head")
+            QVERIFY(QFile::remove(headPath));
+
+        const AuditChain::Result before = AuditLog(dir.path()).CheckNow();
+        QVERIFY(!before.Holds());
+        QVERIFY(!before.problems.isEmpty() || !before.recorded.isEmpty() || !before.firstChained);
+
+        // One further action, then another: the first records the break
+        // once, before its own line; neither makes the log whole again.
+        AuditLog log(dir.path());
+        QVERIFY(log.Record(AuditLog::Downloaded, QStringLiteral("after.jpg"), QString(64, 'f')));
+        QVERIFY(!log.LastBreak().isEmpty());
+        QVERIFY(log.Record(AuditLog::Printed, QStringLiteral("after.jpg")));
+        QVERIFY(log.LastBreak().isEmpty());
+        const QByteArray now = Read(logPath);
+        const QList<QByteArray> after = AuditChain::Lines(now);
+        QCOMPARE(after.at(after.size() - 2).split('\t').value(5), QByteArray("after.jpg"));
+        const AuditChain::Result check = AuditLog(dir.path()).CheckNow();
+        QVERIFY(!check.ok);
+        QVERIFY(!check.Holds());
+        QCOMPARE(check.recorded.size(), 1);
+        QCOMPARE(check.recorded.first().line, qint64(after.size() - 2));
+        QVERIFY(AuditChain::IsBreakRecord(after.at(after.size() - 3)));
+        // The log alone, with the head beside it, tells it as well.
+        QVERIFY(!AuditChain::Check(now, AuditHead::ReadIn(dir.path())).ok);
+        QVERIFY(!check.Describe().isEmpty());
+    }
+
+    // The head kept apart agrees with the log after every line, and an
+    // operator's own copy of it (verify --audit --head) must match exactly.
+    void headKeptApart()
+    {
+        QTemporaryDir dir;
+        MakeLog(dir.path(), 3);
+        AuditLog log(dir.path());
+        QCOMPARE(AuditHead::ReadFile(log.WitnessPath()), AuditHead::ReadIn(dir.path()));
+        const AuditHead three = *AuditHead::ReadIn(dir.path());
+        QVERIFY(log.CheckNow(three, "copy").Holds());
+        QVERIFY(log.Record(AuditLog::Printed, QStringLiteral("x.jpg")));
+        const AuditChain::Result behind = log.CheckNow(three, "copy");
+        QVERIFY(!behind.ok);
+        QCOMPARE(behind.line, 4);
+        QVERIFY(behind.problem.contains("copy"));
+        // A second folder for the heads (a second drive).
+        QTemporaryDir second;
+        log.HeadCopyFolder = second.path();
+        QVERIFY(log.Record(AuditLog::Printed, QStringLiteral("y.jpg")));
+        QVERIFY(log.HeadCopyError().isEmpty());
+        QCOMPARE(AuditHead::ReadFile(log.HeadCopyPath())->lines, 5);
+        // A folder that cannot be made (a file stands in its way): told, and
+        // the line is written all the same.
+        QVERIFY(Write(dir.filePath("plain"), "x"));
+        log.HeadCopyFolder = dir.filePath("plain/heads");
+        QVERIFY(log.Record(AuditLog::Printed, QStringLiteral("z.jpg")));
+        QVERIFY(!log.HeadCopyError().isEmpty());
+        QVERIFY(log.CheckNow().Holds());
+    }
+
     void headIsNeededOnceChained()
     {
         QTemporaryDir dir;
         MakeLog(dir.path(), 2);
         const QByteArray log = Read(dir.filePath("audit.log"));
         QVERIFY(!AuditChain::Check(log, std::nullopt).ok);
-        // A log from before the chain has nothing to check, and no head.
-        QVERIFY(AuditChain::Check("a\tb\nc\td\n", std::nullopt).ok);
+        // A log from before the chain has no head either: not whole.
+        QVERIFY(!AuditChain::Check("a\tb\nc\td\n", std::nullopt).ok);
+        QVERIFY(!AuditChain::Check("a\tb\nc\td\n", AuditChain::HeadOf("a\tb\nc\td\n")).Holds());
+        QVERIFY(AuditChain::Check(QByteArray(), std::nullopt).ok);
+        QVERIFY(!AuditChain::Check(QByteArray(), std::nullopt).Holds());
         // The head's own form.
         QVERIFY(!AuditHead::Parse("3 xyz\n"));
         QVERIFY(!AuditHead::Parse("0 " + QByteArray(64, 'a')));

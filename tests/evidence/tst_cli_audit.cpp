@@ -1,5 +1,6 @@
 #include "tests/support/CliRunner.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -10,6 +11,17 @@
 class TestCliAudit : public QObject
 {
     Q_OBJECT
+
+    static QList<QByteArray> Lines(const QString &path, const char *event)
+    {
+        QFile f(path);
+        QList<QByteArray> lines;
+        if (f.open(QIODevice::ReadOnly))
+            for (const QByteArray &line : f.readAll().split('\n'))
+                if (line.split('\t').value(1) == event)
+                    lines << line;
+        return lines;
+    }
 
 private Q_SLOTS:
     void eraseIsStampedWithTheUnit()
@@ -27,6 +39,64 @@ private Q_SLOTS:
         QCOMPARE(fields.at(3), QString("36004321"));
         QVERIFY2(QRegularExpression("^\\d\\d/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d$").match(fields.at(4)).hasMatch(),
                  qPrintable(fields.at(4)));
+    }
+
+    // The unit does not give its taxi number and user text: the pictures
+    // are saved all the same (evidence is never dropped), but the run is
+    // no success, and each audit line says what was not read.
+    void picturesSavedWithoutTheirData()
+    {
+        QTemporaryDir dir;
+        const CliResult r = RunCli({"--folder", dir.path(), "--simulate", "qv3", "--sim-serial", "36004321",
+                                    "--sim-pictures", "2", "--sim-fault", "refuse,C:35", "download"});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains("taxi number and user text"), qPrintable(r.err));
+        QCOMPARE(QDir(dir.filePath("SNo36004321")).entryList({"*.jpg"}, QDir::Files).size(), 2);
+        const QList<QByteArray> lines = Lines(dir.filePath("audit.log"), "picture downloaded");
+        QCOMPARE(lines.size(), 2);
+        for (const QByteArray &line : lines)
+            QVERIFY2(line.split('\t').value(7).contains("taxi number and user text not read"), line.constData());
+    }
+
+    // A saved picture changed on disk is never overwritten by a new
+    // download, skipping or not: it is kept aside, named, and logged.
+    void changedPictureIsKeptAside_data()
+    {
+        QTest::addColumn<bool>("skip");
+        QTest::newRow("download again") << false;
+        QTest::newRow("skip existing") << true;
+    }
+    void changedPictureIsKeptAside()
+    {
+        QFETCH(bool, skip);
+        QTemporaryDir dir;
+        const QStringList unit{"--folder", dir.path(), "--simulate", "qv3", "--sim-serial", "36004321", "--sim-pictures", "2"};
+        QCOMPARE(RunCli(unit + QStringList{"download"}).exitCode, 0);
+        const QString folder = dir.filePath("SNo36004321");
+        const QStringList names = QDir(folder).entryList({"*.jpg"}, QDir::Files, QDir::Name);
+        QCOMPARE(names.size(), 2);
+        QFile f(folder + "/" + names.first());
+        QVERIFY(f.open(QIODevice::Append));
+        f.write("x");
+        f.close();
+        QFile same(folder + "/" + names.first());
+        QVERIFY(same.open(QIODevice::ReadOnly));
+        const QByteArray changed = same.readAll();
+
+        const CliResult r = RunCli(unit + (skip ? QStringList{"download", "--skip-existing"} : QStringList{"download"}));
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains("kept aside"), qPrintable(r.err));
+        const QStringList aside = QDir(folder).entryList({"*.modified-*.jpg"}, QDir::Files);
+        QCOMPARE(aside.size(), 1);
+        QFile kept(folder + "/" + aside.first());
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), changed);
+        const QList<QByteArray> logged = Lines(dir.filePath("audit.log"), "changed picture kept aside");
+        QCOMPARE(logged.size(), 1);
+        QVERIFY(logged.first().contains(aside.first().toUtf8()));
+        // The fresh copy is as downloaded again.
+        const CliResult verify = RunCli({"--folder", dir.path(), "verify", folder});
+        QVERIFY2(verify.out.contains(names.first() + ": OK"), qPrintable(verify.out));
     }
 
     void noAnswerLeavesTheStampEmpty()

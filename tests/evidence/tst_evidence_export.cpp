@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -155,8 +156,180 @@ private Q_SLOTS:
         QVERIFY(!run.Run(e.paths, out));
         QVERIFY(run.Error().contains(out));
         QCOMPARE(AuditChain::Lines(Read(e.log.Path())).size(), 7);
-        // A picture that is not there: nothing is claimed.
-        QVERIFY(!run.Run({e.folder + "/missing.jpg"}, e.dir.filePath("new")));
+        // A picture that is not there: named, nothing claimed for it.
+        QVERIFY(run.Run({e.folder + "/missing.jpg"}, e.dir.filePath("new")));
+        QCOMPARE(run.ProblemCount(), 1);
+        QCOMPARE(run.Pictures().first().state, ExportedPicture::State::Missing);
+        QVERIFY(!QFile::exists(e.dir.filePath("new/missing.jpg")));
+        QCOMPARE(Read(e.dir.filePath("new/SHA256SUMS")), QByteArray());
+    }
+
+    // Someone draws on a picture and writes its new hash into SHA256SUMS;
+    // someone else plants a picture with a line of its own; a third line
+    // alone is changed. The audit log still holds the hashes of the
+    // downloads: verify and export name each, and exit 1.
+    void editedPictureAndItsManifestLine()
+    {
+        Evidence e;
+        const QString edited = QFileInfo(e.paths.at(0)).fileName();
+        QImage image(e.paths.at(0));
+        image.setPixelColor(9, 9, Qt::green);
+        QVERIFY(image.save(e.paths.at(0), "JPEG"));
+        QString error;
+        QVERIFY(Manifest::Record(e.folder, edited, Manifest::FileSha256(e.paths.at(0)), &error));
+        const QString planted = "35012345 00000099 20240316 10000000 2 001 TAXI 9.jpg";
+        QImage(16, 16, QImage::Format_RGB32).save(e.folder + "/" + planted, "JPEG");
+        QVERIFY(Manifest::Record(e.folder, planted, Manifest::FileSha256(e.folder + "/" + planted), &error));
+        const QString third = QFileInfo(e.paths.at(2)).fileName();
+        QVERIFY(Manifest::Record(e.folder, third, QString(64, 'a'), &error));
+        // sha256sum alone is content with the edited picture.
+        int code = -1;
+        QVERIFY(Tool("sha256sum", {"-c", "SHA256SUMS"}, e.folder, &code).contains(edited + ": OK"));
+
+        CliResult r = RunCli({"--folder", e.dir.path(), "verify", e.folder});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.out.contains(edited + ": MODIFIED, manifest altered\n"), qPrintable(r.out));
+        QVERIFY2(r.out.contains(planted + ": not in the audit log\n"), qPrintable(r.out));
+        QVERIFY2(r.out.contains(third + ": manifest altered\n"), qPrintable(r.out));
+        QVERIFY2(r.out.contains(QFileInfo(e.paths.at(1)).fileName() + ": MODIFIED\n"), qPrintable(r.out));
+
+        const QString out = e.dir.filePath("export");
+        r = RunCli(QStringList{"--folder", e.dir.path(), "export", e.paths.at(0), e.folder + "/" + planted, e.paths.at(2),
+                               "--out", out});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.out.contains(edited + ": MODIFIED, MANIFEST ALTERED\n"), qPrintable(r.out));
+        QVERIFY2(r.out.contains(planted + ": NOT IN THE AUDIT LOG\n"), qPrintable(r.out));
+        QVERIFY2(r.out.contains(third + ": MANIFEST ALTERED\n"), qPrintable(r.out));
+        // The export's SHA256SUMS holds the hashes of the downloads; the
+        // planted picture has none.
+        const QMap<QString, QString> sums = Manifest::Read(out);
+        QCOMPARE(sums.size(), 2);
+        QVERIFY(sums.value(edited) != Manifest::FileSha256(e.paths.at(0)));
+        QCOMPARE(sums.value(third), Manifest::FileSha256(e.paths.at(2)));
+        const QString summary = Tool("pdftotext", {out + "/evidence.pdf", "-"}).simplified().remove(' ');
+        QVERIFY2(summary.contains("SHA-256atdownload(auditlog):" + sums.value(edited)), qPrintable(summary));
+        // And verify of the export itself, against the log it carries.
+        r = RunCli({"--folder", e.dir.path(), "verify", out});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.out.contains(edited + ": MODIFIED"), qPrintable(r.out));
+        QVERIFY2(r.out.contains(third + ": OK\n"), qPrintable(r.out));
+    }
+
+    // Export needs no unit and takes the serial from the pictures: none
+    // attached, two attached (another serial), and a picture missing, which
+    // is named while the rest is exported into a consistent folder.
+    void exportWithoutTheUnit_data()
+    {
+        QTest::addColumn<QStringList>("units");
+        QTest::newRow("no unit") << QStringList();
+        QTest::newRow("two units") << QStringList{"--simulate", "zk4500s,qv3", "--sim-serial", "35099999"};
+    }
+    void exportWithoutTheUnit()
+    {
+        QFETCH(QStringList, units);
+        Evidence e;
+        const QString out = e.dir.filePath("export");
+        // Downloaded, then lost.
+        const QString missing = e.paths.at(1);
+        QVERIFY(QFile::remove(missing));
+        CliResult r = RunCli(QStringList{"--folder", e.dir.path()} + units
+                             + QStringList{"export", e.paths.at(0), missing, e.paths.at(2), "--out", out});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.out.contains(QFileInfo(missing).fileName() + ": MISSING (not exported: no such file)"),
+                 qPrintable(r.out + r.err));
+        QVERIFY2(r.err.contains("2 of 3 pictures exported"), qPrintable(r.err));
+        // What the folder holds, its SHA256SUMS lists, and sha256sum agrees.
+        int code = -1;
+        const QString checked = Tool("sha256sum", {"-c", "SHA256SUMS"}, out, &code);
+        QCOMPARE(code, 0);
+        QCOMPARE(checked.count(": OK"), 2);
+        QCOMPARE(QDir(out).entryList({"*.jpg"}, QDir::Files).size(), 2);
+        // The export's line names the pictures' unit and this workstation.
+        const QList<QByteArray> lines = AuditChain::Lines(Read(e.log.Path()));
+        const QList<QByteArray> last = lines.last().split('\t');
+        QCOMPARE(last.at(1), QByteArray(AuditLog::EvidenceExported));
+        QCOMPARE(last.at(3), QByteArray("35012345"));
+        QVERIFY2(last.at(7).contains(QSysInfo::machineHostName().toUtf8()), last.at(7).constData());
+        // A rerun into a fresh folder works as well.
+        r = RunCli(QStringList{"--folder", e.dir.path()} + units + QStringList{"export", e.paths.at(0), "--out", out + "2"});
+        QCOMPARE(r.exitCode, 0);
+    }
+
+    // The log handed over is checked: a middle line deleted, or the log and
+    // its head deleted, is marked on the first page and in the exit code.
+    void exportChecksTheLogItHandsOver_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("middle line deleted") << "middle";
+        QTest::newRow("log and head deleted") << "both";
+    }
+    void exportChecksTheLogItHandsOver()
+    {
+        QFETCH(QString, change);
+        Evidence e;
+        if (change == "middle") {
+            QList<QByteArray> lines = AuditChain::Lines(Read(e.log.Path()));
+            lines.removeAt(3);
+            QFile f(e.log.Path());
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            for (const QByteArray &line : lines)
+                f.write(line + '\n');
+        } else {
+            QVERIFY(QFile::remove(e.log.Path()));
+            QVERIFY(QFile::remove(e.log.HeadPath()));
+        }
+        const QString out = e.dir.filePath("export");
+        const CliResult r = RunCli({"--folder", e.dir.path(), "export", e.paths.at(0), "--out", out});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains("the audit log does not hold"), qPrintable(r.err));
+        const QString first = Tool("pdftotext", {"-f", "1", "-l", "1", out + "/evidence.pdf", "-"});
+        QVERIFY2(first.contains("AUDIT LOG BROKEN"), qPrintable(first));
+        // The picture itself is marked too: the log that recorded it is gone
+        // or no longer agrees.
+        if (change == "both")
+            QVERIFY2(r.out.contains(": NO AUDIT LOG"), qPrintable(r.out));
+    }
+
+    // Trigger codes of one, two and three digits: every page reads the
+    // picture's data by the name's fields, the export's and print-page's.
+    void triggerCodesOfSeveralDigits()
+    {
+        QTemporaryDir dir;
+        AuditLog log(dir.path());
+        const QString folder = dir.filePath("SNo35012345");
+        QDir().mkpath(folder);
+        const QList<QPair<QString, QString>> codes = {
+            {"9", "Toplight OFF"}, {"10", "Unknown Trigger"}, {"205", "Unknown Trigger"}, {"242", "Unknown Trigger"}};
+        QStringList paths;
+        for (const auto &[code, text] : codes) {
+            const QString name = "35012345 000000" + code.rightJustified(2, '0').right(2) + " 20240315 14320000 " + code
+                + " 001 " + QString("1 TX 4711").leftJustified(20) + " " + QString("Night").leftJustified(20) + "CH.jpg";
+            QImage image(64, 48, QImage::Format_RGB32);
+            image.fill(Qt::gray);
+            QVERIFY(image.save(folder + "/" + name, "JPEG"));
+            const QString sha = Manifest::FileSha256(folder + "/" + name);
+            QString error;
+            QVERIFY(Manifest::Record(folder, name, sha, &error));
+            log.Record(AuditStamp{"35012345", ""}, AuditLog::Downloaded, name, sha);
+            paths << folder + "/" + name;
+        }
+        const QString out = dir.filePath("export");
+        CliResult r = RunCli(QStringList{"--folder", dir.path(), "export"} + paths + QStringList{"--out", out});
+        QCOMPARE(r.exitCode, 0);
+        for (int i = 0; i < codes.size(); ++i) {
+            const QString page = Tool("pdftotext", {"-f", QString::number(i + 1), "-l", QString::number(i + 1),
+                                                    out + "/evidence.pdf", "-"}).simplified();
+            QVERIFY2(page.contains(codes.at(i).second), qPrintable(page));
+            QVERIFY2(!page.contains("Emergency") && !page.contains("Door Open"), qPrintable(page));
+            QVERIFY2(page.contains("1 TX 4711") && !page.contains(" 1 TX 4711 1") , qPrintable(page));
+            // print-page: the same data, and the picture's SHA-256 line.
+            const QString pdf = dir.filePath(QString("page%1.pdf").arg(i));
+            r = RunCli({"--folder", dir.path(), "print-page", paths.at(i), "--pdf", pdf});
+            QCOMPARE(r.exitCode, 0);
+            const QString printed = Tool("pdftotext", {pdf, "-"}).simplified();
+            QVERIFY2(printed.contains(codes.at(i).second) && printed.contains("1 TX 4711"), qPrintable(printed));
+            QVERIFY2(printed.contains("SHA-256 " + Manifest::FileSha256(paths.at(i)).left(16)), qPrintable(printed));
+        }
     }
 
     void cliExportAndVerify()

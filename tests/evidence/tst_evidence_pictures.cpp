@@ -3,6 +3,7 @@
 #include "device/AuditLog.h"
 #include "pictures/Manifest.h"
 #include "pictures/disk/DiskBrowser.h"
+#include "pictures/disk/FolderChooser.h"
 #include "pictures/disk/FolderCopy.h"
 #include "tests/support/CliRunner.h"
 
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 Q_DECLARE_METATYPE(SimModel)
@@ -156,7 +158,7 @@ private Q_SLOTS:
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.out.contains(name + ": MODIFIED"), qPrintable(r.out));
         QVERIFY(r.out.contains(QFileInfo(rig.PathOf(rig.list.Entry(0))).fileName() + ": OK"));
-        QVERIFY(r.out.contains("other.jpg: NOT RECORDED"));
+        QVERIFY2(r.out.contains("other.jpg: not in the audit log\n"), qPrintable(r.out));
         QVERIFY(QFile::remove(rig.PathOf(rig.list.Entry(0))));
         const CliResult missing = RunCli({"--folder", rig.h.folder(), "verify", rig.fetch.PictureFolder()});
         QVERIFY(missing.out.contains(": MISSING"));
@@ -252,6 +254,65 @@ private Q_SLOTS:
         QCOMPARE(mismatches.size(), 1);
         QVERIFY(mismatches.at(0).contains(changed.toUtf8()));
         QCOMPARE(Manifest::Check(second.path(), changed), Manifest::State::Modified);
+    }
+
+    // A JPEG the unit never sent, planted in the unit's folder (one with a
+    // SHA256SUMS line of its own, one without): Copy ALL and Copy Files
+    // copy them as "not recorded", name them, count them apart, and give
+    // them no hash at the destination.
+    void plantedPicturesAreNotLaundered()
+    {
+        Rig rig(SimModel::QV3, 2);
+        rig.list.CmdFileSelAll();
+        QVERIFY(rig.download.CmdCopy());
+        const QString folder = rig.fetch.PictureFolder();
+        const QString withLine = "planted with line.jpg";
+        const QString bare = "planted.jpg";
+        for (const QString &name : {withLine, bare}) {
+            QFile f(folder + "/" + name);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("\xff\xd8 not from the unit " + name.toUtf8());
+        }
+        QString error;
+        QVERIFY(Manifest::Record(folder, withLine, Manifest::FileSha256(folder + "/" + withLine), &error));
+
+        struct Chooser : FolderChooser
+        {
+            QString answer;
+            QString ChooseFolder(const QString &) override { return answer; }
+        };
+        for (const bool all : {true, false}) {
+            QTemporaryDir target;
+            rig.h.prompt.messages.clear();
+            Chooser chooser;
+            chooser.answer = target.path();
+            const CopyOutcome outcome = all ? FolderCopy::CopyAll(folder, chooser, rig.h.prompt, &rig.log)
+                                            : FolderCopy::CopyFiles(folder, QDir(folder).entryList({"*.jpg"}, QDir::Files),
+                                                                    target.path(), rig.h.prompt, &rig.log);
+            QCOMPARE(outcome.copied, 4);
+            QVERIFY(!outcome.ok());
+            QStringList planted = outcome.notRecorded;
+            planted.sort();
+            QStringList expected{bare, withLine};
+            expected.sort();
+            QCOMPARE(planted, expected);
+            QVERIFY(outcome.mismatched.isEmpty());
+            const QString summary = outcome.Summary();
+            QVERIFY2(summary.startsWith("2 of 4 pictures copied"), qPrintable(summary));
+            QVERIFY2(summary.contains("2 more copied as \"not recorded\"") && summary.contains(withLine), qPrintable(summary));
+            QVERIFY(rig.h.prompt.messages.join("\n").contains(bare));
+            // Only the two downloads have hashes there, and they are those
+            // of the downloads.
+            const QMap<QString, QString> sums = Manifest::Read(target.path());
+            QCOMPARE(sums.size(), 2);
+            QVERIFY(!sums.contains(withLine) && !sums.contains(bare));
+            for (auto it = sums.cbegin(); it != sums.cend(); ++it)
+                QCOMPARE(it.value(), Manifest::Read(folder).value(it.key()));
+            // verify of the destination does not call it all well.
+            const CliResult r = RunCli({"--folder", rig.h.folder(), "verify", target.path()});
+            QCOMPARE(r.exitCode, 1);
+            QVERIFY2(r.out.contains(bare + ": not in SHA256SUMS"), qPrintable(r.out));
+        }
     }
 
     void unwritableLogDoesNotStopDownload()
