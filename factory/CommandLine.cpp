@@ -1,5 +1,6 @@
 #include "factory/CommandLine.h"
 
+#include "config/UnitText.h"
 #include "device/UnitSession.h"
 #include "device/Prompt.h"
 #include "resources/StringTable.h"
@@ -30,6 +31,15 @@ CommandLine::Result CommandLine::Enter(QString *reply)
     if (m_session.pipeSetup() != PipeSetup::CommandPipes) {
         m_prompt.Message(Txt(205));
         return WrongEndpoints;
+    }
+    // The link sends one byte per character: a character beyond the unit's
+    // set would arrive as "?" or another byte than the one typed.
+    const int bad = UnitText::FirstUnstorable(text);
+    if (bad >= 0) {
+        QString shown, code;
+        UnitText::Describe(text, bad, &shown, &code);
+        m_prompt.Message(Txt(689).arg(shown, code));
+        return Unsendable;
     }
     // The reply is shown, not judged: any answer is what the engineer asked for.
     m_session.Run(QStringLiteral("CmdCommandLine"), [this, &text, reply] {
