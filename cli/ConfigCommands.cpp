@@ -46,7 +46,13 @@ int Config(CliContext &c, QStringList args)
         core.ReadAndShow();
         read = core.exchange().LastReadOk;
     }
-    if (!read) {
+    // A whole configuration from a file may be written although the unit's
+    // own values could not be read; it needs nothing of them.
+    const bool fromFile = action == QLatin1String("from-file");
+    if (!read && fromFile && core.exchange().LastReadFailed)
+        c.err() << "vimbrola-cli: the unit's configuration could not be read (" << core.exchange().Problem
+                << "); the file is written whole" << Qt::endl;
+    else if (!read) {
         const QString why = QStringLiteral("the unit's configuration could not be read (%1)").arg(core.exchange().Problem);
         c.err() << "vimbrola-cli: " << why << Qt::endl;
         if (json)

@@ -1,5 +1,6 @@
 #include "cli/CliContext.h"
 
+#include "device/CommandResult.h"
 #include "device/UnitSession.h"
 #include "firmware/FirmwareNames.h"
 #include "firmware/FirmwareUpdate.h"
@@ -89,6 +90,43 @@ int Load(CliContext &c, QStringList args)
     return result == FirmwareUpdate::LoadResult::Complete || result == FirmwareUpdate::LoadResult::Passed ? 0 : 1;
 }
 
+// "Program UNIT form CARD": the QV3 programs itself from the firmware on
+// its card and restarts; asks first (--yes answers), then waits for the
+// unit to come back and tells the version it runs.
+int ProgramFromCard(CliContext &c, QStringList args)
+{
+    if (!args.isEmpty())
+        return 2;
+    if (!c.NeedUnit())
+        return 1;
+    FirmwareUpdate update(c.session());
+    const CardUpdate::ProgramResult result = update.ProgramFromCard();
+    if (result == CardUpdate::ProgramResult::Declined) {
+        c.out() << "Not programmed" << Qt::endl;
+        return 1;
+    }
+    if (result != CardUpdate::ProgramResult::Started) {
+        c.out() << UpdateDisplay::ProgrammingFailed() << Qt::endl;
+        return 1;
+    }
+    c.out() << UpdateDisplay::WaitForReboot() << Qt::endl;
+    bool back = false;
+    QString version;
+    c.session().Run(QStringLiteral("AwaitReturn"), [&] {
+        back = c.session().AwaitReturn(UnitMode::Qv3, update.ReturnTimeoutMs);
+        if (back) {
+            const CommandResult reply = c.session().Command(QStringLiteral("C:21"));
+            version = reply.ok() ? reply.text : QString();
+        }
+    });
+    if (!back) {
+        c.err() << "vimbrola-cli: the unit did not come back within " << update.ReturnTimeoutMs / 1000 << " seconds" << Qt::endl;
+        return 1;
+    }
+    c.out() << "unit: " << (version.isEmpty() ? QStringLiteral("-") : version) << Qt::endl;
+    return version.isEmpty() ? 1 : 0;
+}
+
 int Firmware(CliContext &c, QStringList args)
 {
     if (args.isEmpty())
@@ -98,6 +136,8 @@ int Firmware(CliContext &c, QStringList args)
         return List(c, args);
     if (sub == QLatin1String("load"))
         return Load(c, args);
+    if (sub == QLatin1String("program-card"))
+        return ProgramFromCard(c, args);
     return 2;
 }
 
@@ -106,7 +146,9 @@ int Firmware(CliContext &c, QStringList args)
 const QList<CliCommand> &FirmwareCliCommands()
 {
     static const QList<CliCommand> commands = {
-        {"firmware", "firmware list [--json] | load FILE  list the firmware files with version and sums, or load one into the unit", Firmware, true,
+        {"firmware", "firmware list [--json] | load FILE | program-card  list the firmware files with version and sums, load one\n"
+                     "                        into the unit, or have a QV3 program itself from its card (asks; --yes answers yes)",
+         Firmware, true,
          "  FILE: a bare name is a file of the program folder, a name with a / is used where it is; either way it\n"
          "  must match the unit's pattern (ZK4500*.bin, QV3_*.bin) with a version in its name, and a QV3's\n"
          "  QV3Boot file is taken from beside it.\n"

@@ -3,10 +3,12 @@
 
 #include "config/ConfigCore.h"
 #include "device/CommitWhole.h"
+#include "device/ReplyText.h"
 #include "device/UnitSession.h"
 #include "firmware/FirmwareUpdate.h"
 #include "factory/CommissionBindings.h"
 #include "factory/TestTabCore.h"
+#include "resources/StringTable.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -15,6 +17,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
+#include <QTimer>
 
 namespace {
 
@@ -68,7 +71,15 @@ bool TakeOption(QStringList &args, const QString &name, QString *value, bool *ba
 bool WriteReport(CliContext &c, const QString &path, QJsonObject report)
 {
     report.insert(QStringLiteral("time"), QDateTime::currentDateTime().toString(Qt::ISODate));
-    report.insert(QStringLiteral("unit"), c.session().caption());
+    // The unit as the production line knows it: its model and serial number.
+    const UnitMode mode = c.session().mode();
+    const QString model = mode == UnitMode::Zk4500s ? QStringLiteral("ZK4500s")
+        : mode == UnitMode::Qv3                     ? QStringLiteral("QV3")
+        : mode == UnitMode::Zk4500sBoot             ? QStringLiteral("ZK4500s boot loader")
+        : mode == UnitMode::Qv3Boot                 ? QStringLiteral("QV3 boot loader")
+                                                    : QString();
+    report.insert(QStringLiteral("unit"), QJsonObject{{QStringLiteral("model"), model},
+                                                      {QStringLiteral("serial"), c.session().facts().serialText()}});
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(report).toJson()) < 0 || !CommitWhole(file)) {
         c.err() << "vimbrola-cli: cannot write the report " << path << ": " << file.errorString() << Qt::endl;
@@ -84,8 +95,89 @@ bool NeedsOperator(FactoryTests &tests, TestIndicator *button)
     return button == &tests.CmdTstLED || button == &tests.CmdTstTrig;
 }
 
+// What a test button shows, as a line and as a report entry: the reply
+// escaped as "send" shows it (no control byte reaches the terminal), and
+// for the supply tests the volts, as the window shows them.
+QJsonArray TestResults(QTextStream &out, FactoryTests &tests, const QList<TestIndicator *> &buttons, bool *failed)
+{
+    QJsonArray results;
+    for (TestIndicator *button : buttons) {
+        const QString name = NameOf(tests, button);
+        const QString word = ResultWord(button->verdict());
+        const QString reply = ReplyText::Visible(button->detail());
+        *failed = *failed || button->verdict() == TestIndicator::Failed;
+        const bool supply = button == &tests.CmdTstPSU || button == &tests.CmdTstBAT;
+        const QString volts = supply ? (button == &tests.CmdTstPSU ? tests.txtCamVolts.text() : tests.txtBatVolts.text())
+                                     : QString();
+        out << name << ' ' << word;
+        if (supply && !volts.isEmpty() && !volts.startsWith(QLatin1Char('-')))
+            out << ' ' << volts << " V";
+        else if (button->verdict() == TestIndicator::Failed
+                 || (button->verdict() == TestIndicator::NotApplicable && !reply.isEmpty()))
+            out << ' ' << reply;
+        out << '\n';
+        QJsonObject entry{{QStringLiteral("name"), name}, {QStringLiteral("result"), word},
+                          {QStringLiteral("reply"), reply}, {QStringLiteral("caption"), button->caption()}};
+        if (supply)
+            entry.insert(QStringLiteral("volts"), volts);
+        results.append(entry);
+    }
+    return results;
+}
+
 // How long the operator has to press each trigger button after being asked.
 constexpr int TriggerWaitMs = 8000;
+
+// The operator at a terminal during TRIG: there is no OK to click, so each
+// request names the input to trigger and counts the seconds down while the
+// input is read. Everything else goes to the terminal prompt.
+class TriggerPrompt : public Prompt
+{
+public:
+    TriggerPrompt(Prompt &inner, QTextStream &out) : m_inner(inner), m_out(out)
+    {
+        m_tick.setInterval(1000);
+        QObject::connect(&m_tick, &QTimer::timeout, [this] { Tick(); });
+    }
+    ~TriggerPrompt() override { Stop(); }
+
+    void Message(const QString &text) override
+    {
+        Stop();
+        const int input = text == Txt(201) ? 695 : text == Txt(202) ? 696 : text == Txt(203) ? 697 : 0;
+        if (!input) {
+            m_inner.Message(text);
+            return;
+        }
+        m_left = TriggerWaitMs / 1000;
+        m_out << Txt(694).arg(Txt(input)).arg(m_left) << ' ' << m_left << Qt::flush;
+        m_tick.start();
+    }
+    bool OkCancel(const QString &text) override { Stop(); return m_inner.OkCancel(text); }
+    bool YesNo(const QString &text) override { Stop(); return m_inner.YesNo(text); }
+    void Stop()
+    {
+        if (!m_tick.isActive())
+            return;
+        m_tick.stop();
+        m_out << Qt::endl;
+    }
+
+private:
+    void Tick()
+    {
+        if (--m_left <= 0) {
+            Stop();
+            return;
+        }
+        m_out << ' ' << m_left << Qt::flush;
+    }
+
+    Prompt &m_inner;
+    QTextStream &m_out;
+    QTimer m_tick;
+    int m_left = 0;
+};
 
 int RunTests(CliContext &c, QStringList args)
 {
@@ -101,7 +193,8 @@ int RunTests(CliContext &c, QStringList args)
     const bool operatorThere = TerminalPrompt::Interactive();
     QTextStream in(stdin);
     TerminalPrompt atTerminal(in, c.out());
-    Prompt &prompt = operatorThere ? static_cast<Prompt &>(atTerminal) : static_cast<Prompt &>(c.prompt());
+    TriggerPrompt triggers(atTerminal, c.out());
+    Prompt &prompt = operatorThere ? static_cast<Prompt &>(triggers) : static_cast<Prompt &>(c.prompt());
     TestTabCore core(c.session(), prompt);
     FactoryTests &tests = core.tests;
     tests.TriggerWaitMs = TriggerWaitMs;
@@ -137,31 +230,21 @@ int RunTests(CliContext &c, QStringList args)
         }
     }
 
+    triggers.Stop();
     bool failed = false;
-    QJsonArray results;
-    for (TestIndicator *button : ran) {
-        const QString name = NameOf(tests, button);
-        const QString word = ResultWord(button->verdict());
-        failed = failed || button->verdict() == TestIndicator::Failed;
-        c.out() << name << ' ' << word;
-        if (button->verdict() == TestIndicator::Failed
-            || (button->verdict() == TestIndicator::NotApplicable && !button->detail().isEmpty()))
-            c.out() << ' ' << button->detail();
-        c.out() << '\n';
-        QJsonObject entry{{QStringLiteral("name"), name}, {QStringLiteral("result"), word},
-                          {QStringLiteral("reply"), button->detail()}, {QStringLiteral("caption"), button->caption()}};
-        if (button == &tests.CmdTstPSU || button == &tests.CmdTstBAT)
-            entry.insert(QStringLiteral("volts"), button == &tests.CmdTstPSU ? tests.txtCamVolts.text() : tests.txtBatVolts.text());
-        results.append(entry);
-    }
+    QJsonArray results = TestResults(c.out(), tests, ran, &failed);
     if (!leftOut.isEmpty()) {
         QStringList names;
         for (TestIndicator *button : leftOut)
             names << NameOf(tests, button);
         if (wanted == QLatin1String("ALL")) {
-            // Test ALL never needed them: it says what it left out and goes on.
+            // Test ALL never needed them: it says what it left out and goes on;
+            // the report lists them as not run.
             c.err() << "vimbrola-cli: " << names.join(QStringLiteral(" and "))
                     << " left out: they need an operator at a terminal" << Qt::endl;
+            for (const QString &name : names)
+                results.append(QJsonObject{{QStringLiteral("name"), name}, {QStringLiteral("result"), QStringLiteral("NOT RUN")},
+                                           {QStringLiteral("reply"), QStringLiteral("needs an operator at a terminal")}});
         } else {
             // Named alone, a test nobody could judge is no pass.
             c.out() << names.first() << " N/A (needs an operator)\n";
@@ -196,6 +279,21 @@ QString NameInFolder(CliContext &c, const QString &given, QString *error)
         return QString();
     }
     return info.fileName();
+}
+
+// The tests commissioning ran ("Test ALL" and the clock), each with its
+// verdict, reply and volts; none when it stopped before them.
+QJsonArray CommissionTests(TestTabCore &core)
+{
+    QList<TestIndicator *> ran;
+    for (TestIndicator *button : core.tests.TestAllButtons())
+        if (button->verdict() != TestIndicator::NotRun)
+            ran << button;
+    // The steps were printed already: only the report takes the tests.
+    QString unused;
+    QTextStream quiet(&unused);
+    bool failed = false;
+    return TestResults(quiet, core.tests, ran, &failed);
 }
 
 int Commission(CliContext &c, QStringList args)
@@ -276,6 +374,8 @@ int Commission(CliContext &c, QStringList args)
                                  {QStringLiteral("firmware"), firmwareName},
                                  {QStringLiteral("config"), configName},
                                  {QStringLiteral("steps"), steps},
+                                 {QStringLiteral("verdict"), verdict},
+                                 {QStringLiteral("tests"), CommissionTests(core)},
                                  {QStringLiteral("passed"), passed}};
         if (!WriteReport(c, reportPath, report))
             return 1;

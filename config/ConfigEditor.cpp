@@ -116,6 +116,8 @@ bool ConfigEditor::UpdateCfgIndicator()
         m_indicatorText = Txt(325);
         m_indicatorColor = NotReadColor();
         m_writeUnitEnabled = m_edited && Complete();
+        if (m_edited && !m_writeUnitEnabled)
+            m_indicatorText += QLatin1Char('\n') + WriteBlockedReason();
         Q_EMIT IndicatorChanged();
         return false;
     }
@@ -127,12 +129,38 @@ bool ConfigEditor::UpdateCfgIndicator()
     return !differs;
 }
 
+QStringList ConfigEditor::MissingBoxes() const
+{
+    static const int rowCaption[TriggerBox::RowCount] = {152, 153, 155, 156, 0, 0};
+    static const int columnCaption[3] = {160, 161, 162};
+    // Older firmware keeps a fixed tail where Top Light On would stand.
+    const bool fixedTail = VersionText::FixedTail(m_records.SoftVer());
+    QStringList missing;
+    for (int i = 0; i < TriggerBox::Count; ++i) {
+        const TriggerBox &box = TriggerBox::At(i);
+        if (box.position == 0 || !m_boxEnabled[i] || !m_text[i].trimmed().isEmpty())
+            continue;
+        if (fixedTail && box.row == CfgRow::TopLightOn)
+            continue;
+        const int row = static_cast<int>(box.row);
+        const QString rowName = rowCaption[row] ? Txt(rowCaption[row])
+            : box.row == CfgRow::TopLightOn ? QStringLiteral("Top Light On") : QStringLiteral("Top Light Off");
+        missing << rowName + QLatin1Char(' ') + Txt(columnCaption[static_cast<int>(box.column)]);
+    }
+    return missing;
+}
+
 bool ConfigEditor::Complete() const
 {
-    for (int i = 0; i < TriggerBox::Count; ++i)
-        if (TriggerBox::At(i).position > 0 && m_text[i].trimmed().isEmpty())
-            return false;
-    return true;
+    return MissingBoxes().isEmpty();
+}
+
+QString ConfigEditor::WriteBlockedReason() const
+{
+    if (!m_notRead)
+        return QString();
+    const QStringList missing = MissingBoxes();
+    return missing.isEmpty() ? QString() : Txt(669).arg(missing.join(QStringLiteral(", ")));
 }
 
 bool ConfigEditor::HasUnsentEdits()
@@ -164,7 +192,7 @@ bool ConfigEditor::WriteScreenToUnit()
 {
     CollectConfig();
     if (m_notRead && !Complete()) {
-        m_prompt.Message(Txt(337));
+        m_prompt.Message(WriteBlockedReason());
         return false;
     }
     const UnitConfig before = m_records.UnitCfg;

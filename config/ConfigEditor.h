@@ -57,8 +57,15 @@ public:
     void ForgetEdits() { m_edited = false; }
     // Edits of the operator that the unit does not hold yet.
     bool HasUnsentEdits();
-    // Every box that goes into Config holds a number.
+    // Every box the operator can fill that goes into Config holds a
+    // number. Boxes the firmware's rows disable cannot be typed into; they
+    // go in as they are (empty ones as 0).
     bool Complete() const;
+    // The boxes still empty, by row and column caption; empty when Complete.
+    QStringList MissingBoxes() const;
+    // Why "Write To Unit" is not offered while the unit's values are not
+    // known and the operator's configuration is not whole; empty otherwise.
+    QString WriteBlockedReason() const;
     void ApplyFirmwareRows();
 
     // A typed character's code, or 0 when the box discards it.

@@ -4,10 +4,13 @@
 #include "config/UnitText.h"
 #include "config/VersionText.h"
 #include "device/CommitWhole.h"
+#include "device/ReplyText.h"
+#include "resources/StringTable.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 namespace {
 
@@ -24,23 +27,52 @@ struct FileLine
     QString value;
 };
 
-// The lines of the text, by keyword: each field is the first line that
-// begins with its keyword. Lines may end CR LF or LF, in any order.
-bool FindLines(const QByteArray &text, FileLine *config, FileLine *taxi, FileLine *user, FileLine *baud)
+// The file's characters. Files this program writes hold the unit's own
+// single-byte characters; a file saved by an editor as UTF-8 (with or
+// without a byte-order mark) is read as UTF-8, so "ü" stays "ü" rather
+// than becoming two characters the operator never typed.
+QString FileText(const QByteArray &bytes)
 {
-    const QList<QByteArray> lines = text.split('\n');
+    QByteArray text = bytes;
+    const QByteArray bom = QByteArrayLiteral("\xEF\xBB\xBF");
+    const bool marked = text.startsWith(bom);
+    if (marked)
+        text.remove(0, bom.size());
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString decoded = utf8.decode(text);
+    if (!utf8.hasError())
+        return decoded;
+    return QString::fromLatin1(text);
+}
+
+// The lines of the text, by keyword: each field is the first line that
+// begins with its keyword. Lines may end CR LF, LF or CR alone, in any order.
+// A line that begins with no keyword is kept in *stray (the first one):
+// a line break inside a text (a CR that now ends a line) would otherwise
+// drop what follows it without a word.
+bool FindLines(const QString &text, FileLine *config, FileLine *taxi, FileLine *user, FileLine *baud, FileLine *stray)
+{
+    QString joined = text;
+    joined.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    const QStringList lines = joined.split(QLatin1Char('\n'));
     for (int i = 0; i < lines.size(); ++i) {
-        QByteArray line = lines.at(i);
-        if (line.endsWith('\r'))
-            line.chop(1);
+        const QString &line = lines.at(i);
         const std::pair<const QByteArray *, FileLine *> fields[] = {
             {&kConfig, config}, {&kTaxi, taxi}, {&kUser, user}, {&kBaud, baud}};
+        bool known = false;
         for (const auto &[keyword, field] : fields) {
-            if (field->number == 0 && line.startsWith(*keyword)) {
+            if (!line.startsWith(QLatin1String(*keyword)))
+                continue;
+            known = true;
+            if (field->number == 0) {
                 field->number = i + 1;
-                field->value = QString::fromLatin1(line.mid(keyword->size()));
-                break;
+                field->value = line.mid(keyword->size());
             }
+            break;
+        }
+        if (!known && stray->number == 0 && !UnitConfig::TrimRight(line).isEmpty()) {
+            stray->number = i + 1;
+            stray->value = line;
         }
     }
     return config->number > 0;
@@ -48,7 +80,14 @@ bool FindLines(const QByteArray &text, FileLine *config, FileLine *taxi, FileLin
 
 QString OnLine(const FileLine &line, const QByteArray &keyword, const QString &what)
 {
-    return QStringLiteral("line %1 (\"%2\"): %3").arg(line.number).arg(QString::fromLatin1(keyword), what);
+    return Txt(650).arg(line.number).arg(QString::fromLatin1(keyword), what);
+}
+
+QString Unstorable(const QString &text, int at)
+{
+    QString shown, code;
+    UnitText::Describe(text, at, &shown, &code);
+    return Txt(653).arg(shown, code);
 }
 
 // A taxi number or user text: at most 20 characters the unit can store,
@@ -56,18 +95,17 @@ QString OnLine(const FileLine &line, const QByteArray &keyword, const QString &w
 bool TextField(const FileLine &line, const QByteArray &keyword, int width, QString *value, QString *why)
 {
     if (line.number == 0) {
-        *why = QStringLiteral("it holds no \"%1\" line").arg(QString::fromLatin1(keyword));
+        *why = Txt(655).arg(QString::fromLatin1(keyword));
         return false;
     }
     const QString text = UnitConfig::TrimRight(line.value);
     const int bad = UnitText::FirstUnstorable(text);
     if (bad >= 0) {
-        *why = OnLine(line, keyword, QStringLiteral("character %1 (code %2) cannot be stored by the unit")
-                                         .arg(bad + 1).arg(text.at(bad).unicode()));
+        *why = OnLine(line, keyword, Unstorable(text, bad));
         return false;
     }
     if (text.size() > width) {
-        *why = OnLine(line, keyword, QStringLiteral("more than %1 characters").arg(width));
+        *why = OnLine(line, keyword, Txt(654).arg(width));
         return false;
     }
     *value = text;
@@ -86,32 +124,37 @@ QByteArray ConfigFile::Encode(const UnitConfig &cfg)
         + kBaud + UnitConfig::Fit(cfg.BaudRate, UnitConfig::BaudRateWidth).toLatin1() + crlf;
 }
 
-bool ConfigFile::Decode(const QByteArray &text, const QString &softVer, UnitConfig *cfg, QString *why)
+bool ConfigFile::Decode(const QByteArray &bytes, const QString &softVer, UnitConfig *cfg, QString *why)
 {
-    FileLine config, taxi, user, baud;
+    FileLine config, taxi, user, baud, stray;
     // Without its trigger string a file would load as all zeros.
-    if (!FindLines(text, &config, &taxi, &user, &baud)) {
-        *why = QStringLiteral("it holds no \"Config:\" line");
+    if (!FindLines(FileText(bytes), &config, &taxi, &user, &baud, &stray)) {
+        *why = Txt(655).arg(QString::fromLatin1(kConfig));
         return false;
     }
-    if (config.value.size() < UnitConfig::ConfigWidth) {
-        *why = OnLine(config, kConfig, QStringLiteral("the value is cut short: %1 of its %2 characters")
-                                           .arg(config.value.size()).arg(UnitConfig::ConfigWidth));
+    if (stray.number > 0) {
+        *why = Txt(698).arg(stray.number).arg(ReplyText::Printable(stray.value));
         return false;
     }
-    const QString trigger = config.value.left(UnitConfig::ConfigWidth);
-    const int bad = UnitText::FirstUnstorable(trigger);
+    // Item by item: a digit missing or a letter in place of one would
+    // shift or zero the triggers the unit is given.
+    const int bad = UnitText::FirstUnstorable(config.value);
     if (bad >= 0) {
-        *why = OnLine(config, kConfig, QStringLiteral("character %1 (code %2) cannot be stored by the unit")
-                                           .arg(bad + 1).arg(trigger.at(bad).unicode()));
+        *why = OnLine(config, kConfig, Unstorable(config.value, bad));
         return false;
     }
+    const QString problem = ConfigLayout::LayoutProblem(config.value);
+    if (!problem.isEmpty()) {
+        *why = OnLine(config, kConfig, problem);
+        return false;
+    }
+    const QString trigger = config.value.left(ConfigLayout::BuiltLength);
     UnitConfig read;
     if (!TextField(taxi, kTaxi, UnitConfig::TaxiNumberWidth, &read.TaxiNumber, why)
         || !TextField(user, kUser, UnitConfig::UserStringWidth, &read.UserString, why))
         return false;
     if (baud.number == 0) {
-        *why = QStringLiteral("it holds no \"%1\" line").arg(QString::fromLatin1(kBaud));
+        *why = Txt(655).arg(QString::fromLatin1(kBaud));
         return false;
     }
     // The baud code is one of the list's eight positions; a blank one
@@ -119,10 +162,10 @@ bool ConfigFile::Decode(const QByteArray &text, const QString &softVer, UnitConf
     read.BaudRate = UnitConfig::TrimRight(baud.value);
     if (!read.BaudRate.isEmpty()
         && (read.BaudRate.size() != 1 || read.BaudRate.at(0) < QLatin1Char('0') || read.BaudRate.at(0) > QLatin1Char('7'))) {
-        *why = OnLine(baud, kBaud, QStringLiteral("\"%1\" is not a baud code from 0 to 7").arg(read.BaudRate));
+        *why = OnLine(baud, kBaud, Txt(656).arg(read.BaudRate));
         return false;
     }
-    read.Config = ConfigLayout::FromFileText(trigger.left(ConfigLayout::BuiltLength), VersionText::FixedTail(softVer));
+    read.Config = ConfigLayout::FromFileText(trigger, VersionText::FixedTail(softVer));
     read.FitAll();
     *cfg = read;
     return true;

@@ -10,7 +10,8 @@
 //   "User String:" + UserString (20) + 20 blanks, "BaudRate:" + BaudRate (1),
 // 174 bytes in all. Readers take each field from the first line that begins
 // with its keyword, whatever the order of the lines and whether they end
-// CR LF or LF.
+// CR LF, LF or CR; a file an editor saved as UTF-8 (with or without its
+// byte-order mark, trailing blanks stripped) reads as what was typed.
 class ConfigFile
 {
 public:
@@ -18,12 +19,13 @@ public:
     static QString Filter() { return QStringLiteral("ZK4500 configuration Files (*.ZK4)"); }
 
     static QByteArray Encode(const UnitConfig &cfg);
-    // The record a file's text gives for firmware with the given version
-    // text. False with *why (naming the line) when the text is no
-    // configuration the unit can take: no "Config:" line, a Config shorter
-    // than 45 characters, a taxi number or user text longer than 20
-    // characters or holding a character the unit cannot store, a baud code
-    // other than 0-7.
+    // The record a file's bytes give for firmware with the given version
+    // text. False with *why (naming the line and the positions or the
+    // character) when the text is no configuration the unit can take: no
+    // "Config:" line, a Config whose items do not stand in their places
+    // with all their digits, a taxi number or user text longer than 20
+    // characters or holding a character the unit's single-byte set does not
+    // have, a baud code other than 0-7.
     static bool Decode(const QByteArray &text, const QString &softVer, UnitConfig *cfg, QString *why);
 
     // Whole-file write: a temporary file renamed over the target, so a

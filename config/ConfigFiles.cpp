@@ -82,6 +82,16 @@ bool ConfigFiles::ReadConfigFile(const QString &path)
     return true;
 }
 
+QString ConfigFiles::CheckConfigFile(const QString &path) const
+{
+    QByteArray text;
+    QString error;
+    UnitConfig cfg;
+    if (!ConfigFile::Load(path, &text, &error) || !ConfigFile::Decode(text, m_records.SoftVer(), &cfg, &error))
+        return error;
+    return QString();
+}
+
 bool ConfigFiles::CmdImportConfig(const QString &chosenPath)
 {
     if (chosenPath.isEmpty())

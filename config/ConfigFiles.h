@@ -27,6 +27,9 @@ public:
     // Reads one file into ScreenCfg and shows it; on any failure a message
     // and ScreenCfg unchanged.
     bool ReadConfigFile(const QString &path);
+    // Why the file at path cannot be read as a configuration for the
+    // unit's firmware; empty when it can. Shows and changes nothing.
+    QString CheckConfigFile(const QString &path) const;
     // "Import Config form Disk": copies the chosen file into the program folder.
     bool CmdImportConfig(const QString &chosenPath);
     // "Delete Selected File".

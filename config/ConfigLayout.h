@@ -30,4 +30,12 @@ public:
     // Config as taken from a file's 42 characters after "Config:": for
     // fixed-tail firmware the Top Light On items give way to the fixed tail.
     static QString FromFileText(const QString &text, bool fixedTail);
+
+    // Whether a trigger string taken from a file has the unit's layout, item
+    // by item: each number in its positions with all its digits, the blanks
+    // between them, "1" at 25, "0" at 31, either the fixed tail or the Top
+    // Light On items at 32-38, and nothing but blanks after position 42
+    // (editors may strip them). Empty when it fits; otherwise which
+    // positions, what they are for and what they should hold.
+    static QString LayoutProblem(const QString &config);
 };

@@ -24,6 +24,17 @@ public:
         return -1;
     }
     static bool AllStorable(const QString &text) { return FirstUnstorable(text) < 0; }
+    // The character at position at, for a message: itself (nothing for a
+    // control character) and its code as "20AC"; a character beyond the
+    // basic plane is taken whole.
+    static void Describe(const QString &text, int at, QString *shown, QString *code)
+    {
+        const char32_t c = text.at(at).isHighSurrogate() && at + 1 < text.size()
+            ? QChar::surrogateToUcs4(text.at(at), text.at(at + 1))
+            : text.at(at).unicode();
+        *shown = c < 0x20 || c == 0x7F ? QString() : QString::fromUcs4(&c, 1);
+        *code = QStringLiteral("%1").arg(static_cast<uint>(c), 4, 16, QLatin1Char('0')).toUpper();
+    }
     // The text without what the unit cannot store.
     static QString Storable(const QString &text)
     {

@@ -528,3 +528,21 @@ void UnitSession::setSettleMs(int ms, int limitMs)
     m_link->SettleMs = ms;
     m_link->SettleLimitMs = limitMs;
 }
+
+bool UnitSession::AwaitReturn(UnitMode expected, int timeoutMs)
+{
+    if (!m_running || !InOperation())
+        return false;
+    bool arrived = false;
+    const auto arrival = connect(this, &UnitSession::UnitArrived, this, [&arrived] {
+        arrived = true;
+        EventWait::Wake();
+    });
+    const bool back = EventWait::Until([&] { return arrived && connected() && this->mode() == expected; }, timeoutMs);
+    disconnect(arrival);
+    if (!back)
+        return false;
+    // The unit that restarted is the one this operation goes on with.
+    m_opArrival = m_facts.arrival;
+    return true;
+}

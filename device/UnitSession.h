@@ -217,6 +217,12 @@ public:
     bool BootFileAwaited() const;
     void ChooseBootFile(const QString &fileName);
 
+    // Inside the running operation: waits for its unit to restart (to leave
+    // and arrive again, probed as mode) within timeoutMs, and goes on with
+    // it. A unit that programs itself restarts in the middle of the
+    // operation that asked it to; false when none came back in time.
+    bool AwaitReturn(UnitMode mode, int timeoutMs);
+
     // --- Time limits (milliseconds) ------------------------------------------
     int commandTimeoutMs() const;
     void setCommandTimeoutMs(int ms);

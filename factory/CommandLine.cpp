@@ -1,5 +1,6 @@
 #include "factory/CommandLine.h"
 
+#include "config/UnitText.h"
 #include "device/AuditLog.h"
 #include "device/ReplyText.h"
 #include "device/UnitSession.h"
@@ -34,6 +35,15 @@ CommandLine::Result CommandLine::Enter(QString *reply)
     if (m_session.pipeSetup() != PipeSetup::CommandPipes) {
         m_prompt.Message(Txt(205));
         return WrongEndpoints;
+    }
+    // The link sends one byte per character: a character beyond the unit's
+    // set would arrive as "?" or another byte than the one typed.
+    const int bad = UnitText::FirstUnstorable(text);
+    if (bad >= 0) {
+        QString shown, code;
+        UnitText::Describe(text, bad, &shown, &code);
+        m_prompt.Message(Txt(689).arg(shown, code));
+        return Unsendable;
     }
     // The reply is shown, not judged: any answer is what the engineer asked
     // for. The command goes out as typed at Enter, also when it waits its

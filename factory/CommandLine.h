@@ -13,7 +13,15 @@ class CommandLine : public QObject
 {
     Q_OBJECT
 public:
-    enum Result { TestModeOn, TestModeOff, Ignored, Sent, WrongEndpoints };
+    enum Result {
+        TestModeOn,
+        TestModeOff,
+        Ignored,
+        Sent,
+        WrongEndpoints,
+        // A character the unit's single-byte set does not have: nothing sent.
+        Unsendable,
+    };
 
     CommandLine(UnitSession &session, Prompt &prompt, QObject *parent = nullptr);
 

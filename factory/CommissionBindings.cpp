@@ -6,23 +6,34 @@
 #include "factory/UnitCommissionSteps.h"
 #include "device/UnitSession.h"
 #include "pictures/DirectoryPage.h"
+#include "resources/StringTable.h"
 
 void BindFirmwareStep(UnitCommissionSteps &steps, FirmwareUpdate &update)
 {
+    steps.checkFirmware = [&update](const QString &serialNumber) { return update.CheckSelected(serialNumber); };
     steps.loadFirmware = [&update] {
         const QString selected = update.display().SelectedEntry();
         if (selected.isEmpty())
             return StepOutcome{false, QStringLiteral("no firmware file selected")};
-        switch (update.LoadSelected()) {
+        // The step ends with the unit running the new firmware: a QV3 is
+        // made to program itself from its card and its version read back.
+        QString detail;
+        switch (update.LoadAndInstall(&detail)) {
         case FirmwareUpdate::LoadResult::Complete:
+            return StepOutcome{true, detail};
         case FirmwareUpdate::LoadResult::Passed:
-            return StepOutcome{true, selected};
+            return StepOutcome{false, detail};
         case FirmwareUpdate::LoadResult::Refused:
-            return StepOutcome{false, selected + QStringLiteral(": refused for this unit's serial number")};
         case FirmwareUpdate::LoadResult::Failed:
             break;
         }
-        const QString message = update.flash().LastMessage();
+        // The card install says what went wrong in detail; a refusal before
+        // programming and the flash download in their own words.
+        if (detail != selected)
+            return StepOutcome{false, detail};
+        QString message = update.LastRefusal();
+        if (message.isEmpty())
+            message = update.flash().LastMessage();
         return StepOutcome{false, selected + QStringLiteral(": ") + (message.isEmpty() ? QStringLiteral("Programming failed") : message)};
     };
 }
@@ -49,6 +60,13 @@ void BindConfigSteps(UnitCommissionSteps &steps, ConfigCore &config)
         if (!config.files().ReadConfigFile(config.fileList().SelectedPath()))
             return StepOutcome{false, name + QStringLiteral(": could not be read")};
         return StepOutcome{true, name};
+    };
+    steps.checkConfig = [&config] {
+        const QString name = config.fileList().SelectedName();
+        if (name.isEmpty())
+            return Txt(682);
+        const QString why = config.files().CheckConfigFile(config.fileList().SelectedPath());
+        return why.isEmpty() ? QString() : Txt(683).arg(name, why);
     };
     steps.writeConfig = [&config] {
         const UnitConfig sent = config.records().ScreenCfg;

@@ -20,6 +20,11 @@ public:
     // pictures), in words for the question asked before the first step;
     // empty when nothing speaks against commissioning it.
     virtual QString Occupied() { return QString(); }
+    // What would make a later step fail on its inputs (the firmware file,
+    // its sizes, its generation for the serial number the unit will carry,
+    // the configuration file), found before the first step changes the
+    // unit; empty when every input is right.
+    virtual QString CheckInputs() { return QString(); }
     virtual StepOutcome SetClock() = 0;
     virtual StepOutcome ProgramSerial() = 0;
     virtual StepOutcome LoadFirmware() = 0;

@@ -76,6 +76,13 @@ void Commissioning::End()
 QList<Commissioning::StepResult> Commissioning::RunSteps()
 {
     QList<StepResult> results;
+    // A serial number given and then no firmware to go with it leaves a
+    // unit half made: every input is checked before step 1.
+    const QString wrong = m_steps.CheckInputs();
+    if (!wrong.isEmpty()) {
+        Q_EMIT Finished(false, Txt(680).arg(wrong));
+        return results;
+    }
     const QString occupied = m_steps.Occupied();
     if (!occupied.isEmpty() && !m_prompt.YesNo(Txt(333).arg(occupied))) {
         Q_EMIT Finished(false, QStringLiteral("Commissioning not started: the unit %1.").arg(occupied));

@@ -25,6 +25,24 @@ QString UnitCommissionSteps::Occupied()
     return why.join(QStringLiteral(" and "));
 }
 
+QString UnitCommissionSteps::CheckInputs()
+{
+    // The serial number the unit will carry when its firmware is loaded:
+    // its own, or the one it is about to be given.
+    if (!m_session.facts().serialKnown() && !m_session.facts().serialNotSet)
+        m_session.Command(QStringLiteral("C:22"));
+    const QString entry = m_serial.TxtSerialEntry.text();
+    if (!m_session.facts().serialKnown() && !SerialProgrammer::IsValidSerial(entry))
+        return SerialProgrammer::InvalidSerialMessage(entry);
+    const QString serial = m_session.facts().serialKnown() ? m_session.facts().serialText() : entry;
+    if (checkFirmware) {
+        const QString why = checkFirmware(serial);
+        if (!why.isEmpty())
+            return why;
+    }
+    return checkConfig ? checkConfig() : QString();
+}
+
 StepOutcome UnitCommissionSteps::Call(const Operation &operation)
 {
     if (!operation)

@@ -25,6 +25,13 @@ public:
     // "Load Selected"; reading the selected configuration file into the
     // screen copy; "Write To Unit"; CommissionFormat. An operation not
     // bound fails its step.
+    // The inputs of those steps, checked before the first step: why the
+    // selected firmware cannot go into a unit with that serial number, why
+    // the selected configuration file cannot be written; empty when it can.
+    // Checks not bound are left to their steps.
+    std::function<QString(const QString &serialNumber)> checkFirmware;
+    std::function<QString()> checkConfig;
+
     Operation loadFirmware;
     Operation readConfigFile;
     Operation writeConfig;
@@ -35,6 +42,7 @@ public:
     const SerialProgrammer::Outcome &lastSerial() const { return m_lastSerial; }
 
     QString Occupied() override;
+    QString CheckInputs() override;
     StepOutcome SetClock() override;
     StepOutcome ProgramSerial() override;
     StepOutcome LoadFirmware() override { return Call(loadFirmware); }

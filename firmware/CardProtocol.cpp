@@ -1,5 +1,7 @@
 #include "firmware/CardProtocol.h"
 
+#include <QRegularExpression>
+
 namespace CardProtocol {
 
 quint16 FileChecksum(const QByteArray &file)
@@ -53,6 +55,12 @@ bool CopyPassed(const QString &verdict)
 
 CardValues ParseCardValues(const QString &reply)
 {
+    // Two sums of four hexadecimal digits and a version of four digits;
+    // anything else ("No USB" after a removal, a refusal) is no card value.
+    static const QRegularExpression layout(QStringLiteral("^[0-9A-Fa-f]{8}"));
+    static const QRegularExpression version(QStringLiteral("^[0-9]{4}$"));
+    if (reply.size() < 12 || !layout.match(reply).hasMatch() || !version.match(reply.right(4)).hasMatch())
+        return {};
     return {reply.left(4), reply.mid(4, 4), reply.right(4)};
 }
 

@@ -35,7 +35,8 @@ inline int BlockCount(int length) { return (length + BlockSize - 1) / BlockSize;
 bool CopyPassed(const QString &verdict);
 
 // The card's contents as "C:46" reports them: the boot loader's checksum,
-// the firmware's checksum, and the firmware version in the last four.
+// the firmware's checksum, and the firmware version in the last four. A
+// reply not of that form gives empty values.
 struct CardValues
 {
     QString bootSum;

@@ -6,6 +6,7 @@
 #include "device/Prompt.h"
 #include "device/ReplyText.h"
 #include "firmware/CardProtocol.h"
+#include "firmware/FirmwareFileCheck.h"
 #include "firmware/UpdateDisplay.h"
 #include "resources/StringTable.h"
 
@@ -58,25 +59,25 @@ CardUpdate::CopyOutcome CardUpdate::CopyFile(const QString &path, bool firmware)
         return outcome;
     }
     // The unit's copy buffer holds 64000 bytes; a longer file would be cut
-    // on the card without anyone noticing.
-    if (file.size() > CardProtocol::MaxFileLength) {
-        m_session.prompt().Message(QStringLiteral("%1 is %2 bytes long; the unit's card copy takes at most %3 bytes. Nothing was sent.")
-                                    .arg(QFileInfo(path).fileName())
-                                    .arg(file.size())
-                                    .arg(CardProtocol::MaxFileLength));
+    // on the card without anyone noticing. An empty or tiny file would
+    // leave the card without firmware while the unit reports the copy as
+    // passed; a firmware file in the boot slot (or the reverse) would be
+    // programmed where it cannot run.
+    using namespace FirmwareFileCheck;
+    const QString problem = Problem(path, firmware ? Kind::Firmware : Kind::BootLoader, Road::Card);
+    if (!problem.isEmpty()) {
+        m_session.prompt().Message(problem);
         m_display.SetProgState(UpdateDisplay::ProgrammingFailed(), UpdateDisplay::FailedColour());
-        outcome.result = CopyResult::TooLong;
+        const qint64 size = file.size();
+        const bool ofItsKind = firmware != IsBootLoaderName(QFileInfo(path).fileName());
+        outcome.result = !ofItsKind ? CopyResult::Refused
+            : size == 0 ? CopyResult::Empty
+            : size < MinLength     ? CopyResult::TooShort
+            : size > MaxLength(Road::Card) ? CopyResult::TooLong
+                                   : CopyResult::Refused;
         return outcome;
     }
     const QByteArray bytes = file.readAll();
-    // An empty file would leave the card without firmware while the unit
-    // reports the copy as passed.
-    if (bytes.isEmpty()) {
-        m_session.prompt().Message(QStringLiteral("%1 is empty. Nothing was sent.").arg(QFileInfo(path).fileName()));
-        m_display.SetProgState(UpdateDisplay::ProgrammingFailed(), UpdateDisplay::FailedColour());
-        outcome.result = CopyResult::Empty;
-        return outcome;
-    }
     const int length = bytes.size();
     const quint16 checksum = CardProtocol::FileChecksum(bytes);
 

@@ -18,6 +18,8 @@ public:
         Missing,   // no such file: nothing sent, nothing shown
         TooLong,   // over 64000 bytes: refused before any command
         Empty,     // no bytes at all: refused before any command
+        TooShort,  // fewer bytes than any firmware: refused before any command
+        Refused,   // not a file of the slot's kind (LOADER given firmware): refused before any command
         Passed,    // the unit's answer to "C:532" began with "4"
         Failed,
     };
@@ -27,6 +29,7 @@ public:
         Started,   // the unit acknowledged "C:58" and programs itself
         Refused,   // the unit answered FAIL (an empty card, for one)
         NoAnswer,  // no unit, or no answer
+        NotQv3,    // a ZK4500s has no card to program from: nothing sent
     };
     // The outcome of a card copy with the unit's confirmation, for the
     // display and the audit log: the file, the result and the verdict the

@@ -111,21 +111,24 @@ void FirmwareCatalogue::Click(const QString &name)
     m_display.SetText(QStringLiteral("TxtFwSel"), FirmwareVersionText(name));
     SendFilePath = PathOf(name);
 
-    // A file that vanished since the listing keeps its boxes as they were.
+    // The boxes always describe the file selected: a file that cannot be
+    // read (vanished since the listing) or has no boot loader beside it
+    // shows empty boxes, never the sums of the file selected before.
     QByteArray firmware;
     FirmwareSums sums;
-    if (ReadWhole(SendFilePath, &firmware)) {
+    const bool read = ReadWhole(SendFilePath, &firmware);
+    if (read)
         sums = ComputeFirmwareSums(firmware);
-        m_sums = sums;
-        m_display.SetText(QStringLiteral("txtFileCsum"), HexTail(sums.WordSum));
-        m_display.SetText(QStringLiteral("txtFileCsum3blk"), HexTail(sums.LowSum));
-        m_display.SetText(QStringLiteral("txtFileCsum4blk"), HexTail(sums.HighSum));
-    }
+    m_sums = sums;
+    m_display.SetText(QStringLiteral("txtFileCsum"), read ? HexTail(sums.WordSum) : QString());
+    m_display.SetText(QStringLiteral("txtFileCsum3blk"), read ? HexTail(sums.LowSum) : QString());
+    m_display.SetText(QStringLiteral("txtFileCsum4blk"), read ? HexTail(sums.HighSum) : QString());
 
-    QByteArray boot;
-    if (!ReadWhole(PathOf(BootFileName(name)), &boot) || m_session.mode() != UnitMode::Qv3)
+    if (m_session.mode() != UnitMode::Qv3)
         return;
-    m_display.SetText(QStringLiteral("txtCSUMQV3FWFILE"), HexTail(sums.ByteSum));
-    m_display.SetText(QStringLiteral("txtCSUMQV3BOOTFILE"), HexTail(ComputeFirmwareSums(boot).ByteSum));
+    QByteArray boot;
+    const bool bootRead = ReadWhole(PathOf(BootFileName(name)), &boot);
+    m_display.SetText(QStringLiteral("txtCSUMQV3FWFILE"), read ? HexTail(sums.ByteSum) : QString());
+    m_display.SetText(QStringLiteral("txtCSUMQV3BOOTFILE"), bootRead ? HexTail(ComputeFirmwareSums(boot).ByteSum) : QString());
     m_display.SetText(QStringLiteral("txtVERQV3FILE"), m_display.Text(QStringLiteral("TxtFwSel")));
 }

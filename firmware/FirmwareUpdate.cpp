@@ -3,8 +3,10 @@
 #include <memory>
 
 #include "device/AuditLog.h"
+#include "device/ReplyText.h"
 #include "device/UnitSession.h"
 #include "device/Prompt.h"
+#include "firmware/FirmwareFileCheck.h"
 #include "firmware/FirmwareNames.h"
 #include "firmware/FlashProtocol.h"
 #include "resources/StringTable.h"
@@ -70,12 +72,22 @@ Result FirmwareUpdate::Submit(const QString &name, const QString &what, Result r
 CardUpdate::ProgramResult FirmwareUpdate::ProgramFromCard()
 {
     return Submit<CardUpdate::ProgramResult>(QStringLiteral("ProgramFromCard"), Txt(426),
-                                             CardUpdate::ProgramResult::Declined,
-                                             [this] { return m_card.ProgramUnitFromCard(); });
+                                             CardUpdate::ProgramResult::Declined, [this] {
+                                                 // A ZK4500s has no card to program itself from.
+                                                 if (m_session.mode() == UnitMode::Zk4500s
+                                                     || m_session.mode() == UnitMode::Zk4500sBoot) {
+                                                     m_refusal = Txt(679).arg(QStringLiteral("ZK4500s"));
+                                                     m_session.prompt().Message(m_refusal);
+                                                     return CardUpdate::ProgramResult::NotQv3;
+                                                 }
+                                                 return m_card.ProgramUnitFromCard();
+                                             });
 }
 
 CardUpdate::CopyResult FirmwareUpdate::CopyLoader()
 {
+    // SendFilePath names the firmware after a selection in the list: the
+    // copy refuses it, the boot slot takes only a boot loader.
     return Submit<CardUpdate::CopyResult>(QStringLiteral("CopyLoader"), Txt(427), CardUpdate::CopyResult::Failed,
                                           [this] { return m_card.CopyBootLoaderToCard(m_catalogue.SendFilePath).result; });
 }
@@ -88,24 +100,21 @@ CardUpdate::CopyResult FirmwareUpdate::CopyFirmware()
 
 bool FirmwareUpdate::FilesLoadable(const QString &selected, QString *why) const
 {
-    QStringList files{selected};
+    using namespace FirmwareFileCheck;
+    const Road road = m_session.mode() == UnitMode::Zk4500s ? Road::Flash : Road::Card;
+    // Every file of the update is checked before the first command: a
+    // boot loader found too long after the firmware reached the card would
+    // leave the card with new firmware beside an old boot loader.
+    *why = Problem(m_catalogue.PathOf(selected), Kind::Firmware, road);
+    if (!why->isEmpty())
+        return false;
     // A QV3's boot loader goes with its firmware when it is there.
-    if (m_session.mode() != UnitMode::Zk4500s)
-        files << BootFileName(selected);
-    for (const QString &name : files) {
-        const QFileInfo info(m_catalogue.PathOf(name));
-        if (name.isEmpty() || !info.isFile()) {
-            if (name != selected)
-                continue;
-            *why = Txt(204);
-            return false;
-        }
-        if (info.size() == 0) {
-            *why = QStringLiteral("%1 is empty. Nothing was sent to the unit.").arg(name);
-            return false;
-        }
+    if (road == Road::Card) {
+        const QString boot = m_catalogue.PathOf(BootFileName(selected));
+        if (QFileInfo(boot).isFile())
+            *why = Problem(boot, Kind::BootLoader, road);
     }
-    return true;
+    return why->isEmpty();
 }
 
 FirmwareUpdate::LoadResult FirmwareUpdate::LoadSelected()
@@ -121,6 +130,14 @@ FirmwareUpdate::LoadResult FirmwareUpdate::LoadSelected()
 FirmwareUpdate::LoadResult FirmwareUpdate::Load()
 {
     const QString selected = m_display.SelectedEntry();
+    // Nothing can be loaded into no unit, or into a ZK4500s that still
+    // waits for its boot code.
+    const UnitMode mode = m_session.mode();
+    if (!m_session.connected() || mode == UnitMode::None || mode == UnitMode::Zk4500sBoot) {
+        m_refusal = Txt(mode == UnitMode::Zk4500sBoot && m_session.connected() ? 678 : 677);
+        m_session.prompt().Message(m_refusal);
+        return LoadResult::Refused;
+    }
     if (!FilesLoadable(selected, &m_refusal)) {
         m_display.SetProgState(UpdateDisplay::ProgrammingFailed(), UpdateDisplay::FailedColour());
         m_session.prompt().Message(m_refusal);
@@ -181,4 +198,68 @@ FirmwareUpdate::LoadResult FirmwareUpdate::LoadThroughCard(const QString &select
     if (!passed)
         m_display.SetProgState(UpdateDisplay::ProgrammingFailed(), UpdateDisplay::FailedColour());
     return passed ? LoadResult::Passed : LoadResult::Failed;
+}
+
+QString FirmwareUpdate::CheckSelected(const QString &serialNumber) const
+{
+    const QString selected = m_display.SelectedEntry();
+    if (selected.isEmpty())
+        return Txt(681);
+    const UnitMode mode = m_session.mode();
+    if (!m_session.connected() || mode == UnitMode::None || mode == UnitMode::Zk4500sBoot)
+        return Txt(mode == UnitMode::Zk4500sBoot && m_session.connected() ? 678 : 677);
+    QString why;
+    if (!FilesLoadable(selected, &why))
+        return why;
+    const QString refusal = CompatibilityMessage(serialNumber.left(2), FirmwareVersionText(selected));
+    if (!refusal.isEmpty())
+        return Txt(684).arg(selected, serialNumber, refusal);
+    return QString();
+}
+
+FirmwareUpdate::LoadResult FirmwareUpdate::LoadAndInstall(QString *detail)
+{
+    const QString selected = m_display.SelectedEntry();
+    *detail = selected;
+    const LoadResult loaded = LoadSelected();
+    if (loaded != LoadResult::Passed)
+        return loaded;
+    // A QV3 only holds the files on its card so far.
+    LoadResult result = LoadResult::Failed;
+    m_session.Run(QStringLiteral("InstallFromCard"), [this, &selected, &result, detail] {
+        result = InstallFromCard(selected, detail) ? LoadResult::Complete : LoadResult::Failed;
+    });
+    return result;
+}
+
+bool FirmwareUpdate::InstallFromCard(const QString &selected, QString *detail)
+{
+    const QString serial = m_session.facts().serialText();
+    const QString wanted = FirmwareVersionText(selected);
+    m_display.SetText(QStringLiteral("txtVERQV3"), QString());
+    m_display.SetProgState(UpdateDisplay::WaitForReboot(), UpdateDisplay::BusyColour());
+    const CommandResult reply = m_session.Command(QStringLiteral("C:58"));
+    if (m_session.Audit)
+        m_session.Audit->Record(QString::fromLatin1(AuditLog::ProgrammedFromCard), selected, QString(),
+                                AuditLog::Confirmation(reply));
+    auto fail = [this](const QString &why, QString *out) {
+        *out = why;
+        m_display.SetProgState(UpdateDisplay::ProgrammingFailed(), UpdateDisplay::FailedColour());
+        return false;
+    };
+    if (!reply.ok())
+        return fail(Txt(687).arg(selected, ReplyText::Printable(reply.Shown())), detail);
+    if (!m_session.AwaitReturn(UnitMode::Qv3, ReturnTimeoutMs))
+        return fail(Txt(685).arg(selected).arg(ReturnTimeoutMs / 1000), detail);
+    // The unit that returned must be the one that left, running what was chosen.
+    const CommandResult again = m_session.Command(QStringLiteral("C:22"));
+    if (!serial.isEmpty() && (!again.ok() || again.text.left(8) != serial.left(8)))
+        return fail(Txt(688).arg(ReplyText::Printable(again.Shown()), serial), detail);
+    const CommandResult version = m_session.Command(QStringLiteral("C:21"));
+    m_display.SetText(QStringLiteral("txtVERQV3"), version.ok() ? version.text : QString());
+    if (!version.ok() || version.text != wanted)
+        return fail(Txt(686).arg(selected, ReplyText::Printable(version.Shown()), wanted), detail);
+    m_display.SetProgState(UpdateDisplay::ProgrammingPassed(), UpdateDisplay::PassedColour());
+    *detail = QStringLiteral("%1, running %2").arg(selected, wanted);
+    return true;
 }

@@ -44,12 +44,27 @@ public:
     // empty or missing file (firmware, or a QV3's boot loader) is refused
     // before any command.
     LoadResult LoadSelected();
-    // Why the last LoadSelected was refused or failed before programming;
-    // empty otherwise.
+    // Why the last LoadSelected (or card copy, or programming from the
+    // card) was refused or failed before programming; empty otherwise.
     QString LastRefusal() const { return m_refusal; }
+    // Commissioning, before its first step: why the selected firmware
+    // cannot be loaded into this unit once it carries serialNumber (the
+    // files, their sizes and kinds, the firmware generation); empty when
+    // it can.
+    QString CheckSelected(const QString &serialNumber) const;
+    // Commissioning's firmware step: "Load Selected", and for a QV3 then
+    // programming from the card without a question; the unit must come
+    // back from its restart running the selected version, read back with
+    // "C:21". *detail says what happened.
+    LoadResult LoadAndInstall(QString *detail);
+    // How long a QV3 may take to program itself from its card and return.
+    int ReturnTimeoutMs = 120000;
+
     // "Program UNIT form CARD" (Command1).
     CardUpdate::ProgramResult ProgramFromCard();
-    // "LOADER" and "FIRMWARE" on the Test tab: one copy of SendFilePath.
+    // "LOADER" and "FIRMWARE" on the Test tab: one copy of SendFilePath,
+    // refused before any command when the file is not of the slot's kind
+    // (LOADER takes only a QV3Boot_*.bin) or not of a size the card takes.
     CardUpdate::CopyResult CopyLoader();
     CardUpdate::CopyResult CopyFirmware();
 
@@ -70,6 +85,8 @@ private:
 
     LoadResult Load();
     LoadResult LoadThroughCard(const QString &selected);
+    // C:58 without a question, the restart, and the version read back.
+    bool InstallFromCard(const QString &selected, QString *detail);
     // The files are there and hold something; otherwise *why says which.
     bool FilesLoadable(const QString &selected, QString *why) const;
 

@@ -6,6 +6,7 @@
 #include "device/EventWait.h"
 #include "device/Prompt.h"
 #include "device/ReplyText.h"
+#include "firmware/FirmwareFileCheck.h"
 #include "firmware/FlashProtocol.h"
 #include "firmware/UnitSerial.h"
 #include "firmware/UpdateDisplay.h"
@@ -97,7 +98,7 @@ bool FlashDownload::Run()
     SetStep(Step::Confirm);
     const CommandResult confirmed = m_session.Command(QStringLiteral("C:56"));
     if (!confirmed.ok() || confirmed.text != QLatin1String("0000"))
-        return false;
+        return Fail(Txt(690).arg(Txt(691), ReplyText::Printable(confirmed.Shown()), QStringLiteral("0000")));
 
     return AwaitReports() && ReadBack();
 }
@@ -108,12 +109,17 @@ bool FlashDownload::LoadFile()
     QFile file(m_path);
     if (m_path.isEmpty() || !file.exists())
         return Fail(Txt(204));
+    // Flashing nothing, a fragment or more than the flash holds would leave
+    // the unit without whole firmware.
+    const QString problem = FirmwareFileCheck::Problem(m_path, FirmwareFileCheck::Kind::Firmware,
+                                                       FirmwareFileCheck::Road::Flash);
+    if (!problem.isEmpty())
+        return Fail(problem);
     if (!file.open(QIODevice::ReadOnly))
         return Fail(QStringLiteral("%1: %2").arg(m_path, file.errorString()));
     m_image = file.readAll();
-    // Flashing nothing would leave the unit without firmware.
     if (m_image.isEmpty())
-        return Fail(QStringLiteral("%1 is empty. Nothing was sent to the unit.").arg(QFileInfo(m_path).fileName()));
+        return Fail(Txt(670).arg(QFileInfo(m_path).fileName()));
     m_sums = ComputeFirmwareSums(m_image);
     m_display.SetText(QStringLiteral("txtUnitCsum"), HexTail(m_sums.WordSum));
     return true;
@@ -172,5 +178,12 @@ bool FlashDownload::ReadBack()
     const QString u4 = reply.mid(4, 4);
     m_display.SetText(QStringLiteral("txtUnitCsum3"), u3);
     m_display.SetText(QStringLiteral("txtUnitCsum4"), u4);
-    return FlashVerdict(m_serial.TxtSerNO(), u3, u4, m_sums);
+    if (FlashVerdict(m_serial.TxtSerNO(), u3, u4, m_sums))
+        return true;
+    // Units numbered from 34000500 on report both blocks, older ones one sum.
+    const bool twoBlocks = LeadingNumber(m_serial.TxtSerNO()) >= 34000500;
+    const QString expected = twoBlocks ? HexTail(m_sums.HighSum) + QStringLiteral(" / ") + HexTail(m_sums.LowSum)
+                                       : HexTail(m_sums.WordSum);
+    const QString answered = twoBlocks ? u4 + QStringLiteral(" / ") + u3 : u3;
+    return Fail(Txt(690).arg(Txt(692), ReplyText::Printable(answered), expected));
 }

@@ -320,11 +320,12 @@ private Q_SLOTS:
         // beside it, not from the program folder.
         QTemporaryDir other;
         QVERIFY(FirmwareFixture::Write(other.filePath("QV3_2_20.bin"), FirmwareFixture::Image(4000, 5)));
-        QVERIFY(FirmwareFixture::Write(other.filePath("QV3Boot_2_20.bin"), QByteArray::fromHex("0102")));
+        // 256 bytes (the least a boot loader may have), all zero but 01 02 at the end.
+        QVERIFY(FirmwareFixture::Write(other.filePath("QV3Boot_2_20.bin"), QByteArray(254, '\0') + QByteArray::fromHex("0102")));
         const CliResult r = RunCli(Base("qv3") << "--sim-serial" << "36000001" << "firmware" << "load"
                                                << other.filePath("QV3_2_20.bin"));
         QVERIFY2(r.exitCode == 0, qPrintable(r.out + r.err));
-        // The card's boot loader sum is that of the two bytes 01 02.
+        // The card's boot loader sum is that of its bytes: 01 + 02.
         QVERIFY2(r.out.startsWith("card: 0003 "), qPrintable(r.out));
         QVERIFY2(r.out.trimmed().endsWith("Programming Passed"), qPrintable(r.out));
     }

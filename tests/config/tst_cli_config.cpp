@@ -102,6 +102,23 @@ private Q_SLOTS:
         }
     }
 
+    // A whole configuration from a file is written even when the unit's
+    // own configuration could not be read first.
+    void fromFileAfterAFailedRead()
+    {
+        const QString state = "unread.json";
+        QFile f(m_dir.filePath("whole.ZK4"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("Config:12205 05205 00000 00205 1 0 0 0 00000 0020   \r\nTaxi Number:WHOLE\r\nUser String:\r\nBaudRate:3\r\n");
+        f.close();
+        CliResult r = RunCli(Unit(state, {"--sim-fault", "refuse,C:33", "config", "from-file", f.fileName()}));
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(r.err.contains("could not be read"), qPrintable(r.err));
+        r = RunCli(Unit(state, {"config", "show"}));
+        QVERIFY2(r.out.startsWith("Config:12205 05205 00000 00205 1 0 0 0 00000 0020   \nTaxi Number:WHOLE "), qPrintable(r.out));
+        QVERIFY2(r.out.contains("BaudRate:3\n"), qPrintable(r.out));
+    }
+
     // A unit that does not acknowledge part of the write, or garbles the
     // read, fails the command; the garbage reaches the terminal only escaped.
     void unconfirmedExchangesFail()

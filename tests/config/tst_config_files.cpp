@@ -147,7 +147,7 @@ private Q_SLOTS:
         QTest::newRow("empty") << QByteArray("") << "empty";
         QTest::newRow("vanished") << QByteArray() << "no longer exists";
         QTest::newRow("malformed") << QByteArray("hello world\r\n") << "Config:";
-        QTest::newRow("cut short") << QByteArray("Config:05205 0520") << "cut short";
+        QTest::newRow("cut short") << QByteArray("Config:05205 0520") << "missing";
     }
     void badFilesLeaveTheScreenAlone()
     {

@@ -79,11 +79,12 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QString>("reason");
         const QByteArray config = "05205 05205 00000 00205 1 0 0 0 00000 0020   ";
-        QTest::newRow("Config cut short") << File(config.left(44), "Cab", "x", "3") << "line 1 (\"Config:\")";
-        QTest::newRow("Config cut by LF") << File(config.trimmed(), "Cab", "x", "3", "\n") << "cut short";
+        QTest::newRow("Config cut short") << File(config.left(30), "Cab", "x", "3") << "line 1 (\"Config:\")";
+        QTest::newRow("Config cut by LF") << File(config.left(20), "Cab", "x", "3", "\n") << "missing";
         QTest::newRow("control character in taxi number") << File(config, "Cab\x01", "x", "3") << "line 2 (\"Taxi Number:\")";
-        QTest::newRow("carriage return inside user text") << File(config, "Cab", "a\rb", "3", "\n") << "line 3 (\"User String:\")";
-        QTest::newRow("taxi number too long") << File(config, "ABCDEFGHIJKLMNOPQRSTU", "x", "3") << "more than 20";
+        // A CR ends a line: what follows it in a text is no line of a file.
+        QTest::newRow("carriage return inside user text") << File(config, "Cab", "a\rb", "3", "\n") << "line 4 (\"b\")";
+        QTest::newRow("taxi number too long") << File(config, "ABCDEFGHIJKLMNOPQRSTU", "x", "3") << "longer than 20";
         QTest::newRow("baud code 9") << File(config, "Cab", "x", "9") << "line 4 (\"BaudRate:\")";
         QTest::newRow("baud code 12") << File(config, "Cab", "x", "12") << "not a baud code";
         QTest::newRow("no baud line") << QByteArray("Config:" + config + "\nTaxi Number:Cab\nUser String:x\n") << "BaudRate:";

@@ -77,7 +77,8 @@ private Q_SLOTS:
         core.LeavingTab();
         QVERIFY(h.prompt.messages.isEmpty());
         QVERIFY(!core.CmdWriteUnitClick());
-        QCOMPARE(h.prompt.messages, QStringList{Txt(337)});
+        QCOMPARE(h.prompt.messages.size(), 1);
+        QVERIFY2(h.prompt.messages.first().contains("Door Opens Delay"), qPrintable(h.prompt.messages.first()));
         QVERIFY(Writes(h).isEmpty());
         QCOMPARE(h.unit().Module<SimConfig>()->config, unitConfig);
         QCOMPARE(h.unit().Module<SimConfig>()->taxiNumber.trimmed(), QString("CAB 12"));
@@ -107,6 +108,40 @@ private Q_SLOTS:
         QCOMPARE(h.unit().Module<SimConfig>()->taxiNumber.trimmed(), QString("TX 9"));
         QCOMPARE(h.unit().Module<SimConfig>()->baudRate, QString("2"));
         QVERIFY(!core.editor().NotRead());
+    }
+
+    // After a failed read a configuration typed whole is sendable: only the
+    // boxes the operator can fill are asked for, and while one is empty the
+    // indicator says which.
+    void wholeTypedConfigMayBeWrittenAfterAFailedRead()
+    {
+        SimHarness h(SimModel::ZK4500s, {"--sim-firmware", "0230", "--sim-fault", "refuse,C:33,1"});
+        ConfigCore core(*h.session, h.prompt, h.folder());
+        core.CmdReadUnitClick();
+        ConfigEditor &e = core.editor();
+        QVERIFY(e.NotRead());
+        QList<int> open;
+        for (int i = 0; i < TriggerBox::Count; ++i)
+            if (TriggerBox::At(i).position > 0 && e.BoxEnabled(i))
+                open << i;
+        // The rows the unknown firmware's rows disable are not demanded.
+        QVERIFY(!open.contains(Box(CfgRow::TopLightOff, CfgColumn::Delay)));
+        for (int n = 0; n < open.size(); ++n) {
+            QVERIFY2(!e.WriteUnitEnabled(), TriggerBox::At(open.at(n)).name);
+            Enter(e, open.at(n), QString::number(n % 10));
+            if (n + 1 < open.size())
+                QVERIFY2(e.IndicatorText().contains(QStringLiteral("fill in")), qPrintable(e.IndicatorText()));
+        }
+        e.TaxiNumberChanged("TX 3");
+        e.TextFocusLost();
+        QVERIFY(e.WriteUnitEnabled());
+        QCOMPARE(e.WriteBlockedReason(), QString());
+        h.prompt.messages.clear();
+        QVERIFY(core.CmdWriteUnitClick());
+        QVERIFY(h.prompt.messages.isEmpty());
+        QCOMPARE(h.unit().Module<SimConfig>()->config, core.records().UnitCfg.Config);
+        QCOMPARE(h.unit().Module<SimConfig>()->taxiNumber.trimmed(), QString("TX 3"));
+        QVERIFY(!e.NotRead());
     }
 
     // The window becoming active reads the unit again; edits not yet sent

@@ -38,7 +38,7 @@ private Q_SLOTS:
         QVERIFY(m_dir.isValid());
         Touch("ZK4500_2_19.bin", QByteArray(4096, 'Z'));
         // Fixed-width fields: 45 characters of Config, 20 of each text and 20 blanks.
-        Touch("taxi.ZK4", "Config:" + QByteArray(45, '0') + "\r\nTaxi Number:" + QByteArray("T1").leftJustified(40)
+        Touch("taxi.ZK4", "Config:00000 00000 00000 00000 1 0 0 0 00000 0000   \r\nTaxi Number:" + QByteArray("T1").leftJustified(40)
                                 + "\r\nUser String:" + QByteArray("U1").leftJustified(40) + "\r\nBaudRate:3\r\n");
     }
 
@@ -46,7 +46,7 @@ private Q_SLOTS:
     {
         const CliResult r = RunCli(Base({"--sim-serial", "35012345"}) << "test" << "all");
         QVERIFY(r.finished);
-        QCOMPARE(r.out, QString("ADC PASS\nRTC PASS\nPSU PASS\nBAT PASS\nROM PASS\nRAM N/A\nSTORE PASS\nCAM PASS\n"));
+        QCOMPARE(r.out, QString("ADC PASS\nRTC PASS\nPSU PASS 12.05 V\nBAT PASS 3.30 V\nROM PASS\nRAM N/A\nSTORE PASS\nCAM PASS\n"));
         QCOMPARE(r.exitCode, 0);
     }
 
@@ -59,8 +59,8 @@ private Q_SLOTS:
         QTest::newRow("adc passes") << QStringList{} << "ADC" << "ADC PASS\n" << 0;
         QTest::newRow("no converter") << QStringList{"--sim-bad-part", "adc"} << "adc" << "ADC FAIL FAIL :03\n" << 1;
         QTest::newRow("camera supply 12.71") << QStringList{"--sim-volts", "12.71,3.30"} << "PSU"
-                                             << "PSU FAIL 000C00470003001E\n" << 1;
-        QTest::newRow("battery fine") << QStringList{"--sim-volts", "12.71,3.30"} << "BAT" << "BAT PASS\n" << 0;
+                                             << "PSU FAIL 12.71 V\n" << 1;
+        QTest::newRow("battery fine") << QStringList{"--sim-volts", "12.71,3.30"} << "BAT" << "BAT PASS 3.30 V\n" << 0;
         QTest::newRow("rom on board 36") << QStringList{"--sim-serial", "36000001"} << "ROM" << "ROM N/A\n" << 0;
         QTest::newRow("psu on board 24") << QStringList{"--sim-serial", "24000001"} << "PSU" << "PSU N/A\n" << 0;
         QTest::newRow("cpu ram") << QStringList{} << "RAM" << "RAM N/A\n" << 0;
@@ -142,7 +142,11 @@ private Q_SLOTS:
         QCOMPARE(report.value("command").toString(), QString("test"));
         QCOMPARE(report.value("passed").toBool(true), false);
         const QJsonArray tests = report.value("tests").toArray();
-        QCOMPARE(tests.size(), 8);
+        // LED and TRIG need an operator: listed as not run, not left out.
+        QCOMPARE(tests.size(), 10);
+        QCOMPARE(tests.at(8).toObject().value("name").toString(), QString("LED"));
+        QCOMPARE(tests.at(9).toObject().value("result").toString(), QString("NOT RUN"));
+        QCOMPARE(report.value("unit").toObject().value("model").toString(), QString("ZK4500s"));
         QCOMPARE(tests.at(7).toObject().value("name").toString(), QString("CAM"));
         QCOMPARE(tests.at(7).toObject().value("result").toString(), QString("FAIL"));
         QCOMPARE(tests.at(7).toObject().value("reply").toString(), QString("0000"));

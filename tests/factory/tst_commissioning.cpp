@@ -278,7 +278,7 @@ private Q_SLOTS:
         FactoryBench b(sim);
         QFile file(b.harness.folder() + "/fleet.ZK4");
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("Config:" + QByteArray(45, '1') + "\r\nTaxi Number:" + QByteArray("CAB 7").leftJustified(40)
+        file.write("Config:11111 11111 11111 11111 1 1 1 0 11111 1111   \r\nTaxi Number:" + QByteArray("CAB 7").leftJustified(40)
                    + "\r\nUser String:" + QByteArray("Depot").leftJustified(40) + "\r\nBaudRate:2\r\n");
         file.close();
         ConfigCore config(*b.harness.session, b.bench, b.harness.folder());
@@ -311,6 +311,12 @@ private Q_SLOTS:
                                      << QStringList{};
         QTest::newRow("nothing probed") << "C:40" << QStringList{"--sim-absent"} << int(CommandLine::WrongEndpoints)
                                         << QStringList{};
+        // One byte a character: what the unit's set lacks is refused, not sent as "?".
+        QTest::newRow("euro sign") << QString::fromUtf8("C:36Taxi \u20AC") << QStringList{} << int(CommandLine::Unsendable)
+                                   << QStringList{};
+        QTest::newRow("control character") << "C:36A\tB" << QStringList{} << int(CommandLine::Unsendable) << QStringList{};
+        QTest::newRow("e acute is the unit's") << QString::fromUtf8("C:36Caf\u00E9") << QStringList{}
+                                               << int(CommandLine::Sent) << QStringList{QString::fromUtf8("C:36Caf\u00E9")};
     }
     void commandLine()
     {
@@ -331,6 +337,8 @@ private Q_SLOTS:
         }
         if (result == CommandLine::WrongEndpoints)
             QCOMPARE(b.bench.said, QStringList{"Wrong Enpoints setup"});
+        else if (result == CommandLine::Unsendable)
+            QVERIFY2(b.bench.said.size() == 1 && b.bench.said.first().contains("cannot take"), qPrintable(b.bench.said.join('|')));
         else
             QVERIFY(b.bench.said.isEmpty());
     }

@@ -26,7 +26,7 @@ private Q_SLOTS:
         m_zk = FirmwareFixture::ImageWithFullSums(256 * 1024, 4, "0210");
         QVERIFY(FirmwareFixture::Write(m_dir.path() + "/ZK4500_2_10.bin", m_zk));
         QVERIFY(FirmwareFixture::Write(m_dir.path() + "/QV3_2_20.bin", FirmwareFixture::Image(4000, 5)));
-        QVERIFY(FirmwareFixture::Write(m_dir.path() + "/QV3Boot_2_20.bin", QByteArray::fromHex("0102")));
+        QVERIFY(FirmwareFixture::Write(m_dir.path() + "/QV3Boot_2_20.bin", FirmwareFixture::Image(700, 6)));
     }
 
     void listByModel()
@@ -39,7 +39,27 @@ private Q_SLOTS:
         r = RunCli(Args("qv3", {"firmware", "list"}));
         QCOMPARE(r.exitCode, 0);
         QVERIFY2(r.out.startsWith("QV3_2_20.bin\t0220\t"), qPrintable(r.out));
-        QVERIFY(r.out.trimmed().endsWith("\t3"));
+        QVERIFY(r.out.trimmed().endsWith("\t" + HexTail(ComputeFirmwareSums(FirmwareFixture::Image(700, 6)).ByteSum)));
+    }
+
+    // A QV3 programs itself from its card only when the question is
+    // answered; then it comes back running the card's version.
+    void programFromCard()
+    {
+        const QStringList sim{"--sim-serial", "36000001", "--sim-firmware", "0301", "--sim-state", m_dir.filePath("card.json")};
+        CliResult r = RunCli(Args("qv3", {"firmware", "load", "QV3_2_20.bin"}, sim));
+        QCOMPARE(r.exitCode, 0);
+        r = RunCli(Args("qv3", {"firmware", "program-card"}, sim));
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.out.trimmed(), QString("Not programmed"));
+        QVERIFY2(r.err.contains("Program the unit from the firmware on its card?"), qPrintable(r.err));
+        r = RunCli(Args("qv3", {"--yes", "firmware", "program-card"}, sim));
+        QVERIFY2(r.exitCode == 0, qPrintable(r.out + r.err));
+        QCOMPARE(r.out, QString("Programming WAIT FOR REBOOT\nunit: 0220\n"));
+        // A ZK4500s has no card to program itself from.
+        r = RunCli(Args("zk4500s", {"--yes", "firmware", "program-card"}));
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains("Only a QV3"), qPrintable(r.err));
     }
 
     void load_data()

@@ -77,15 +77,14 @@ private Q_SLOTS:
         QTEST(command, "expected");
     }
 
-    // Copies of 33 and 64000 bytes against the simulated QV3: one block
+    // Copies of 289 and 64000 bytes against the simulated QV3: one block
     // for every started 32 bytes, the last filled with zeros.
     void copyBlocks_data()
     {
         QTest::addColumn<int>("length");
         QTest::addColumn<int>("blocks");
-        QTest::newRow("33 bytes") << 33 << 2;
+        QTest::newRow("289 bytes") << 289 << 10;
         QTest::newRow("64000 bytes") << 64000 << 2000;
-        QTest::newRow("one byte") << 1 << 1;
     }
     void copyBlocks()
     {
@@ -107,10 +106,10 @@ private Q_SLOTS:
         QCOMPARE(b.update->display().ProgressValue(), length);
         const QStringList sent = b.Commands();
         QCOMPARE(sent.last(), QString("C:532"));
-        if (length == 33) {
-            QCOMPARE(sent.first(), CardProtocol::FirmwareStartCommand(33, CardProtocol::FileChecksum(file), "0220"));
-            QCOMPARE(sent.first().mid(6, 6), QString("000033"));
-            QCOMPARE(sent.at(2), "C:531" + NumToHex(static_cast<uint8_t>(file.at(32))) + NumToHex(static_cast<uint8_t>(file.at(32))) + QString(62, '0'));
+        if (length == 289) {
+            QCOMPARE(sent.first(), CardProtocol::FirmwareStartCommand(289, CardProtocol::FileChecksum(file), "0220"));
+            QCOMPARE(sent.first().mid(6, 6), QString("000289"));
+            QCOMPARE(sent.at(10), "C:531" + NumToHex(static_cast<uint8_t>(file.at(288))) + NumToHex(static_cast<uint8_t>(file.at(288))) + QString(62, '0'));
         }
     }
 
@@ -285,17 +284,36 @@ private Q_SLOTS:
         QCOMPARE(b.h.session->Command("C:21").Shown(), QString("0220"));
     }
 
-    void noUnitRunsTheCardBranch()
+    // Without a unit nothing is loaded, and that is the reason given (not
+    // the file's size); the CARD column shows no pieces of "No USB".
+    void noUnitIsRefusedWithItsReason()
     {
         CardBench b({"--sim-absent"}, SimModel::ZK4500s);
-        b.Put("ZK4500_2_10.bin", FirmwareFixture::Image(100, 8));
+        b.Put("ZK4500_2_10.bin", FirmwareFixture::Image(70000, 8));
         b.update->TabSelected();
-        QCOMPARE(b.update->LoadSelected(), FirmwareUpdate::LoadResult::Failed);
-        // No serial-number check without a unit, and nothing reached a unit.
+        QCOMPARE(b.update->LoadSelected(), FirmwareUpdate::LoadResult::Refused);
         QVERIFY(b.h.unit().Received().empty());
-        QCOMPARE(b.update->display().Text("txtCSUMQV3BOOTSD"), QString("No U"));
-        QCOMPARE(b.update->display().Text("txtVERQV3SD"), QString(" USB"));
-        QCOMPARE(b.update->display().ProgState(), QString("Programming failed"));
+        QCOMPARE(b.h.prompt.messages.size(), 1);
+        QVERIFY2(b.h.prompt.messages.first().contains("No unit is connected"), qPrintable(b.h.prompt.messages.first()));
+        QCOMPARE(b.update->display().Text("txtCSUMQV3BOOTSD"), QString());
+        QCOMPARE(b.update->display().Text("txtVERQV3SD"), QString());
+    }
+
+    void cardValuesOnlyFromTheirForm_data()
+    {
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<QString>("version");
+        QTest::newRow("card values") << "1A2B3C4D0220" << "0220";
+        QTest::newRow("no unit") << "No USB" << "";
+        QTest::newRow("refusal") << "FAIL :46" << "";
+        QTest::newRow("not hexadecimal") << "1A2B3C4G0220" << "";
+    }
+    void cardValuesOnlyFromTheirForm()
+    {
+        QFETCH(QString, reply);
+        const CardProtocol::CardValues card = CardProtocol::ParseCardValues(reply);
+        QTEST(card.version, "version");
+        QCOMPARE(card.bootSum.isEmpty(), card.version.isEmpty());
     }
 };
 

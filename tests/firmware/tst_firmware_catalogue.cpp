@@ -145,21 +145,26 @@ private Q_SLOTS:
         FirmwareUpdate update(*h.session);
         update.TabSelected();
         UpdateDisplay &d = update.display();
-        // QV3_3_01.bin is selected but has no boot loader: the FILE column stays empty.
+        // QV3_3_01.bin is selected but has no boot loader: the FILE column
+        // shows that file, with no boot loader sum.
         QCOMPARE(d.Text("TxtFwSel"), QString("0301"));
         QCOMPARE(d.Text("txtFileCsum"), QString("5"));
-        QCOMPARE(d.Text("txtVERQV3FILE"), QString());
-        QCOMPARE(d.Text("txtCSUMQV3FWFILE"), QString());
+        QCOMPARE(d.Text("txtVERQV3FILE"), QString("0301"));
+        QCOMPARE(d.Text("txtCSUMQV3FWFILE"), QString("5"));
+        QCOMPARE(d.Text("txtCSUMQV3BOOTFILE"), QString());
 
         QVERIFY(update.catalogue().Select("QV3_2_20.bin"));
         QCOMPARE(d.Text("txtVERQV3FILE"), QString("0220"));
         QCOMPARE(d.Text("txtCSUMQV3FWFILE"), QString("102"));
         QCOMPARE(d.Text("txtCSUMQV3BOOTFILE"), QString("20"));
 
-        // Back to the file without a boot loader: its version shows, the FILE column keeps the last values.
+        // Back to the file without a boot loader: the FILE column never
+        // keeps the sums of the file selected before.
         QVERIFY(update.catalogue().Select("QV3_3_01.bin"));
         QCOMPARE(d.Text("TxtFwSel"), QString("0301"));
-        QCOMPARE(d.Text("txtVERQV3FILE"), QString("0220"));
+        QCOMPARE(d.Text("txtVERQV3FILE"), QString("0301"));
+        QCOMPARE(d.Text("txtCSUMQV3FWFILE"), QString("5"));
+        QCOMPARE(d.Text("txtCSUMQV3BOOTFILE"), QString());
     }
 
     void emptyFolderKeepsTexts()
@@ -176,7 +181,8 @@ private Q_SLOTS:
         QCOMPARE(update.display().Text("TxtFwSel"), QString("0105"));
     }
 
-    void vanishedFileKeepsSums()
+    // A file gone since the listing shows no sums rather than another file's.
+    void vanishedFileShowsNoSums()
     {
         SimHarness h(SimModel::ZK4500s);
         Put(h.folder(), "ZK4500_1_5.bin", QByteArray::fromHex("0102"));
@@ -187,7 +193,7 @@ private Q_SLOTS:
         QFile::remove(h.folder() + "/ZK4500_1_5.bin");
         QVERIFY(update.catalogue().Select("ZK4500_1_5.bin"));
         QCOMPARE(update.display().Text("TxtFwSel"), QString("0105"));
-        QCOMPARE(update.display().Text("txtFileCsum"), QString("403"));
+        QCOMPARE(update.display().Text("txtFileCsum"), QString());
     }
 
     void namesOutsideTheListAreRefused()

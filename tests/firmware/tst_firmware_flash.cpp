@@ -317,14 +317,18 @@ private Q_SLOTS:
         }
     }
 
-    void cutTransferFailsQuietly()
+    void cutTransferFailsWithItsReason()
     {
         const QByteArray image = FirmwareFixture::ImageWithFullSums(256 * 1024, 5);
         FlashBench b("ZK4500_2_10.bin", image, {"--sim-flash-cut"});
         QCOMPARE(b.update->LoadSelected(), FirmwareUpdate::LoadResult::Failed);
         QCOMPARE(b.update->display().ProgState(), QString("Programming failed"));
         QCOMPARE(b.update->display().ProgStateColour(), QColor(255, 0, 0));
-        QVERIFY(b.h.prompt.messages.isEmpty());
+        // Which step, what the unit answered, what was expected.
+        QCOMPARE(b.h.prompt.messages.size(), 1);
+        QVERIFY2(b.h.prompt.messages.first().contains("\"C:56\")") && b.h.prompt.messages.first().contains("\"0001\"")
+                     && b.h.prompt.messages.first().contains("\"0000\""),
+                 qPrintable(b.h.prompt.messages.first()));
         QVERIFY(b.h.unit().Module<SimFirmware>()->flash.isEmpty());
         QVERIFY(!b.Commands().contains("C:50"));
         QCOMPARE(b.h.session->usbText(), QString("USB OK"));
