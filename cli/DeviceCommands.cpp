@@ -96,12 +96,16 @@ int Boot(CliContext &c, QStringList args)
 const QList<CliCommand> &DeviceCliCommands()
 {
     static const QList<CliCommand> commands = {
-        {"probe", "probe [--json]        print UnitMode and the window caption; exit 1 when no unit is found", Probe, true,
-         "  --json  {\"ok\": bool (a unit was found), \"mode\": 0-4, \"caption\", \"error\" when none was found}\n"},
-        {"send", "send TEXT             send one command, print the reply text", Send, true,
-         "  Bytes that are not printable are shown as \\xHH; exit 1 unless the unit acknowledged the command.\n"},
-        {"boot", "boot FILE             give a waiting ZK4500s boot loader its boot code (usb_boot_*.bin), print the new mode and caption",
-         Boot},
+        CliCommand{"probe", "probe [--json]        print UnitMode and the window caption; exit 1 when no unit is found", Probe, true,
+                   "  --json  {\"ok\": bool (a unit was found), \"mode\": 0-4, \"caption\", \"error\" when none was found}\n"}
+            .Flag("json"),
+        CliCommand{"send", "send TEXT             send one command, print the reply text", Send, true,
+                   "  Bytes that are not printable are shown as \\xHH; exit 1 unless the unit acknowledged the command\n"
+                   "  (\"timed out\" on standard error when it did not answer at all).\n"}
+            .Args(1, 1),
+        CliCommand{"boot", "boot FILE             give a waiting ZK4500s boot loader its boot code (usb_boot_*.bin), print the new mode and caption",
+                   Boot}
+            .Args(1, 1),
     };
     return commands;
 }

@@ -7,43 +7,59 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonObject>
 
 int VerifyAudit(CliContext &c, QStringList args)
 {
+    const bool json = CliContext::TakeFlag(args, "--json");
     if (args.size() > 1)
         return 2;
     QString error;
-    if (args.isEmpty() && !c.FindFolder(&error)) {
-        c.err() << "vimbrola-cli: " << error << Qt::endl;
-        return 1;
-    }
+    if (args.isEmpty() && !c.FindFolder(&error))
+        return c.Fail(error);
     const QString path = args.isEmpty() ? c.folder() + QLatin1Char('/') + QLatin1String(AuditLog::FileName) : args.first();
+    // The verdict: one line on standard output, or the JSON document.
+    auto verdict = [&](bool ok, const QString &text, QJsonObject document) {
+        if (json) {
+            document.insert(QStringLiteral("ok"), ok);
+            document.insert(QStringLiteral("file"), path);
+            if (!ok)
+                document.insert(QStringLiteral("error"), text);
+            c.PrintJson(document);
+        } else {
+            c.out() << path << text << Qt::endl;
+        }
+        return ok ? 0 : 1;
+    };
     QFile log(path);
-    if (!log.open(QIODevice::ReadOnly)) {
-        c.err() << "vimbrola-cli: " << path << ": " << log.errorString() << Qt::endl;
-        return 1;
-    }
+    if (!log.open(QIODevice::ReadOnly))
+        return c.Fail(path + QStringLiteral(": ") + log.errorString());
     // The head is kept beside the log (an export carries both).
     const QString folder = QFileInfo(path).path();
     const bool headThere = QFile::exists(folder + QLatin1Char('/') + QLatin1String(AuditHead::FileName));
     const std::optional<AuditHead> head = AuditHead::ReadIn(folder);
-    if (headThere && !head) {
-        c.out() << path << ": the head file " << AuditHead::FileName << " cannot be read" << Qt::endl;
-        return 1;
-    }
+    if (headThere && !head)
+        return verdict(false, QStringLiteral(": the head file %1 cannot be read").arg(QLatin1String(AuditHead::FileName)), {});
     const AuditChain::Result result = AuditChain::Check(log.readAll(), head);
+    const QJsonObject counts{{QStringLiteral("lines"), result.lines},
+                             {QStringLiteral("firstChained"), result.firstChained},
+                             {QStringLiteral("head"), head ? QJsonValue(head->Describe()) : QJsonValue()}};
     if (!result.ok) {
-        c.out() << path << ':' << (result.line > 0 ? QString::number(result.line) + QLatin1Char(':') : QString())
-                << " BROKEN: " << result.problem << Qt::endl;
-        return 1;
+        QJsonObject document = counts;
+        document.insert(QStringLiteral("line"), result.line);
+        return verdict(false,
+                       QLatin1Char(':') + (result.line > 0 ? QString::number(result.line) + QLatin1Char(':') : QString())
+                           + QStringLiteral(" BROKEN: ") + result.problem,
+                       document);
     }
-    if (!result.firstChained) {
-        c.out() << path << ": " << result.lines << " lines, none chained yet: nothing to check" << Qt::endl;
-        return 0;
-    }
-    c.out() << path << ": OK, " << result.lines << " lines, chained from line " << result.firstChained
-            << "; head " << (head ? head->Describe() : QStringLiteral("(none)")) << Qt::endl;
-    return 0;
+    if (!result.firstChained)
+        return verdict(true, QStringLiteral(": %1 lines, none chained yet: nothing to check").arg(result.lines), counts);
+    return verdict(true,
+                   QStringLiteral(": OK, %1 lines, chained from line %2; head %3")
+                       .arg(result.lines)
+                       .arg(result.firstChained)
+                       .arg(head ? head->Describe() : QStringLiteral("(none)")),
+                   counts);
 }
 
 namespace {
@@ -79,9 +95,11 @@ int Export(CliContext &c, QStringList args)
 const QList<CliCommand> &EvidenceCliCommands()
 {
     static const QList<CliCommand> commands = {
-        {"export", "export PICTURE... --out DIR  evidence export: the pictures, their SHA256SUMS, the audit log and its head,\n"
-                   "                        the log's lines about them and one PDF with their pages and a summary",
-         Export},
+        CliCommand{"export", "export PICTURE... --out DIR  evidence export: the pictures, their SHA256SUMS, the audit log and its head,\n"
+                             "                        the log's lines about them and one PDF with their pages and a summary",
+                   Export}
+            .Option("out", "DIR")
+            .Args(1, -1),
     };
     return commands;
 }

@@ -106,12 +106,14 @@ int Firmware(CliContext &c, QStringList args)
 const QList<CliCommand> &FirmwareCliCommands()
 {
     static const QList<CliCommand> commands = {
-        {"firmware", "firmware list [--json] | load FILE  list the firmware files with version and sums, or load one into the unit", Firmware, true,
+        CliCommand{"firmware", "firmware list [--json] | load FILE  list the firmware files with version and sums, or load one into the unit", Firmware, true,
          "  FILE: a bare name is a file of the program folder, a name with a / is used where it is; either way it\n"
          "  must match the unit's pattern (ZK4500*.bin, QV3_*.bin) with a version in its name, and a QV3's\n"
          "  QV3Boot file is taken from beside it.\n"
          "  --json (list)  {\"ok\", \"folder\", \"pattern\", \"files\": [{\"name\", \"version\", \"wordSum\", \"lowSum\",\n"
-         "                 \"highSum\", \"byteSum\", \"bootByteSum\" (null without a boot file)}]}\n"},
+         "                 \"highSum\", \"byteSum\", \"bootByteSum\" (null without a boot file)}]}\n"}
+            .Flag("json")
+            .Args(1, 2),
     };
     return commands;
 }

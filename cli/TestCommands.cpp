@@ -288,8 +288,16 @@ int Commission(CliContext &c, QStringList args)
 const QList<CliCommand> &TestCliCommands()
 {
     static const QList<CliCommand> commands = {
-        {"test", "test [NAME|all] [--report FILE]  run factory tests (ADC CAM STORE ROM RTC PSU BAT LED TRIG RAM LOOP)", RunTests},
-        {"commission", "commission --serial N --firmware FILE --config FILE.ZK4 [--report FILE]  commission a new unit", Commission},
+        CliCommand{"test", "test [NAME|all] [--report FILE]  run factory tests (ADC CAM STORE ROM RTC PSU BAT LED TRIG RAM LOOP)", RunTests}
+            .Option("report", "FILE")
+            .Args(0, 1)
+            .Needs(CliUnit::Firmware),
+        CliCommand{"commission", "commission --serial N --firmware FILE --config FILE.ZK4 [--report FILE]  commission a new unit", Commission}
+            .Option("serial", "N")
+            .Option("firmware", "FILE")
+            .Option("config", "FILE.ZK4")
+            .Option("report", "FILE")
+            .Needs(CliUnit::Firmware),
     };
     return commands;
 }
