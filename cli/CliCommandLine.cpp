@@ -173,6 +173,10 @@ int Dispatch(CliContext &c, const QStringList &given)
             return 1;
     }
     const int code = command->run(c, forRun);
+    // What was done to a unit and could not be logged is no success.
+    const QString unlogged = c.AuditError();
+    if (code == 0 && !unlogged.isEmpty())
+        return c.Fail(Txt(732).arg(unlogged));
     if (code != 2)
         return code;
     return CommandUsage(c, *command, Txt(731).arg(name, args.isEmpty() ? QStringLiteral("(none)") : args.join(QLatin1Char(' '))));

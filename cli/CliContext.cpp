@@ -269,6 +269,11 @@ void CliContext::PrintJson(const QJsonObject &document)
     ++m_documents;
 }
 
+QString CliContext::AuditError() const
+{
+    return m_audit ? m_audit->LastError() : QString();
+}
+
 int CliContext::Fail(const QString &error, int code)
 {
     m_err << "vimbrola-cli: " << error << Qt::endl;

@@ -132,6 +132,9 @@ public:
     const BackendChoice &choice() const { return m_choice; }
     // "audit.log" of the program folder; the session records into it.
     AuditLog &audit() { return *m_audit; }
+    // Why a line could not be written to the audit log in this run; empty
+    // when every line was written (or none was due).
+    QString AuditError() const;
 
 private:
     // The bus place of the unit to work with; false with *error (and the

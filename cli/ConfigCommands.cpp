@@ -3,8 +3,10 @@
 #include "config/ConfigCore.h"
 #include "device/UnitSession.h"
 #include "device/ReplyText.h"
+#include "resources/StringTable.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonObject>
 
 namespace {
@@ -65,10 +67,16 @@ int Config(CliContext &c, QStringList args)
         return 0;
     }
     const QString path = c.FilePath(args.at(1));
+    if (QFileInfo(path).isDir())
+        return c.Fail(Txt(733).arg(path));
     if (action == QLatin1String("to-file")) {
         const QString written = core.files().CmdWriteToFile(path);
         if (written.isEmpty())
             return 1;
+        // Configuration files end in .ZK4: a name without it is written
+        // with it added, and said so.
+        if (QFileInfo(written).absoluteFilePath() != QFileInfo(path).absoluteFilePath())
+            c.err() << "vimbrola-cli: written as " << QDir::toNativeSeparators(written) << Qt::endl;
         c.out() << QDir::toNativeSeparators(written) << Qt::endl;
         return 0;
     }

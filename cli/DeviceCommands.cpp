@@ -3,6 +3,7 @@
 #include "device/EventWait.h"
 #include "device/ReplyText.h"
 #include "device/UnitSession.h"
+#include "resources/StringTable.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -44,11 +45,21 @@ int Send(CliContext &c, QStringList args)
 {
     if (args.size() != 1)
         return 2;
+    // A ZK4500s boot loader has no command pipes: nothing is sent.
+    if (c.session().mode() == UnitMode::Zk4500sBoot)
+        return c.Fail(c.BootLoaderReason());
     CommandResult result;
     c.session().Run(QStringLiteral("Send"), [&] { result = c.session().Command(args.first()); });
     c.out() << ReplyText::Visible(result.Shown()) << Qt::endl;
+    // The reply line is the unit's; why it is a failure goes to standard error.
     if (result.status == CommandResult::Status::NoUnit && !c.session().connected())
         c.err() << "vimbrola-cli: " << c.NoUnitReason() << Qt::endl;
+    else if (result.status == CommandResult::Status::TimedOut)
+        c.err() << "vimbrola-cli: " << Txt(723) << Qt::endl;
+    else if (result.status == CommandResult::Status::UnitLeft)
+        c.err() << "vimbrola-cli: the unit left before it answered" << Qt::endl;
+    else if (result.status == CommandResult::Status::Refused && result.reply.size() < 4)
+        c.err() << "vimbrola-cli: " << Txt(724) << Qt::endl;
     return result.ok() ? 0 : 1;
 }
 
@@ -65,10 +76,10 @@ int Boot(CliContext &c, QStringList args)
         c.err() << "vimbrola-cli: " << args.first() << " is not a boot file (usb_boot_*.bin)" << Qt::endl;
         return 1;
     }
-    if (!file.isFile()) {
-        c.err() << "vimbrola-cli: " << path << " does not exist" << Qt::endl;
-        return 1;
-    }
+    if (file.isDir())
+        return c.Fail(Txt(733).arg(path));
+    if (!file.isFile())
+        return c.Fail(Txt(734).arg(path));
     UnitSession &s = c.session();
     if (s.mode() != UnitMode::Zk4500sBoot || !s.BootFileAwaited()) {
         if (!UnitFound(s.mode()))

@@ -3,8 +3,10 @@
 #include "device/UnitSession.h"
 #include "firmware/FirmwareNames.h"
 #include "firmware/FirmwareUpdate.h"
+#include "resources/StringTable.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -66,6 +68,8 @@ int Load(CliContext &c, QStringList args)
         return 2;
     if (!c.NeedUnit())
         return 1;
+    if (QFileInfo(c.FilePath(args.first())).isDir())
+        return c.Fail(Txt(733).arg(c.FilePath(args.first())));
     FirmwareUpdate update(c.session());
     update.TabSelected();
     QString why;

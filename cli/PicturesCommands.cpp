@@ -10,6 +10,7 @@
 #include "resources/StringTable.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -190,6 +191,13 @@ int Verify(CliContext &c, QStringList args)
     QString folder;
     if (!args.isEmpty()) {
         folder = args.at(0);
+        const QFileInfo given(folder);
+        if (!given.isDir()) {
+            const QString why = given.exists() ? QStringLiteral("%1 is not a folder").arg(folder) : Txt(734).arg(folder);
+            if (json)
+                c.PrintJson({{QStringLiteral("ok"), false}, {QStringLiteral("folder"), folder}, {QStringLiteral("error"), why}});
+            return c.Fail(why);
+        }
     } else {
         QString why;
         if (!c.Connect(&why) || !c.NeedUnit(&why)) {

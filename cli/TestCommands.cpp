@@ -261,10 +261,20 @@ int Commission(CliContext &c, QStringList args)
                                  {QStringLiteral("detail"), r.outcome.detail}});
     }
     const SerialProgrammer::Outcome &given = core.steps.lastSerial();
-    const QString how = given.result == SerialProgrammer::Programmed ? QStringLiteral("given")
-                      : given.result == SerialProgrammer::AlreadySet ? QStringLiteral("kept")
-                                                                     : QStringLiteral("none");
-    c.out() << "serial-number " << (given.serial.isEmpty() ? QStringLiteral("-") : given.serial) << ' ' << how << Qt::endl;
+    // Not started (a unit that is not new, without --yes): nothing was done,
+    // and the reason follows on standard error.
+    if (!results.isEmpty()) {
+        QString serial = given.serial;
+        QString how = given.result == SerialProgrammer::Programmed ? QStringLiteral("given")
+                    : given.result == SerialProgrammer::AlreadySet ? QStringLiteral("kept")
+                                                                   : QStringLiteral("none");
+        if (serial.isEmpty() && c.session().facts().serialKnown()) {
+            // The serial step did not get to it: the unit keeps what it has.
+            serial = c.session().facts().serialText();
+            how = QStringLiteral("kept");
+        }
+        c.out() << "serial-number " << (serial.isEmpty() ? QStringLiteral("-") : serial) << ' ' << how << Qt::endl;
+    }
     const bool passed = Commissioning::AllPassed(results);
     if (!passed && !verdict.isEmpty())
         c.err() << "vimbrola-cli: " << verdict << Qt::endl;
