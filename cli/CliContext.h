@@ -13,9 +13,9 @@
 class AuditLog;
 class QCommandLineParser;
 class UnitSession;
+class UsbBackend;
 
 enum class CliUnit;
-class UsbBackend;
 
 // Answers the program's questions on the command line: messages go to
 // standard error, questions are answered yes only when --yes was given.
@@ -114,9 +114,9 @@ public:
     // A failure: "vimbrola-cli: error" on standard error and, with --json,
     // the failure document. Returns code.
     int Fail(const QString &error, int code = 1);
-    // Everything written to standard error so far, without the program's
-    // name before each message: the error of a failure that printed no
-    // document of its own.
+    // The error of a failure that printed no document of its own: the one
+    // noted (NoteError, Fail, a refused mode), else everything written to
+    // standard error, without the program's name before each message.
     QString ErrorText() const;
     // The error a failure document is to give, when it is not the last
     // thing written to standard error.
