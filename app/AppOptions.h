@@ -12,6 +12,7 @@ struct AppOptions
     BackendChoice backend;
     QString folder;
     bool help = false;
+    bool version = false;
 
     // usbIdSetting: the stored "Usb"/"Ids" text, used when --usb-id is not given.
     static bool Parse(const QStringList &args, const QString &usbIdSetting, AppOptions *options, QString *error);

@@ -9,62 +9,124 @@
 #include "resources/SettingsStore.h"
 #include "resources/StringTable.h"
 
+#include <QCommandLineParser>
 #include <QDir>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <cstdio>
+
+namespace {
+
+// Standard error, with a copy of everything written: a failure that printed
+// no JSON document of its own gets one from it.
+class StderrCopy : public QIODevice
+{
+public:
+    QByteArray written;
+    StderrCopy() { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        std::fwrite(data, 1, static_cast<size_t>(size), stderr);
+        std::fflush(stderr);
+        written.append(data, static_cast<int>(size));
+        return size;
+    }
+};
+
+}
 
 void CliPrompt::Message(const QString &text)
 {
     messages << text;
-    QTextStream(stderr) << text << Qt::endl;
+    *to << text << Qt::endl;
 }
 
 bool CliPrompt::OkCancel(const QString &text)
 {
-    QTextStream(stderr) << text << (assumeYes ? " [OK]" : " [Cancel: give --yes to answer OK]") << Qt::endl;
+    *to << text << (assumeYes ? " [OK]" : " [Cancel: give --yes to answer OK]") << Qt::endl;
     return assumeYes;
 }
 
 bool CliPrompt::YesNo(const QString &text)
 {
-    QTextStream(stderr) << text << (assumeYes ? " [Yes]" : " [No: give --yes to answer Yes]") << Qt::endl;
+    *to << text << (assumeYes ? " [Yes]" : " [No: give --yes to answer Yes]") << Qt::endl;
     return assumeYes;
 }
 
 CliContext::CliContext()
     : m_out(stdout)
-    , m_err(stderr)
+    , m_errDevice(std::make_unique<StderrCopy>())
+    , m_err(m_errDevice.get())
 {
+    m_prompt.to = &m_err;
 }
 
 CliContext::~CliContext() = default;
+
+void CliContext::AddGlobalOptions(QCommandLineParser &parser)
+{
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.addOption(QCommandLineOption(QStringLiteral("unit"), QString(), QStringLiteral("BUS-PORT|SERIAL")));
+    parser.addOption(QCommandLineOption(QStringLiteral("yes")));
+    parser.addOption(QCommandLineOption(QStringLiteral("reply-timeout"), QString(), QStringLiteral("MS")));
+}
+
+bool CliContext::ApplyGlobal(const QCommandLineParser &parser, QString *error)
+{
+    if (parser.isSet(QStringLiteral("yes")))
+        m_prompt.assumeYes = true;
+    if (parser.isSet(QStringLiteral("unit"))) {
+        m_unitOption = parser.value(QStringLiteral("unit"));
+        if (m_unitOption.isEmpty() || m_unitOption.startsWith(QLatin1Char('-'))) {
+            *error = QStringLiteral("--unit needs a bus place such as 1-2 or a serial number");
+            return false;
+        }
+    }
+    if (parser.isSet(QStringLiteral("reply-timeout"))) {
+        bool ok = false;
+        m_replyTimeoutMs = parser.value(QStringLiteral("reply-timeout")).toInt(&ok);
+        if (!ok || m_replyTimeoutMs < 1) {
+            *error = QStringLiteral("--reply-timeout needs a time in milliseconds");
+            return false;
+        }
+    }
+    return true;
+}
+
+QString CliContext::ParserError(const QCommandLineParser &parser, const QString &command)
+{
+    const QStringList unknown = parser.unknownOptionNames();
+    if (unknown.isEmpty())
+        return parser.errorText();
+    const QString name = unknown.first().size() == 1 ? QStringLiteral("-") + unknown.first() : QStringLiteral("--") + unknown.first();
+    if (command.isEmpty())
+        return QStringLiteral("unknown option %1").arg(name);
+    return Txt(726).arg(name, command);
+}
 
 bool CliContext::ParseGlobal(QStringList &args, QString *error)
 {
     if (!TakeBackendOptions(args, OpenSettings()->value(QStringLiteral("Usb/Ids")).toString(), &m_choice, &m_folderOption,
                             error))
         return false;
-    if (args.removeAll(QStringLiteral("--yes")) > 0)
-        m_prompt.assumeYes = true;
-    const int unit = args.indexOf(QStringLiteral("--unit"));
-    if (unit >= 0) {
-        if (unit + 1 >= args.size() || args.at(unit + 1).isEmpty()) {
-            *error = QStringLiteral("--unit needs a bus place such as 1-2 or a serial number");
-            return false;
-        }
-        m_unitOption = args.at(unit + 1);
-        args.remove(unit, 2);
+    // The options before the command; the command's name and everything
+    // after it are left in args.
+    QCommandLineParser parser;
+    AddGlobalOptions(parser);
+    parser.addOption(QCommandLineOption(QStringLiteral("json")));
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+    if (!parser.parse(QStringList{QStringLiteral("vimbrola-cli")} + args)) {
+        *error = ParserError(parser, QString());
+        return false;
     }
-    const int at = args.indexOf(QStringLiteral("--reply-timeout"));
-    if (at >= 0) {
-        bool ok = false;
-        m_replyTimeoutMs = args.value(at + 1).toInt(&ok);
-        if (!ok || m_replyTimeoutMs < 1) {
-            *error = QStringLiteral("--reply-timeout needs a time in milliseconds");
-            return false;
-        }
-        args.remove(at, 2);
-    }
+    if (!ApplyGlobal(parser, error))
+        return false;
+    if (parser.isSet(QStringLiteral("json")))
+        m_jsonBeforeCommand = m_jsonWanted = true;
+    args = parser.positionalArguments();
     return true;
 }
 
@@ -92,13 +154,14 @@ QStringList CliContext::WithoutGlobal(QStringList args)
     QString error;
     if (!TakeBackendOptions(args, QString(), &choice, &folder, &error))
         return {};
-    args.removeAll(QStringLiteral("--yes"));
-    for (const char *option : {"--reply-timeout", "--unit"}) {
-        const int at = args.indexOf(QString::fromLatin1(option));
-        if (at >= 0)
-            args.remove(at, qMin(2, static_cast<int>(args.size()) - at));
-    }
-    return args;
+    QCommandLineParser parser;
+    AddGlobalOptions(parser);
+    for (const char *flag : {"json", "help", "h", "version"})
+        parser.addOption(QCommandLineOption(QString::fromLatin1(flag)));
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+    if (!parser.parse(QStringList{QStringLiteral("vimbrola-cli")} + args))
+        return {};
+    return parser.positionalArguments();
 }
 
 bool CliContext::Connect(QString *error)
@@ -152,21 +215,34 @@ AuditLog &CliContext::audit()
 
 bool CliContext::NeedUnit(QString *why)
 {
+    return NeedMode(CliUnit::Firmware, why);
+}
+
+bool CliContext::NeedMode(CliUnit what, QString *why)
+{
     const UnitMode mode = m_session->mode();
-    if (mode == UnitMode::Zk4500s || mode == UnitMode::Qv3)
+    if (what == CliUnit::Any || mode == UnitMode::Zk4500s || mode == UnitMode::Qv3)
+        return true;
+    if (what == CliUnit::Commands && mode == UnitMode::Qv3Boot)
         return true;
     QString reason;
-    if (mode == UnitMode::Zk4500sBoot)
-        reason = QStringLiteral("the unit is in its boot loader (%1); give it its boot code with: vimbrola-cli boot FILE")
-                     .arg(m_session->caption());
-    else if (mode == UnitMode::Qv3Boot)
-        reason = QStringLiteral("the unit is in its boot loader (%1)").arg(m_session->caption());
+    if (mode == UnitMode::Zk4500sBoot || mode == UnitMode::Qv3Boot)
+        reason = BootLoaderReason();
     else
         reason = NoUnitReason();
     m_err << "vimbrola-cli: " << reason << Qt::endl;
+    m_lastError = reason;
     if (why)
         *why = reason;
     return false;
+}
+
+QString CliContext::BootLoaderReason() const
+{
+    QString reason = Txt(720).arg(m_session->caption());
+    if (m_session->mode() == UnitMode::Zk4500sBoot)
+        reason += QStringLiteral("; ") + Txt(721);
+    return reason;
 }
 
 bool CliContext::NeedUnitFor(bool json)
@@ -201,4 +277,28 @@ void CliContext::PrintJson(const QJsonObject &document)
 {
     m_out << QString::fromUtf8(QJsonDocument(document).toJson(QJsonDocument::Indented));
     m_out.flush();
+    ++m_documents;
+}
+
+QString CliContext::AuditError() const
+{
+    return m_audit ? m_audit->LastError() : QString();
+}
+
+int CliContext::Fail(const QString &error, int code)
+{
+    m_err << "vimbrola-cli: " << error << Qt::endl;
+    m_lastError = error;
+    if (m_jsonWanted && m_documents == 0)
+        PrintJson({{QStringLiteral("ok"), false}, {QStringLiteral("error"), error}});
+    return code;
+}
+
+QString CliContext::ErrorText() const
+{
+    if (!m_lastError.isEmpty())
+        return m_lastError;
+    QString text = QString::fromUtf8(static_cast<StderrCopy *>(m_errDevice.get())->written);
+    static const QRegularExpression name(QStringLiteral("^vimbrola-cli: "), QRegularExpression::MultilineOption);
+    return text.remove(name).trimmed();
 }

@@ -3,8 +3,10 @@
 #include "config/ConfigCore.h"
 #include "device/UnitSession.h"
 #include "device/ReplyText.h"
+#include "resources/StringTable.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonObject>
 
 namespace {
@@ -71,10 +73,16 @@ int Config(CliContext &c, QStringList args)
         return 0;
     }
     const QString path = c.FilePath(args.at(1));
+    if (QFileInfo(path).isDir())
+        return c.Fail(Txt(733).arg(path));
     if (action == QLatin1String("to-file")) {
         const QString written = core.files().CmdWriteToFile(path);
         if (written.isEmpty())
             return 1;
+        // Configuration files end in .ZK4: a name without it is written
+        // with it added, and said so.
+        if (QFileInfo(written).absoluteFilePath() != QFileInfo(path).absoluteFilePath())
+            c.err() << "vimbrola-cli: written as " << QDir::toNativeSeparators(written) << Qt::endl;
         c.out() << QDir::toNativeSeparators(written) << Qt::endl;
         return 0;
     }
@@ -128,14 +136,20 @@ int Erase(CliContext &c, QStringList args)
 const QList<CliCommand> &ConfigCliCommands()
 {
     static const QList<CliCommand> commands = {
-        {"config", "config show [--json] | to-file FILE | from-file FILE\n"
+        CliCommand{"config", "config show [--json] | to-file FILE | from-file FILE\n"
                    "                        print the unit's configuration, store it in a .ZK4 file, or write a file to the unit",
          Config, true,
          "  FILE: a bare name is a file of the program folder, a name with a / is used where it is.\n"
-         "  --json (show)  {\"ok\", \"config\", \"taxiNumber\", \"userString\", \"baudRate\", \"firmware\", \"error\"}\n"},
-        {"clock-sync", "clock-sync [YYYY-MM-DDThh:mm:ss]  set the unit's clock to the workstation's time (or the one given)",
-         ClockSync},
-        {"erase", "erase                 erase all pictures in the unit (asks; --yes answers yes)", Erase},
+         "  --json (show)  {\"ok\", \"config\", \"taxiNumber\", \"userString\", \"baudRate\", \"firmware\", \"error\"}\n"}
+            .Flag("json")
+            .Args(1, 2)
+            .Needs(CliUnit::Firmware),
+        CliCommand{"clock-sync", "clock-sync [YYYY-MM-DDThh:mm:ss]  set the unit's clock to the workstation's time (or the one given)",
+                   ClockSync}
+            .Args(0, 1)
+            .Needs(CliUnit::Firmware),
+        CliCommand{"erase", "erase                 erase all pictures in the unit (asks; --yes answers yes)", Erase}.Needs(
+            CliUnit::Firmware),
     };
     return commands;
 }

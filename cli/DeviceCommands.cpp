@@ -3,6 +3,7 @@
 #include "device/EventWait.h"
 #include "device/ReplyText.h"
 #include "device/UnitSession.h"
+#include "resources/StringTable.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -44,11 +45,21 @@ int Send(CliContext &c, QStringList args)
 {
     if (args.size() != 1)
         return 2;
+    // A ZK4500s boot loader has no command pipes: nothing is sent.
+    if (c.session().mode() == UnitMode::Zk4500sBoot)
+        return c.Fail(c.BootLoaderReason());
     CommandResult result;
     c.session().Run(QStringLiteral("Send"), [&] { result = c.session().Command(args.first()); });
     c.out() << ReplyText::Visible(result.Shown()) << Qt::endl;
+    // The reply line is the unit's; why it is a failure goes to standard error.
     if (result.status == CommandResult::Status::NoUnit && !c.session().connected())
         c.err() << "vimbrola-cli: " << c.NoUnitReason() << Qt::endl;
+    else if (result.status == CommandResult::Status::TimedOut)
+        c.err() << "vimbrola-cli: " << Txt(723) << Qt::endl;
+    else if (result.status == CommandResult::Status::UnitLeft)
+        c.err() << "vimbrola-cli: the unit left before it answered" << Qt::endl;
+    else if (result.status == CommandResult::Status::Refused && result.reply.size() < 4)
+        c.err() << "vimbrola-cli: " << Txt(724) << Qt::endl;
     return result.ok() ? 0 : 1;
 }
 
@@ -65,10 +76,10 @@ int Boot(CliContext &c, QStringList args)
         c.err() << "vimbrola-cli: " << args.first() << " is not a boot file (usb_boot_*.bin)" << Qt::endl;
         return 1;
     }
-    if (!file.isFile()) {
-        c.err() << "vimbrola-cli: " << path << " does not exist" << Qt::endl;
-        return 1;
-    }
+    if (file.isDir())
+        return c.Fail(Txt(733).arg(path));
+    if (!file.isFile())
+        return c.Fail(Txt(734).arg(path));
     UnitSession &s = c.session();
     if (s.mode() != UnitMode::Zk4500sBoot || !s.BootFileAwaited()) {
         if (!UnitFound(s.mode()))
@@ -96,12 +107,16 @@ int Boot(CliContext &c, QStringList args)
 const QList<CliCommand> &DeviceCliCommands()
 {
     static const QList<CliCommand> commands = {
-        {"probe", "probe [--json]        print UnitMode and the window caption; exit 1 when no unit is found", Probe, true,
-         "  --json  {\"ok\": bool (a unit was found), \"mode\": 0-4, \"caption\", \"error\" when none was found}\n"},
-        {"send", "send TEXT             send one command, print the reply text", Send, true,
-         "  Bytes that are not printable are shown as \\xHH; exit 1 unless the unit acknowledged the command.\n"},
-        {"boot", "boot FILE             give a waiting ZK4500s boot loader its boot code (usb_boot_*.bin), print the new mode and caption",
-         Boot},
+        CliCommand{"probe", "probe [--json]        print UnitMode and the window caption; exit 1 when no unit is found", Probe, true,
+                   "  --json  {\"ok\": bool (a unit was found), \"mode\": 0-4, \"caption\", \"error\" when none was found}\n"}
+            .Flag("json"),
+        CliCommand{"send", "send TEXT             send one command, print the reply text", Send, true,
+                   "  Bytes that are not printable are shown as \\xHH; exit 1 unless the unit acknowledged the command\n"
+                   "  (\"timed out\" on standard error when it did not answer at all).\n"}
+            .Args(1, 1),
+        CliCommand{"boot", "boot FILE             give a waiting ZK4500s boot loader its boot code (usb_boot_*.bin), print the new mode and caption",
+                   Boot}
+            .Args(1, 1),
     };
     return commands;
 }

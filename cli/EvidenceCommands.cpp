@@ -7,81 +7,96 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonObject>
 #include <QSysInfo>
 
 int VerifyAudit(CliContext &c, QStringList args)
 {
+    const bool json = CliContext::TakeFlag(args, "--json");
     // --head FILE: a copy of the head kept elsewhere, which the log must
     // end at as well.
     QString keptPath;
     const int at = args.indexOf(QStringLiteral("--head"));
     if (at >= 0) {
-        if (at + 1 >= args.size())
-            return 2;
+        if (at + 1 >= args.size() || args.at(at + 1).startsWith(QLatin1String("--")))
+            return c.Fail(QStringLiteral("--head needs the file of a kept head"), 2);
         keptPath = args.at(at + 1);
         args.remove(at, 2);
     }
     if (args.size() > 1 || (!args.isEmpty() && args.first().startsWith(QLatin1String("--"))))
-        return 2;
+        return c.Fail(QStringLiteral("bad arguments for verify --audit: ") + args.join(QLatin1Char(' ')), 2);
+    QString error;
     std::optional<AuditHead> kept;
     if (!keptPath.isEmpty()) {
         kept = AuditHead::ReadFile(keptPath);
-        if (!kept) {
-            c.err() << "vimbrola-cli: " << keptPath << ": not a head file that can be read" << Qt::endl;
-            return 1;
-        }
+        if (!kept)
+            return c.Fail(keptPath + QStringLiteral(": not a head file that can be read"));
     }
-    QString error;
     QString path;
+    // The verdict: lines on standard output, or the JSON document.
+    auto verdict = [&](bool ok, const QStringList &lines, QJsonObject document) {
+        if (json) {
+            document.insert(QStringLiteral("ok"), ok);
+            document.insert(QStringLiteral("file"), path);
+            if (!ok)
+                document.insert(QStringLiteral("error"), lines.join(QLatin1Char('\n')));
+            c.PrintJson(document);
+        } else {
+            for (const QString &line : lines)
+                c.out() << path << line << '\n';
+            c.out().flush();
+        }
+        return ok ? 0 : 1;
+    };
     AuditChain::Result result;
     if (args.isEmpty()) {
-        if (!c.FindFolder(&error)) {
-            c.err() << "vimbrola-cli: " << error << Qt::endl;
-            return 1;
-        }
+        if (!c.FindFolder(&error))
+            return c.Fail(error);
         // The program's own log: its head beside it and the head kept apart.
         const AuditLog audit(c.folder());
         path = audit.Path();
-        if (!QFile::exists(path) && !QFile::exists(audit.HeadPath()) && !QFile::exists(audit.WitnessPath())) {
-            c.out() << path << ": no audit log: nothing to check, NOT verified" << Qt::endl;
-            return 1;
-        }
+        if (!QFile::exists(path) && !QFile::exists(audit.HeadPath()) && !QFile::exists(audit.WitnessPath()))
+            return verdict(false, {QStringLiteral(": no audit log: nothing to check, NOT verified")}, {});
         result = audit.CheckNow(kept, keptPath);
     } else {
         path = args.first();
         QFile log(path);
-        if (!log.open(QIODevice::ReadOnly)) {
-            c.err() << "vimbrola-cli: " << path << ": " << log.errorString() << Qt::endl;
-            return 1;
-        }
+        if (!log.open(QIODevice::ReadOnly))
+            return c.Fail(path + QStringLiteral(": ") + log.errorString());
         // The head is kept beside the log (an export carries both).
         const QString folder = QFileInfo(path).path();
         const bool headThere = QFile::exists(folder + QLatin1Char('/') + QLatin1String(AuditHead::FileName));
         const std::optional<AuditHead> head = AuditHead::ReadIn(folder);
-        if (headThere && !head) {
-            c.out() << path << ": BROKEN: the head file " << AuditHead::FileName << " cannot be read" << Qt::endl;
-            return 1;
-        }
+        if (headThere && !head)
+            return verdict(false,
+                           {QStringLiteral(": BROKEN: the head file %1 cannot be read").arg(QLatin1String(AuditHead::FileName))},
+                           {});
         const QByteArray bytes = log.readAll();
         result = AuditChain::Check(bytes, head);
         if (kept)
             AuditChain::CompareKept(result, bytes, *kept, keptPath);
     }
     const QString head = result.head.Describe();
+    const QJsonObject counts{{QStringLiteral("lines"), result.lines},
+                             {QStringLiteral("firstChained"), result.firstChained},
+                             {QStringLiteral("head"), head}};
     if (!result.ok) {
+        QStringList lines;
         for (const QString &line : result.Describe())
-            c.out() << path << ':' << line << '\n';
-        c.out() << path << ": the log as it stands: " << head << Qt::endl;
-        return 1;
+            lines << QLatin1Char(':') + line;
+        lines << QStringLiteral(": the log as it stands: ") + head;
+        return verdict(false, lines, counts);
     }
-    if (!result.firstChained) {
-        c.out() << path << ": " << result.lines << " lines, none chained: there is no chain to check, NOT verified"
-                << Qt::endl;
-        return 1;
-    }
-    c.out() << path << ": OK, " << result.lines << " lines, chained from line " << result.firstChained << "; head "
-            << head << (kept ? QStringLiteral(", as kept in ") + keptPath : QString()) << Qt::endl;
-    return 0;
+    if (!result.firstChained)
+        return verdict(false,
+                       {QStringLiteral(": %1 lines, none chained: there is no chain to check, NOT verified").arg(result.lines)},
+                       counts);
+    return verdict(true,
+                   {QStringLiteral(": OK, %1 lines, chained from line %2; head %3%4")
+                        .arg(result.lines)
+                        .arg(result.firstChained)
+                        .arg(head, kept ? QStringLiteral(", as kept in ") + keptPath : QString())},
+                   counts);
 }
 
 namespace {
@@ -139,13 +154,15 @@ int Export(CliContext &c, QStringList args)
 const QList<CliCommand> &EvidenceCliCommands()
 {
     static const QList<CliCommand> commands = {
-        {"export", "export PICTURE... --out DIR  evidence export: the pictures, their SHA256SUMS, the audit log and its head,\n"
-                   "                        the log's lines about them and one PDF with their pages and a summary",
-         Export, false,
-         "  Needs no unit. Each picture is checked against the hash its download left in the chained audit log\n"
-         "  and against SHA256SUMS; one that is MISSING, MODIFIED, \"manifest altered\" or \"not in the audit log\"\n"
-         "  is named (a missing one is not exported, the rest are), and the exit code is 1; so it is when the\n"
-         "  audit log does not hold. The PDF's first page says so too.\n"},
+        CliCommand{"export", "export PICTURE... --out DIR  evidence export: the pictures, their SHA256SUMS, the audit log and its head,\n"
+                             "                        the log's lines about them and one PDF with their pages and a summary",
+                   Export, false,
+                   "  Needs no unit. Each picture is checked against the hash its download left in the chained audit log\n"
+                   "  and against SHA256SUMS; one that is MISSING, MODIFIED, \"manifest altered\" or \"not in the audit log\"\n"
+                   "  is named (a missing one is not exported, the rest are), and the exit code is 1; so it is when the\n"
+                   "  audit log does not hold. The PDF's first page says so too.\n"}
+            .Option("out", "DIR")
+            .Args(1, -1),
     };
     return commands;
 }

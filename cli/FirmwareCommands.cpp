@@ -4,8 +4,10 @@
 #include "device/UnitSession.h"
 #include "firmware/FirmwareNames.h"
 #include "firmware/FirmwareUpdate.h"
+#include "resources/StringTable.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -67,6 +69,8 @@ int Load(CliContext &c, QStringList args)
         return 2;
     if (!c.NeedUnit())
         return 1;
+    if (QFileInfo(c.FilePath(args.first())).isDir())
+        return c.Fail(Txt(733).arg(c.FilePath(args.first())));
     FirmwareUpdate update(c.session());
     update.TabSelected();
     QString why;
@@ -146,14 +150,17 @@ int Firmware(CliContext &c, QStringList args)
 const QList<CliCommand> &FirmwareCliCommands()
 {
     static const QList<CliCommand> commands = {
-        {"firmware", "firmware list [--json] | load FILE | program-card  list the firmware files with version and sums, load one\n"
+        CliCommand{"firmware", "firmware list [--json] | load FILE | program-card  list the firmware files with version and sums, load one\n"
                      "                        into the unit, or have a QV3 program itself from its card (asks; --yes answers yes)",
          Firmware, true,
          "  FILE: a bare name is a file of the program folder, a name with a / is used where it is; either way it\n"
          "  must match the unit's pattern (ZK4500*.bin, QV3_*.bin) with a version in its name, and a QV3's\n"
          "  QV3Boot file is taken from beside it.\n"
          "  --json (list)  {\"ok\", \"folder\", \"pattern\", \"files\": [{\"name\", \"version\", \"wordSum\", \"lowSum\",\n"
-         "                 \"highSum\", \"byteSum\", \"bootByteSum\" (null without a boot file)}]}\n"},
+         "                 \"highSum\", \"byteSum\", \"bootByteSum\" (null without a boot file)}]}\n"}
+            .Flag("json")
+            .Flag("yes")
+            .Args(1, 2),
     };
     return commands;
 }

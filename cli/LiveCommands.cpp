@@ -81,7 +81,11 @@ int Live(CliContext &c, QStringList args)
 const QList<CliCommand> &LiveCliCommands()
 {
     static const QList<CliCommand> commands = {
-        {"live", "live [--frames N] [--save DIR] [--wait MS]  draw N live pictures (default 10), save them as PNG", Live},
+        CliCommand{"live", "live [--frames N] [--save DIR] [--wait MS]  draw N live pictures (default 10), save them as PNG", Live}
+            .Option("frames", "N")
+            .Option("save", "DIR")
+            .Option("wait", "MS")
+            .Needs(CliUnit::Firmware),
     };
     return commands;
 }

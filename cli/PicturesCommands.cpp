@@ -11,6 +11,7 @@
 #include "resources/StringTable.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -21,16 +22,16 @@ const char *StatusWord(const UnitInfo::Box &box, bool notSet)
     return notSet ? "not set" : CommandResult::StatusName(box.status);
 }
 
-// The Information tab's readout. Exit 1 when there is no unit, a boot
-// loader, or any value the unit did not give; a unit that has no serial
-// number yet is no failure (a new unit before commissioning).
+// The Information tab's readout. Exit 1 when there is no unit, a ZK4500s
+// boot loader (it takes no commands), or any value the unit did not give; a
+// unit that has no serial number yet is no failure (a new unit before
+// commissioning). A QV3 boot loader answers commands and is read as the
+// window's tab reads it.
 int Info(CliContext &c, QStringList args)
 {
     const bool json = CliContext::TakeFlag(args, "--json");
     if (!args.isEmpty())
         return 2;
-    if (!c.NeedUnitFor(json))
-        return 1;
     UnitInfo info(c.session());
     info.ReadUnitInfo();
     QStringList unread;
@@ -187,14 +188,21 @@ int Download(CliContext &c, QStringList args)
 // checked.
 int Verify(CliContext &c, QStringList args)
 {
-    if (args.value(0) == QLatin1String("--audit"))
-        return VerifyAudit(c, args.mid(1));
+    if (CliContext::TakeFlag(args, "--audit"))
+        return VerifyAudit(c, args);
     const bool json = CliContext::TakeFlag(args, "--json");
     if (args.size() > 1)
         return 2;
     QString folder;
     if (!args.isEmpty()) {
         folder = args.at(0);
+        const QFileInfo given(folder);
+        if (!given.isDir()) {
+            const QString why = given.exists() ? QStringLiteral("%1 is not a folder").arg(folder) : Txt(734).arg(folder);
+            if (json)
+                c.PrintJson({{QStringLiteral("ok"), false}, {QStringLiteral("folder"), folder}, {QStringLiteral("error"), why}});
+            return c.Fail(why);
+        }
     } else {
         QString why;
         if (!c.Connect(&why) || !c.NeedUnit(&why)) {
@@ -284,17 +292,25 @@ int Verify(CliContext &c, QStringList args)
 const QList<CliCommand> &PicturesCliCommands()
 {
     static const QList<CliCommand> commands = {
-        {"info", "info [--json]         the unit's Information tab, one \"caption: value\" line per box", Info, true,
+        CliCommand{"info", "info [--json]         the unit's Information tab, one \"caption: value\" line per box", Info, true,
          "  Exit 1 without a unit, with a boot loader, or when a value could not be read; a serial number the\n"
          "  unit does not have yet (FAIL :60) prints as \"not set\" and is no failure.\n"
          "  --json  {\"ok\", \"mode\", \"caption\", \"serialNotSet\", \"boxes\": [{\"name\", \"caption\", \"value\" (null when\n"
-         "          not set), \"read\": done|refused|no unit|timed out|unit left|cancelled|not set}], \"error\"}\n"},
-        {"list", "list [--json]         the unit's pictures: number, date, time, trigger (tab separated), then the counters", List, true,
+         "          not set), \"read\": done|refused|no unit|timed out|unit left|cancelled|not set}], \"error\"}\n"}
+            .Flag("json")
+            .Needs(CliUnit::Commands),
+        CliCommand{"list", "list [--json]         the unit's pictures: number, date, time, trigger (tab separated), then the counters", List, true,
          "  --json  {\"ok\", \"pictures\": [{\"fileNumber\", \"date\", \"time\", \"trigger\"}], \"numberOfFiles\",\n"
-         "          \"protectedFiles\", \"error\"}\n"},
-        {"download", "download [--select all|prot|open|close|taxi] [--skip-existing] [--json]  save the selected pictures, print each file's path", Download, true,
-         "  --json  {\"ok\", \"saved\": [path], \"savedCount\", \"skippedCount\", \"failedCount\", \"status\", \"error\"}\n"},
-        {"verify", "verify [FOLDER] [--json]  check a picture folder (default: the unit's) against the chained audit log and SHA256SUMS\n"
+         "          \"protectedFiles\", \"error\"}\n"}
+            .Flag("json")
+            .Needs(CliUnit::Firmware),
+        CliCommand{"download", "download [--select all|prot|open|close|taxi] [--skip-existing] [--json]  save the selected pictures, print each file's path", Download, true,
+         "  --json  {\"ok\", \"saved\": [path], \"savedCount\", \"skippedCount\", \"failedCount\", \"status\", \"error\"}\n"}
+            .Option("select", "all|prot|open|close|taxi")
+            .Flag("skip-existing")
+            .Flag("json")
+            .Needs(CliUnit::Firmware),
+        CliCommand{"verify", "verify [FOLDER] [--json]  check a picture folder (default: the unit's) against the chained audit log and SHA256SUMS\n"
                    "  verify --audit [FILE] [--head HEADFILE]  check the audit log's chain and head (default: the program folder's audit.log)", Verify, false,
          "  A FOLDER given needs no unit, nor does --audit. Each picture is OK only when its bytes, its SHA256SUMS line\n"
          "  and the hash its download left in the audit log agree; otherwise it is named MISSING, MODIFIED,\n"
@@ -302,7 +318,11 @@ const QList<CliCommand> &PicturesCliCommands()
          "  --audit exits 0 only for a chain that holds from its first chained line to its head; --head HEADFILE\n"
          "  also checks it against a copy of the head kept elsewhere.\n"
          "  --json  {\"ok\", \"folder\", \"files\": [{\"name\", \"state\", \"sha256\", \"manifest\", \"auditLog\"}], \"auditLog\",\n"
-         "          \"auditHead\", \"recorded\", \"verified\", \"error\"}\n"},
+         "          \"auditHead\", \"recorded\", \"verified\", \"error\"}\n"}
+            .Flag("audit")
+            .Option("head", "HEADFILE")
+            .Flag("json")
+            .Args(0, 1),
     };
     return commands;
 }

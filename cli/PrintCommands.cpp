@@ -48,8 +48,10 @@ int PrintPage(CliContext &c, QStringList args)
 const QList<CliCommand> &PrintCliCommands()
 {
     static const QList<CliCommand> commands = {
-        {"print-page", "print-page PICTURE.jpg --pdf OUT.pdf  the Disk tab's printed page of a saved picture as PDF", PrintPage,
-         false},
+        CliCommand{"print-page", "print-page PICTURE.jpg --pdf OUT.pdf  the Disk tab's printed page of a saved picture as PDF",
+                   PrintPage, false}
+            .Option("pdf", "OUT.pdf")
+            .Args(1, 1),
     };
     return commands;
 }

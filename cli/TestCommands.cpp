@@ -359,10 +359,20 @@ int Commission(CliContext &c, QStringList args)
                                  {QStringLiteral("detail"), r.outcome.detail}});
     }
     const SerialProgrammer::Outcome &given = core.steps.lastSerial();
-    const QString how = given.result == SerialProgrammer::Programmed ? QStringLiteral("given")
-                      : given.result == SerialProgrammer::AlreadySet ? QStringLiteral("kept")
-                                                                     : QStringLiteral("none");
-    c.out() << "serial-number " << (given.serial.isEmpty() ? QStringLiteral("-") : given.serial) << ' ' << how << Qt::endl;
+    // Not started (a unit that is not new, without --yes): nothing was done,
+    // and the reason follows on standard error.
+    if (!results.isEmpty()) {
+        QString serial = given.serial;
+        QString how = given.result == SerialProgrammer::Programmed ? QStringLiteral("given")
+                    : given.result == SerialProgrammer::AlreadySet ? QStringLiteral("kept")
+                                                                   : QStringLiteral("none");
+        if (serial.isEmpty() && c.session().facts().serialKnown()) {
+            // The serial step did not get to it: the unit keeps what it has.
+            serial = c.session().facts().serialText();
+            how = QStringLiteral("kept");
+        }
+        c.out() << "serial-number " << (serial.isEmpty() ? QStringLiteral("-") : serial) << ' ' << how << Qt::endl;
+    }
     const bool passed = Commissioning::AllPassed(results);
     if (!passed && !verdict.isEmpty())
         c.err() << "vimbrola-cli: " << verdict << Qt::endl;
@@ -388,8 +398,16 @@ int Commission(CliContext &c, QStringList args)
 const QList<CliCommand> &TestCliCommands()
 {
     static const QList<CliCommand> commands = {
-        {"test", "test [NAME|all] [--report FILE]  run factory tests (ADC CAM STORE ROM RTC PSU BAT LED TRIG RAM LOOP)", RunTests},
-        {"commission", "commission --serial N --firmware FILE --config FILE.ZK4 [--report FILE]  commission a new unit", Commission},
+        CliCommand{"test", "test [NAME|all] [--report FILE]  run factory tests (ADC CAM STORE ROM RTC PSU BAT LED TRIG RAM LOOP)", RunTests}
+            .Option("report", "FILE")
+            .Args(0, 1)
+            .Needs(CliUnit::Firmware),
+        CliCommand{"commission", "commission --serial N --firmware FILE --config FILE.ZK4 [--report FILE]  commission a new unit", Commission}
+            .Option("serial", "N")
+            .Option("firmware", "FILE")
+            .Option("config", "FILE.ZK4")
+            .Option("report", "FILE")
+            .Needs(CliUnit::Firmware),
     };
     return commands;
 }

@@ -50,10 +50,8 @@ int Units(CliContext &c, QStringList args)
         return 2;
     // The bus is read without opening any unit for the whole run.
     QString error;
-    if (!c.Prepare(&error)) {
-        c.err() << "vimbrola-cli: " << error << Qt::endl;
-        return 1;
-    }
+    if (!c.Prepare(&error))
+        return c.Fail(error);
     QJsonArray array;
     for (const AttachedUnit &unit : c.backend()->Units()) {
         const CliContext::UnitReading r = c.ReadUnit(unit);
@@ -68,7 +66,7 @@ int Units(CliContext &c, QStringList args)
         c.out() << '\n';
     }
     if (json)
-        c.out() << QJsonDocument(array).toJson(QJsonDocument::Compact) << '\n';
+        c.PrintJson({{QStringLiteral("ok"), true}, {QStringLiteral("units"), array}});
     c.out().flush();
     return 0;
 }
@@ -78,9 +76,12 @@ int Units(CliContext &c, QStringList args)
 const QList<CliCommand> &UnitsCliCommands()
 {
     static const QList<CliCommand> commands = {
-        {"units", "units [--json]        every attached unit: bus place, model, serial number, firmware version "
-                  "(busy or unavailable units say so); needs no --unit",
-         Units, false},
+        CliCommand{"units", "units [--json]        every attached unit: bus place, model, serial number, firmware version "
+                            "(busy or unavailable units say so); needs no --unit",
+                   Units, false,
+                   "  --json  {\"ok\", \"units\": [{\"place\", \"state\": ready|busy|unavailable, \"mode\", \"model\", \"serial\",\n"
+                   "          \"serialNotSet\", \"usbSerial\", \"firmware\", \"problem\"}], \"error\"}\n"}
+            .Flag("json"),
     };
     return commands;
 }

@@ -64,5 +64,20 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
+# Stripped as Debian's own packages are: beside the symbols, the compiler's
+# .comment and the .note sections go too. CPack strips installed programs
+# with plain strip; this runs after it, on the programs only.
+install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+        foreach(program vimbrola vimbrola-cli)
+            execute_process(COMMAND ${CMAKE_STRIP} --remove-section=.comment --remove-section=.note --strip-unneeded
+                            \$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${program}
+                            RESULT_VARIABLE stripped)
+            if(NOT stripped EQUAL 0)
+                message(FATAL_ERROR \"strip failed on \${program}\")
+            endif()
+        endforeach()
+    endif()")
+
 set(CPACK_GENERATOR DEB)
 include(CPack)

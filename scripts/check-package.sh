@@ -56,8 +56,17 @@ for script in postinst postrm; do
     [ -x "$scratch/control/$script" ] || fail "no executable $script"
 done
 
-# 3. Lintian: errors fail, warnings are shown.
-lintian --fail-on error --tag-display-limit 0 "$deb" || fail "lintian reports errors"
+# 3. Lintian: errors fail, warnings are shown. The programs are linked with
+# full hardening and stripped as Debian strips: its informational tags for
+# those fail too.
+lintian --fail-on error --display-info --tag-display-limit 0 "$deb" >"$scratch/lintian" 2>&1 \
+    || { cat "$scratch/lintian"; fail "lintian reports errors"; }
+cat "$scratch/lintian"
+for tag in hardening-no-bindnow hardening-no-relro binary-has-unneeded-section; do
+    if grep -q "$tag" "$scratch/lintian"; then
+        fail "lintian: $tag"
+    fi
+done
 
 # 4. The maintainer scripts must not fail where udev is missing (a chroot,
 # an image being built): run them with nothing on PATH.
@@ -69,9 +78,21 @@ done
 
 # 5. The programs run from the unpacked package, on the system's libraries.
 dpkg -x "$deb" "$scratch/root"
+# The desktop entry as the menus read it: no errors and no hints (one main
+# category).
+if command -v desktop-file-validate >/dev/null 2>&1; then
+    hints=$(desktop-file-validate "$scratch/root/usr/share/applications/vimbrola.desktop" 2>&1) \
+        || fail "desktop-file-validate: $hints"
+    [ -z "$hints" ] || fail "desktop-file-validate: $hints"
+fi
 out=$(QT_QPA_PLATFORM=offscreen "$scratch/root/usr/bin/vimbrola-cli" --version) || fail "vimbrola-cli --version exits non-zero"
 [ "$out" = "vimbrola-cli $version" ] || fail "vimbrola-cli --version prints \"$out\", not \"vimbrola-cli $version\""
 "$scratch/root/usr/bin/vimbrola-cli" --help | grep -q "^usage: vimbrola-cli" || fail "vimbrola-cli --help"
-"$scratch/root/usr/bin/vimbrola" --help | grep -q "^usage: vimbrola" || fail "vimbrola --help"
+# The window program answers these without a display.
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$scratch/root/usr/bin/vimbrola" --help | grep -q "^usage: vimbrola" \
+    || fail "vimbrola --help"
+out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$scratch/root/usr/bin/vimbrola" --version) \
+    || fail "vimbrola --version exits non-zero"
+[ "$out" = "vimbrola $version" ] || fail "vimbrola --version prints \"$out\", not \"vimbrola $version\""
 
 echo "check-package: $deb passed"

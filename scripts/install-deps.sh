@@ -8,7 +8,7 @@ libusb-1.0-0-dev
 umockdev libumockdev-dev libglib2.0-dev
 poppler-utils time
 clang libclang-rt-14-dev
-dpkg-dev file lintian"
+dpkg-dev file lintian desktop-file-utils"
 missing=""
 for p in $packages; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

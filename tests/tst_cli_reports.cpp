@@ -67,7 +67,8 @@ private Q_SLOTS:
         QTest::newRow("no serial number, no board") << QStringList{"--simulate", "qv3", "--sim-new-unit"} << 0
                                                     << "PCB Version: " << "";
         QTest::newRow("zk4500s boot loader") << QStringList{"--simulate", "zk4500s-boot"} << 1 << "" << "boot loader";
-        QTest::newRow("qv3 boot loader") << QStringList{"--simulate", "qv3-boot"} << 1 << "" << "boot loader";
+        // A QV3 boot loader answers commands: read as the window's tab reads it.
+        QTest::newRow("qv3 boot loader") << QStringList{"--simulate", "qv3-boot"} << 0 << "Firmware Version: 0301" << "";
         QTest::newRow("no unit") << QStringList{"--simulate", "zk4500s", "--sim-absent"} << 1 << ""
                                  << "No unit found on USB";
         QTest::newRow("garbage for one") << QStringList{"--simulate", "zk4500s", "--sim-fault", "garbage,C:28"} << 1
@@ -159,7 +160,7 @@ private Q_SLOTS:
                                         << false << QStringList{"ok", "mode", "caption", "error"};
         QTest::newRow("info") << QStringList{"--simulate", "qv3", "info", "--json"} << true
                               << QStringList{"ok", "mode", "caption", "serialNotSet", "boxes"};
-        QTest::newRow("info, boot loader") << QStringList{"--simulate", "qv3-boot", "info", "--json"} << false
+        QTest::newRow("info, boot loader") << QStringList{"--simulate", "zk4500s-boot", "info", "--json"} << false
                                            << QStringList{"ok", "error"};
         QTest::newRow("list") << QStringList{"--simulate", "zk4500s", "--sim-pictures", "5", "list", "--json"} << true
                               << QStringList{"ok", "pictures", "numberOfFiles", "protectedFiles"};

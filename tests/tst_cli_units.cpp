@@ -65,8 +65,11 @@ private Q_SLOTS:
         const CliResult r = RunCli(Base("zk4500s,qv3") << "units" << "--json");
         QVERIFY2(r.finished && r.exitCode == 0, qPrintable(r.err));
         QJsonParseError error;
-        const QJsonArray units = QJsonDocument::fromJson(r.out.toUtf8(), &error).array();
+        const QJsonObject document = QJsonDocument::fromJson(r.out.toUtf8(), &error).object();
         QCOMPARE(error.error, QJsonParseError::NoError);
+        // Wrapped like every other document.
+        QCOMPARE(document.value("ok").toBool(), true);
+        const QJsonArray units = document.value("units").toArray();
         QCOMPARE(units.size(), 2);
         const QJsonObject second = units.at(1).toObject();
         QCOMPARE(second.value("place").toString(), QString("1-2"));

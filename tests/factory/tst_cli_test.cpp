@@ -68,7 +68,9 @@ private Q_SLOTS:
         QTest::newRow("trig without a terminal") << QStringList{"--sim-stuck-input", "emergency"} << "TRIG"
                                                  << "TRIG N/A (needs an operator)\n" << 1;
         QTest::newRow("led with --yes") << QStringList{"--yes"} << "LED" << "LED N/A (needs an operator)\n" << 1;
-        QTest::newRow("no unit") << QStringList{"--sim-absent"} << "STORE" << "STORE FAIL No USB\n" << 1;
+        // Without a unit no test runs: nothing is claimed on standard output,
+        // the reason goes to standard error.
+        QTest::newRow("no unit") << QStringList{"--sim-absent"} << "STORE" << "" << 1;
     }
     void singleTests()
     {
@@ -185,7 +187,8 @@ private Q_SLOTS:
         r = RunCli(Base(sim) << "commission" << "--serial" << "31000001" << files);
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains("already has serial number 31000000"), qPrintable(r.err));
-        QVERIFY2(r.out.endsWith("serial-number - none\n") && !r.out.contains("PASS"), qPrintable(r.out));
+        // Nothing was done: no step and no serial-number line claims anything.
+        QVERIFY2(r.out.isEmpty(), qPrintable(r.out));
         // With --yes it keeps the number it has.
         r = RunCli(Base(sim) << "--yes" << "commission" << "--serial" << "31000001" << files);
         QVERIFY(r.out.contains("\nserial PASS 31000000\n"));

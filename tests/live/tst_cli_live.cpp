@@ -39,8 +39,9 @@ private Q_SLOTS:
         QTest::newRow("qv3") << (Base("qv3") << "live" << "--frames" << "2") << "no picture pipe";
         QTest::newRow("silent") << (Base("zk4500s") << "--sim-live-silent" << "live" << "--frames" << "2" << "--wait" << "300")
                                 << "No live picture came";
-        QTest::newRow("no unit") << (Base("zk4500s") << "--sim-absent" << "live") << "System NOT Connected";
+        // Without a unit, or with one in its boot loader, live does not start.
         QTest::newRow("no unit, why") << (Base("zk4500s") << "--sim-absent" << "live") << "No unit found on USB";
+        QTest::newRow("boot loader") << (Base("zk4500s-boot") << "live") << "waits in its boot loader";
     }
     void unitsThatSendNoPicturesFail()
     {
@@ -48,7 +49,8 @@ private Q_SLOTS:
         const CliResult r = RunCli(args, 20000);
         QVERIFY(r.finished);
         QCOMPARE(r.exitCode, 1);
-        QVERIFY(r.out.startsWith("0 pictures drawn"));
+        const bool started = !args.contains("--sim-absent") && !args.contains("zk4500s-boot");
+        QVERIFY2(started ? r.out.startsWith("0 pictures drawn") : r.out.isEmpty(), qPrintable(r.out));
         QFETCH(QString, message);
         QVERIFY2(r.err.contains(message), qPrintable(r.err));
     }

@@ -115,7 +115,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::newRow("zk4500s") << "zk4500s" << QStringList() << 0 << "Serial No.: 35012345";
         QTest::newRow("no serial number yet") << "qv3" << QStringList{"--sim-new-unit"} << 0 << "Serial No.: not set";
-        QTest::newRow("boot loader") << "qv3-boot" << QStringList() << 1 << "boot loader";
+        // A QV3 boot loader answers commands: read as the window's tab reads it.
+        QTest::newRow("qv3 boot loader") << "qv3-boot" << QStringList() << 0 << "Firmware Version: 0301";
+        QTest::newRow("zk4500s boot loader") << "zk4500s-boot" << QStringList() << 1 << "waits in its boot loader";
         QTest::newRow("garbage") << "zk4500s" << QStringList{"--sim-fault", "garbage,C:26"} << 1 << "CPU Version: FAIL";
         QTest::newRow("absent") << "zk4500s" << QStringList{"--sim-absent"} << 1 << "No unit found on USB";
     }
