@@ -57,6 +57,7 @@ private Q_SLOTS:
     void operationsFailHonestly();
     void flashReportsWithTheReply_data();
     void flashReportsWithTheReply();
+    void flashEndAnsweredWithNonsense();
 };
 
 void TestLateReplies::eachCommandGetsItsOwnReply_data()
@@ -214,6 +215,25 @@ void TestLateReplies::flashReportsWithTheReply()
         QVERIFY(h.unit().Module<SimFirmware>()->flash == image);
     }
     QVERIFY2(h.prompt.messages.isEmpty(), qPrintable(h.prompt.messages.join('|')));
+}
+
+// A reply to the end of the transfer that is no answer to it fails the
+// run with its reason, not silently as a unit's refusal would.
+void TestLateReplies::flashEndAnsweredWithNonsense()
+{
+    SimHarness h(SimModel::ZK4500s);
+    QVERIFY(FirmwareFixture::Write(h.folder() + "/ZK4500_2_10.bin", FirmwareFixture::ImageWithFullSums(8 * 1024, 4, "0210")));
+    h.unit().AddCommand("C:56", [](const QByteArray &command, SimResponder &out) {
+        out.Reply(command.size() > 4 ? QString() : QStringLiteral("05/03/11 09:08:03"));
+    });
+    FirmwareUpdate update(*h.session);
+    update.TabSelected();
+    update.catalogue().Select("ZK4500_2_10.bin");
+    QCOMPARE(update.LoadSelected(), FirmwareUpdate::LoadResult::Failed);
+    QCOMPARE(update.display().ProgState(), QString("Programming failed"));
+    QCOMPARE(h.prompt.messages.size(), 1);
+    QVERIFY2(h.prompt.messages.first().contains("05/03/11 09:08:03") && h.prompt.messages.first().contains("no answer"),
+             qPrintable(h.prompt.messages.first()));
 }
 
 QTEST_MAIN(TestLateReplies)
