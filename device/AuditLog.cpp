@@ -98,6 +98,8 @@ QString AuditLog::Confirmation(const CommandResult &result)
     case CommandResult::Status::UnitLeft: return QStringLiteral("not confirmed: the unit left");
     case CommandResult::Status::NoUnit: return QStringLiteral("not sent: no unit");
     case CommandResult::Status::Cancelled: return QStringLiteral("not sent: cancelled");
+    case CommandResult::Status::Nonsense:
+        return QStringLiteral("not confirmed: the unit answered nonsense (%1)").arg(ReplyText::Printable(result.text));
     }
     return QString();
 }

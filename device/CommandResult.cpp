@@ -1,5 +1,8 @@
 #include "device/CommandResult.h"
 
+#include "device/ReplyForm.h"
+#include "resources/StringTable.h"
+
 #include <QtGlobal>
 
 int CommandResult::refusalCode() const
@@ -24,6 +27,10 @@ QString CommandResult::Shown() const
     case Status::TimedOut:
     case Status::UnitLeft:
         return QStringLiteral("FAIL") + text;
+    case Status::Nonsense:
+        // Quoted: the text never ends in the characters a reader of the
+        // last positions would take for a checksum or register value.
+        return QStringLiteral("FAIL %1 \"%2\"").arg(Txt(450), text.left(40));
     case Status::NoUnit:
     case Status::Cancelled:
         break;
@@ -45,6 +52,14 @@ CommandResult CommandResult::FromReply(const QByteArray &buffer, int count)
     return r;
 }
 
+CommandResult CommandResult::FromReply(const QString &command, const QByteArray &buffer, int count)
+{
+    CommandResult r = FromReply(buffer, count);
+    if (r.status == Status::Done && !ReplyForm::Fits(command, r.text))
+        r.status = Status::Nonsense;
+    return r;
+}
+
 CommandResult CommandResult::NotSent(Status why)
 {
     CommandResult r;
@@ -61,6 +76,7 @@ const char *CommandResult::StatusName(Status status)
     case Status::TimedOut: return "timed out";
     case Status::UnitLeft: return "unit left";
     case Status::Cancelled: return "cancelled";
+    case Status::Nonsense: return "answered nonsense";
     }
     return "?";
 }

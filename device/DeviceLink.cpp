@@ -257,21 +257,30 @@ bool DeviceLink::QueueCommand()
     return false;
 }
 
-void DeviceLink::Settle()
+bool DeviceLink::Settle()
 {
     // The reply to the command that timed out may still be on its way; it
-    // must not be taken for the reply to the next one. Wait for the reply
-    // pipe to go quiet, within a limit, so a unit that keeps talking cannot
-    // hold the program.
+    // must not be taken for the reply to the next one. Nothing goes out
+    // until the reply pipe has been quiet for SettleMs, counted from the
+    // time-out and from every late reply since (the read handler restarts
+    // the count). Within a limit, so a unit that keeps talking cannot hold
+    // the program; such a unit gets no command at all.
     QElapsedTimer total;
     total.start();
-    while (total.elapsed() < SettleLimitMs && m_usbConnected) {
+    while (m_usbConnected) {
         const qint64 quiet = m_sinceReply.elapsed();
-        if (quiet >= SettleMs)
-            break;
-        EventWait::Pause(static_cast<int>(qMin<qint64>(SettleMs - quiet, SettleLimitMs - total.elapsed())) + 1);
+        if (quiet >= SettleMs) {
+            m_settleNeeded = false;
+            return true;
+        }
+        const qint64 left = SettleLimitMs - total.elapsed();
+        if (left <= 0)
+            return false;
+        EventWait::Pause(static_cast<int>(qMin<qint64>(SettleMs - quiet, left)) + 1);
     }
+    // The unit left: nothing of it can come any more.
     m_settleNeeded = false;
+    return true;
 }
 
 CommandResult DeviceLink::DownLoadCommand(const QString &cmdStr, bool quiet)
@@ -284,37 +293,49 @@ CommandResult DeviceLink::DownLoadCommand(const QString &cmdStr, bool quiet)
                              .arg(command.size()));
         result = CommandResult::NotSent(CommandResult::Status::Cancelled);
         result.text = QStringLiteral("FAIL command longer than 128 characters");
+    } else if (m_settleNeeded && !Settle()) {
+        // The unit is still talking since a command went unanswered: its
+        // next buffer could be anything but this command's reply.
+        m_debug.append(QStringLiteral("%1 not sent: the unit has not gone quiet since a command went unanswered.\r\n")
+                           .arg(cmdStr));
+        result.status = CommandResult::Status::TimedOut;
+        result.text = QString(qMax(0, m_rxCount - 4), QChar(0));
     } else {
-        if (m_settleNeeded)
-            Settle();
         m_txBuffer.fill(' ', 128);
         memcpy(m_txBuffer.data(), command.constData(), static_cast<size_t>(command.size()));
         m_outActive = false;
         m_replyReceived = false;
-        m_replyBytes.clear();
+        m_commandReplied = false;
+        m_commandReply.clear();
+        // Whatever came before this command is no reply to it.
         m_replies.clear();
         m_quietRx = quiet;
         const quint64 removals = m_removals;
+        m_awaitingReply = true;
         if (QueueCommand()) {
             // A unit that leaves will not answer: stop waiting at once.
-            EventWait::Until([this, removals] { return m_replyReceived || m_removals != removals; }, CommandTimeoutMs);
-            if (m_replyReceived) {
-                result = CommandResult::FromReply(m_rxBuffer, m_rxCount);
-                result.reply = m_replyBytes;
-                // The command's own reply; what came after it is unasked.
-                if (!m_replies.empty())
-                    m_replies.pop_front();
+            EventWait::Until([this, removals] { return m_commandReplied || m_removals != removals; }, CommandTimeoutMs);
+            if (m_commandReplied) {
+                // The first buffer after the command is its reply, even when
+                // reports came right behind it in the same read.
+                result = CommandResult::FromReply(cmdStr, m_commandReply, static_cast<int>(m_commandReply.size()));
             } else {
                 result.status = m_removals != removals ? CommandResult::Status::UnitLeft : CommandResult::Status::TimedOut;
                 // What the unit's program has always made of an empty reply
                 // buffer: as many zero characters as the last reply was long.
                 result.text = QString(qMax(0, m_rxCount - 4), QChar(0));
-                m_settleNeeded = result.status == CommandResult::Status::TimedOut;
+                if (result.status == CommandResult::Status::TimedOut) {
+                    // Its reply may still come: the quiet time before the
+                    // next command counts from now.
+                    m_settleNeeded = true;
+                    m_sinceReply.restart();
+                }
             }
         } else {
             m_outActive = false;
             result = CommandResult::NotSent(CommandResult::Status::NoUnit);
         }
+        m_awaitingReply = false;
         m_quietRx = false;
     }
     if (m_unitMode == UnitMode::Qv3 && Qv3PauseMs > 0)
@@ -336,7 +357,6 @@ CommandResult DeviceLink::AwaitReply(int timeoutMs)
     const QByteArray reply = m_replies.front();
     m_replies.pop_front();
     m_replyReceived = false;
-    m_replyBytes.clear();
     CommandResult result = CommandResult::FromReply(reply, static_cast<int>(reply.size()));
     result.reply = reply;
     return result;
@@ -373,13 +393,17 @@ void DeviceLink::OnReplyReadComplete()
             break;
         m_rxCount = count;
         m_replyReceived = true;
-        // Bounded: a unit that talks on and on, with nobody asking, cannot
-        // fill the memory.
-        if (m_replies.size() >= 64)
-            m_replies.pop_front();
-        m_replies.emplace_back(m_rxBuffer.constData(), count);
+        if (m_awaitingReply && !m_commandReplied) {
+            m_commandReplied = true;
+            m_commandReply = QByteArray(m_rxBuffer.constData(), count);
+        } else {
+            // Bounded: a unit that talks on and on, with nobody asking,
+            // cannot fill the memory.
+            if (m_replies.size() >= 64)
+                m_replies.pop_front();
+            m_replies.emplace_back(m_rxBuffer.constData(), count);
+        }
         m_sinceReply.restart();
-        m_replyBytes.append(m_rxBuffer.constData(), count);
         // Bytes that would run past the end of the accumulation buffer are dropped.
         const int room = qMax(0, FileRxSize - m_rxOffset);
         const int copy = qMin(count, room);

@@ -97,8 +97,11 @@ public:
     int CommandTimeoutMs = 30000;
     int Qv3PauseMs = 2;
     // After a command got no reply in time, its reply may still come: the
-    // next command waits until the reply pipe has been quiet this long
-    // (but no longer than SettleLimitMs), and what came meanwhile is dropped.
+    // next command waits until the reply pipe has been quiet this long,
+    // counted from the time-out and from every late reply dropped
+    // meanwhile, and what came meanwhile is dropped. A unit that has not
+    // gone quiet within SettleLimitMs gets no command: the command ends as
+    // timed out without being sent, and the next one waits again.
     int SettleMs = 300;
     int SettleLimitMs = 3000;
 
@@ -156,7 +159,8 @@ private:
     void OnDownloadWriteComplete();
     void SetCaption(const QString &caption);
     bool QueueCommand();
-    void Settle();
+    // False when the reply pipe did not go quiet within SettleLimitMs.
+    bool Settle();
 
     UsbBackend &m_backend;
     Prompt &m_prompt;
@@ -181,11 +185,16 @@ private:
     int m_rxCount = 0;
     QByteArray m_fileRxBuffer;
     int m_rxOffset = 0;
-    // Every byte that arrived since the running command was sent.
-    QByteArray m_replyBytes;
-    // Every reply buffer as it came, one per reply, for AwaitReply: reports
-    // the unit sends unasked may come two in one event and must not run
-    // together. Emptied when a command goes out.
+    // A command is out and waits for its reply: the first buffer that
+    // arrives after it went out, and only that one.
+    bool m_awaitingReply = false;
+    bool m_commandReplied = false;
+    QByteArray m_commandReply;
+    // Every further buffer as it came, one per reply, for AwaitReply:
+    // reports the unit sends unasked (flash progress) may come two in one
+    // event, also in the same event as a command's reply, and must neither
+    // run together nor end or replace that reply. Emptied when a command
+    // goes out.
     std::deque<QByteArray> m_replies;
     bool m_outActive = false;
     bool m_inActive = false;

@@ -2,6 +2,7 @@
 
 #include "device/ClockDrift.h"
 #include "device/CommandResult.h"
+#include "device/ReplyForm.h"
 
 QString UnitClockReading::At(const QDateTime &when) const
 {
@@ -32,11 +33,14 @@ QString UnitFacts::folderName() const
 bool UnitFacts::TakeReply(const QString &command, const CommandResult &result, const QDateTime &now)
 {
     const QString name = command.left(4);
+    // Only an answer of the form the command's answer has says anything
+    // about the unit: anything else may be another command's late reply.
+    const bool fits = result.ok() && ReplyForm::Fits(command, result.text);
     if (command == QLatin1String("C:21")) {
-        if (result.ok())
+        if (fits)
             firmware = result.text;
     } else if (command == QLatin1String("C:22")) {
-        if (result.ok()) {
+        if (fits) {
             serial = result.text;
             serialNotSet = false;
         } else if (result.refusalCode() == 60) {
@@ -44,7 +48,7 @@ bool UnitFacts::TakeReply(const QString &command, const CommandResult &result, c
             serialNotSet = true;
         }
     } else if (command == QLatin1String("C:25")) {
-        if (result.ok()) {
+        if (fits) {
             UnitClockReading reading;
             reading.text = result.text;
             reading.readAt = now;
@@ -52,7 +56,7 @@ bool UnitFacts::TakeReply(const QString &command, const CommandResult &result, c
             clock = reading;
         }
     } else if (command == QLatin1String("C:35")) {
-        if (result.ok()) {
+        if (fits) {
             taxiNumber = result.text.left(20);
             userText = result.text.mid(20, 20);
         }

@@ -60,7 +60,8 @@ struct UnitFacts
     // place: "FAIL :60@1-2". Empty while the serial number is unknown.
     QString folderName() const;
 
-    // Takes what the reply to `command` says about the unit. Commands that
+    // Takes what the reply to `command` says about the unit, from an answer
+    // of the form that command's answer has only. Commands that
     // change a fact make it unknown until it is read again. True when the
     // command concerns a fact.
     bool TakeReply(const QString &command, const CommandResult &result, const QDateTime &now);

@@ -97,6 +97,10 @@ bool FlashDownload::Run()
     // announced checksum, and only then starts programming.
     SetStep(Step::Confirm);
     const CommandResult confirmed = m_session.Command(QStringLiteral("C:56"));
+    // Something that is no answer to "C:56" says nothing of whether the
+    // unit took the file: the operator must not take it for a refusal.
+    if (confirmed.status == CommandResult::Status::Nonsense)
+        return Fail(Txt(451).arg(ReplyText::Printable(confirmed.text)));
     if (!confirmed.ok() || confirmed.text != QLatin1String("0000"))
         return Fail(Txt(690).arg(Txt(691), ReplyText::Printable(confirmed.Shown()), QStringLiteral("0000")));
 

@@ -1,4 +1,5 @@
 #include "device/EventWait.h"
+#include "device/ReplyForm.h"
 #include "device/ReplyText.h"
 #include "device/UsbStatus.h"
 #include "tests/support/SimHarness.h"
@@ -235,12 +236,167 @@ private Q_SLOTS:
             out.RawReply("OK :2nd");
         });
         h.wire().setRxOffset(10);
-        QCOMPARE(h.wire().DownLoadCommand("C:98").Shown(), QString("2nd"));
+        // The command's reply is the first buffer after it; the second is a
+        // report of the unit's own, kept for whoever waits for one.
+        const CommandResult r = h.wire().DownLoadCommand("C:98");
+        QCOMPARE(r.Shown(), QString("first"));
+        QCOMPARE(r.reply, QByteArray("OK :first"));
         QCOMPARE(h.wire().rxCount(), 7);
         QCOMPARE(h.wire().fileRxBuffer().mid(10, 16), QByteArray("OK :firstOK :2nd"));
         QCOMPARE(h.wire().rxOffset(), 26);
         // The second buffer echoes the first one's characters again.
         QVERIFY(h.debug.text().contains("OK :first\r\nOK :firstOK :2nd\r\n"));
+        QCOMPARE(h.wire().AwaitReply(100).Shown(), QString("2nd"));
+    }
+
+    // The flash's "0000" and its progress reports in one read: the reply is
+    // the "0000", the reports follow in order, none is lost or repeated.
+    void reportsTogetherWithTheReply()
+    {
+        SimHarness h(SimModel::ZK4500s, {"--sim-latency", "30"});
+        h.unit().AddCommand("C:98", [](const QByteArray &, SimResponder &out) {
+            out.Reply(QStringLiteral("0000"));
+            out.Reply(QStringLiteral("A000"));
+            out.Reply(QStringLiteral("0001"));
+            out.Reply(QStringLiteral("FFFF"));
+        });
+        for (int run = 0; run < 20; ++run) {
+            QCOMPARE(h.wire().DownLoadCommand("C:98").Shown(), QString("0000"));
+            QStringList reports;
+            for (CommandResult r = h.wire().AwaitReply(500); r.answered(); r = h.wire().AwaitReply(50))
+                reports << r.Shown();
+            QCOMPARE(reports, (QStringList{"A000", "0001", "FFFF"}));
+        }
+    }
+
+    // After a time-out nothing goes out until the reply pipe has been quiet
+    // for the settling time, counted from the time-out and from each late
+    // reply: a unit that always answers late gets every command timed out.
+    void lateRepliesNeverAnswerTheNextCommand()
+    {
+        SimHarness h(SimModel::ZK4500s, {"--sim-latency", "250"});
+        h.wire().CommandTimeoutMs = 100;
+        h.wire().SettleMs = 250;
+        QElapsedTimer t;
+        t.start();
+        for (const char *command : {"C:22", "C:21", "C:22", "C:21"})
+            QCOMPARE(h.wire().DownLoadCommand(command).status, CommandResult::Status::TimedOut);
+        // Each late reply (250 ms after its command) held the next command
+        // back for another 250 ms of quiet.
+        QVERIFY2(t.elapsed() >= 3 * 400 + 100, qPrintable(QString::number(t.elapsed())));
+        // In time again, every command has its own reply.
+        h.unit().SetLatencyMs(0);
+        QCOMPARE(h.wire().DownLoadCommand("C:22").Shown(), QString("35012345"));
+        QCOMPARE(h.wire().DownLoadCommand("C:21").Shown(), QString("0220"));
+    }
+
+    // A unit that never falls quiet after a time-out gets no command at all.
+    void aUnitThatKeepsTalkingGetsNoCommand()
+    {
+        SimHarness h(SimModel::ZK4500s);
+        h.unit().AddCommand("C:98", [](const QByteArray &, SimResponder &out) {
+            for (int i = 1; i <= 40; ++i)
+                out.Reply(QStringLiteral("A%1").arg(i, 3, 10, QLatin1Char('0')), 100 + 20 * i);
+        });
+        h.wire().CommandTimeoutMs = 50;
+        h.wire().SettleMs = 100;
+        h.wire().SettleLimitMs = 300;
+        QCOMPARE(h.wire().DownLoadCommand("C:98").status, CommandResult::Status::TimedOut);
+        h.unit().ClearReceived();
+        QCOMPARE(h.wire().DownLoadCommand("C:21").status, CommandResult::Status::TimedOut);
+        QVERIFY(h.unit().ReceivedCommands().isEmpty());
+        // Once it is quiet, commands go out again.
+        QTest::qWait(700);
+        QCOMPARE(h.wire().DownLoadCommand("C:21").Shown(), QString("0220"));
+    }
+
+    // An acknowledged reply of another form than the command's answer is
+    // nonsense: never done, never shown as a value.
+    void nonsenseReply_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("shown");
+        const int done = int(CommandResult::Status::Done);
+        const int nonsense = int(CommandResult::Status::Nonsense);
+        const int refused = int(CommandResult::Status::Refused);
+        QTest::newRow("serial") << "C:22" << QByteArray("OK :35012345") << done << "35012345";
+        QTest::newRow("firmware version as serial") << "C:22" << QByteArray("OK :0220") << nonsense
+                                                    << "FAIL answered nonsense: \"0220\"";
+        QTest::newRow("refusal stays a refusal") << "C:22" << QByteArray("FAIL :60") << refused << "FAIL :60";
+        QTest::newRow("flash report as the end of the transfer") << "C:56" << QByteArray("OK :FFFF") << done << "FFFF";
+        QTest::newRow("serial as the end of the transfer") << "C:56" << QByteArray("OK :35012345") << nonsense
+                                                           << "FAIL answered nonsense: \"35012345\"";
+        QTest::newRow("unchecked command") << "C:99" << QByteArray("OK :anything") << done << "anything";
+    }
+    void nonsenseReply()
+    {
+        QFETCH(QString, command);
+        QFETCH(QByteArray, reply);
+        SimHarness h(SimModel::ZK4500s);
+        h.unit().AddCommand(command.toLatin1(), [reply](const QByteArray &, SimResponder &out) { out.RawReply(reply); });
+        const CommandResult r = h.session->Command(command);
+        QTEST(int(r.status), "status");
+        QTEST(r.Shown(), "shown");
+        QCOMPARE(r.ok(), r.status == CommandResult::Status::Done);
+        // A serial number the unit did not give is never taken as its own.
+        if (command == "C:22")
+            QCOMPARE(h.session->facts().serialKnown(), r.ok());
+    }
+
+    // Which replies have the form of which command's answer.
+    void replyForms_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("data");
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("serial") << "C:22" << "35012345" << true;
+        QTest::newRow("serial, firmware version") << "C:22" << "0220" << false;
+        QTest::newRow("serial, blanks") << "C:22" << "        " << false;
+        QTest::newRow("serial, nine digits") << "C:22" << "350123456" << false;
+        QTest::newRow("firmware") << "C:21" << "0220" << true;
+        QTest::newRow("firmware, serial") << "C:21" << "35012345" << false;
+        QTest::newRow("firmware, zeros") << "C:21" << QString(4, QChar(0)) << false;
+        QTest::newRow("clock") << "C:25" << "05/03/11 09:08:03" << true;
+        QTest::newRow("clock, padded") << "C:25" << "05/03/11 09:08:03  " << true;
+        QTest::newRow("clock, serial") << "C:25" << "35012345" << false;
+        QTest::newRow("clock, slashes moved") << "C:25" << "2011/03/05 09:08" << false;
+        QTest::newRow("taxi and user text") << "C:35" << QString(40, ' ') << true;
+        QTest::newRow("taxi and user text, firmware") << "C:35" << "0220" << false;
+        QTest::newRow("directory page") << "C:5501" << "56" + QString(56 * 18, 'x') << true;
+        QTest::newRow("directory page, bulk unit") << "C:5500" << "" << true;
+        QTest::newRow("directory page, no count") << "C:5501" << "A000" << false;
+        QTest::newRow("end of transfer") << "C:56" << "0000" << true;
+        QTest::newRow("end of transfer, damaged") << "C:56" << "0002" << true;
+        QTest::newRow("end of transfer, clock") << "C:56" << "05/03/11 09:08:03" << false;
+        QTest::newRow("start of transfer, unchecked") << "C:5600000040000000004660" << "anything" << true;
+        QTest::newRow("checksums") << "C:50" << "0000A1B20000C3D4" << true;
+        QTest::newRow("checksums, version") << "C:50" << "0220" << false;
+        QTest::newRow("checksums, text") << "C:50" << "1 COPY FAILED..." << false;
+        QTest::newRow("card values") << "C:46" << "1A2B3C4D0301" << true;
+        QTest::newRow("card values, short") << "C:46" << "0301" << false;
+        QTest::newRow("voltages") << "C:05" << "000C0005000300 1E" << false;
+        QTest::newRow("voltages, sixteen hex") << "C:05" << "000C00050003001E" << true;
+        QTest::newRow("chip id") << "C:02" << "00EC0076" << true;
+        QTest::newRow("chip id, text") << "C:02" << "TVP5150A" << false;
+        QTest::newRow("picture size") << "C:5400000012" << "00A3F0" << true;
+        QTest::newRow("picture size, bulk unit") << "C:5400000012" << "" << true;
+        QTest::newRow("picture size, serial's form") << "C:5400000012" << "35 12345" << false;
+        QTest::newRow("picture block, unchecked") << "C:54#" << "B0001" << true;
+        QTest::newRow("register") << "C:3809" << "81" << true;
+        QTest::newRow("register, text") << "C:380A" << "ON" << false;
+        QTest::newRow("processor, unchecked") << "C:20" << "LPC2148-0402" << true;
+        QTest::newRow("config, unchecked") << "C:33" << "0220" << true;
+    }
+    void replyForms()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, data);
+        QTEST(ReplyForm::Fits(command, data), "fits");
+        // Every checked command says what it expects.
+        if (!ReplyForm::Fits(command, data))
+            QVERIFY(!ReplyForm::Expected(command).isEmpty());
     }
 
     void debugEcho()

@@ -113,7 +113,9 @@ void SimFirmware::Program(SimUnit &unit, SimResponder &out)
     }
 
     // Erasing first ("A" reports), then one report per 4 KiB sector written.
-    const int step = qMax(1, unit.options().value(QStringLiteral("flash-step-ms"), QStringLiteral("5")).toInt());
+    // With no time between them, every report comes together with the
+    // "0000" above, as from a unit whose reply was held up.
+    const int step = qMax(0, unit.options().value(QStringLiteral("flash-step-ms"), QStringLiteral("5")).toInt());
     int at = step;
     out.Reply(QStringLiteral("A000"), at);
     const int sectors = static_cast<int>((flash.size() + SectorSize - 1) / SectorSize);

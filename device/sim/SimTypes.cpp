@@ -14,7 +14,7 @@ const OptionSpec kOptions[] = {
     {"latency", true, "MS       reply latency in milliseconds"},
     {"seed", true, "N           seed for everything the unit makes up"},
     {"state", true, "FILE       keep the unit's whole state in FILE between runs"},
-    {"fault", true, "KIND[,PREFIX[,COUNT]]  no-reply, garbage, short, remove or refuse, on commands beginning PREFIX"},
+    {"fault", true, "KIND[,PREFIX[,COUNT]]  no-reply, garbage, short, remove, refuse or late:MS, on commands beginning PREFIX"},
     {"serial", true, "TEXT[,TEXT...]  serial number (default 35012345); one per unit, \"none\" for a unit without"},
     {"firmware", true, "TEXT    firmware version text (default 0220, QV3 0301)"},
     {"baud", true, "CODE        baud code the unit holds (default 0)"},
@@ -28,7 +28,7 @@ const OptionSpec kOptions[] = {
     {"picture-size", true, "MIN[:MAX]  stored picture sizes in bytes"},
     {"flash-cut", false, "      the firmware image on the file-out pipe arrives cut to half"},
     {"flash-no-end", false, "   programming the flash never reports its end (FFFF)"},
-    {"flash-step-ms", true, "MS  time between the flash programming reports (default 5)"},
+    {"flash-step-ms", true, "MS  time between the flash programming reports (default 5; 0: all come with the reply)"},
     {"card-bad-block", true, "N  data block N (from 0) of a card copy arrives damaged"},
     {"corrupt-pages", true, "N   the next N picture directory pages carry a count above the page's maximum"},
     {"short-pages", true, "N     the next N directory pages after a read's first announce more entries than they carry"},
@@ -65,7 +65,13 @@ bool ParseFault(const QString &text, SimFault *fault)
         fault->kind = SimFault::Remove;
     else if (kind == QLatin1String("refuse"))
         fault->kind = SimFault::Refuse;
-    else
+    else if (kind.startsWith(QLatin1String("late:"))) {
+        bool ok = false;
+        fault->kind = SimFault::Late;
+        fault->delayMs = kind.mid(5).toInt(&ok);
+        if (!ok || fault->delayMs < 0)
+            return false;
+    } else
         return false;
     fault->prefix = parts.value(1).toLatin1();
     fault->count = -1;

@@ -36,10 +36,13 @@ struct SimAction
 struct SimFault
 {
     // Refuse: answered "FAIL :01", as a firmware that does not know the command.
-    enum Kind { NoReply, Garbage, Short, Remove, Refuse };
+    // Late: answered as usual, delayMs later than the latency (a unit busy
+    // for a while that then answers everything it was asked).
+    enum Kind { NoReply, Garbage, Short, Remove, Refuse, Late };
     Kind kind = NoReply;
     QByteArray prefix;  // empty: every command
     int count = -1;     // how many times; -1 for ever
+    int delayMs = 0;    // Late only
 };
 
 struct SimOptions

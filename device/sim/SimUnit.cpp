@@ -95,8 +95,9 @@ void SimUnit::SetClock(const QDateTime &unitTime)
     m_clockOffsetSecs = m_hostClock().secsTo(unitTime);
 }
 
-bool SimUnit::ApplyFault(const QByteArray &command, SimResponder &out)
+bool SimUnit::ApplyFault(const QByteArray &command, SimResponder &out, int *delayMs)
 {
+    *delayMs = 0;
     for (SimFault &fault : m_options.faults) {
         if (fault.count == 0 || !command.startsWith(fault.prefix))
             continue;
@@ -122,6 +123,10 @@ bool SimUnit::ApplyFault(const QByteArray &command, SimResponder &out)
         case SimFault::Refuse:
             out.RawReply(QByteArrayLiteral("FAIL :01"));
             break;
+        case SimFault::Late:
+            // The unit answers as always, only later.
+            *delayMs = fault.delayMs;
+            return false;
         }
         return true;
     }
@@ -137,11 +142,14 @@ std::vector<SimAction> SimUnit::HostWrite(uint8_t endpoint, const QByteArray &da
     const bool isCommand = (endpoint == CommandEndpoint()) && m_model != SimModel::ZK4500sBoot;
     if (isCommand) {
         const QByteArray command = CommandText(data);
-        if (!ApplyFault(command, out)) {
+        int late = 0;
+        if (!ApplyFault(command, out, &late)) {
             const CommandHandler *best = nullptr;
             int bestLength = -1;
             for (const auto &entry : m_commands) {
-                if (command.startsWith(entry.first) && entry.first.size() > bestLength) {
+                // Of equal prefixes the one added last answers: a test may
+                // give a command an answer of its own.
+                if (command.startsWith(entry.first) && entry.first.size() >= bestLength) {
                     best = &entry.second;
                     bestLength = entry.first.size();
                 }
@@ -151,6 +159,8 @@ std::vector<SimAction> SimUnit::HostWrite(uint8_t endpoint, const QByteArray &da
             else
                 out.RawReply(QByteArrayLiteral("FAIL :01"));
         }
+        for (SimAction &action : out.actions())
+            action.delayMs += late;
     } else {
         for (const auto &entry : m_dataHandlers)
             if (entry.first == endpoint)

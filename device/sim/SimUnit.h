@@ -41,7 +41,8 @@ public:
     // The host wrote one bulk transfer to an OUT endpoint.
     std::vector<SimAction> HostWrite(uint8_t endpoint, const QByteArray &data);
 
-    // Commands: the handler with the longest matching prefix answers.
+    // Commands: the handler with the longest matching prefix answers (of
+    // equal ones, the one added last).
     void AddCommand(const QByteArray &prefix, CommandHandler handler);
     // Data on the file-out (0x04) or download (0x06) pipe.
     void AddDataHandler(uint8_t endpoint, DataHandler handler);
@@ -82,7 +83,9 @@ public:
     static QByteArray CommandText(const QByteArray &frame);
 
 private:
-    bool ApplyFault(const QByteArray &command, SimResponder &out);
+    // True when a fault answered in place of the unit; *delayMs is added
+    // to whatever the unit answers.
+    bool ApplyFault(const QByteArray &command, SimResponder &out, int *delayMs);
 
     SimOptions m_options;
     SimModel m_model;
