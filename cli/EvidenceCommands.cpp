@@ -1,5 +1,6 @@
 #include "cli/EvidenceCommands.h"
 
+#include "cli/ArchiveCommands.h"
 #include "cli/CliContext.h"
 #include "device/AuditChain.h"
 #include "device/AuditLog.h"
@@ -10,6 +11,8 @@
 
 int VerifyAudit(CliContext &c, QStringList args)
 {
+    if (CliContext::TakeFlag(args, "--archive"))
+        return VerifyAuditArchive(c, args);
     if (args.size() > 1)
         return 2;
     QString error;

@@ -269,7 +269,8 @@ const QList<CliCommand> &PicturesCliCommands()
         {"download", "download [--select all|prot|open|close|taxi] [--skip-existing] [--json]  save the selected pictures, print each file's path", Download, true,
          "  --json  {\"ok\", \"saved\": [path], \"savedCount\", \"skippedCount\", \"failedCount\", \"status\", \"error\"}\n"},
         {"verify", "verify [FOLDER] [--json]  check a picture folder (default: the unit's) against its SHA256SUMS: OK, MODIFIED or MISSING per file\n"
-                   "  verify --audit [FILE]  check the audit log's chain and head (default: the program folder's audit.log)", Verify, false,
+                   "  verify --audit [FILE]  check the audit log's chain and head (default: the program folder's audit.log)\n"
+                   "  verify --audit --archive  and compare the log with its heads kept in the write-once archive", Verify, false,
          "  A FOLDER given needs no unit, nor does --audit.\n"
          "  --json  {\"ok\", \"folder\", \"files\": [{\"name\", \"state\": OK|MODIFIED|MISSING|NOT RECORDED}], \"recorded\",\n"
          "          \"verified\", \"error\"}\n"},
