@@ -112,7 +112,7 @@ int Archive(CliContext &c, QStringList args)
             doc.insert(QStringLiteral("error"), why);
         }
         c.PrintJson(doc);
-    } else {
+    } else if (!run.Files().isEmpty() || run.Error().isEmpty()) {
         c.out() << summary << '\n';
         c.out().flush();
     }
