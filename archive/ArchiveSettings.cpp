@@ -77,6 +77,10 @@ QString ArchiveSettings::Problem() const
     if (!url.isValid() || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http"))
         || url.host().isEmpty() || (!url.path().isEmpty() && url.path() != QLatin1String("/")) || url.hasQuery())
         return QStringLiteral("the archive endpoint %1 is not an http:// or https:// address of a server").arg(endpoint);
+    // Keys in the address would end up in messages and in the audit log.
+    if (!url.userInfo().isEmpty())
+        return QStringLiteral("the archive endpoint must not carry a user or key; give the keys in "
+                              "AWS_ACCESS_KEY_ID and AWS_SECRET_ACCESS_KEY");
     if (bucket.isEmpty())
         return QStringLiteral("no archive bucket: set VIMBROLA_ARCHIVE_BUCKET or give --bucket");
     // S3's rules for bucket names; anything else would land in the path.

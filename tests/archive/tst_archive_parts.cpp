@@ -142,7 +142,8 @@ private Q_SLOTS:
         QVERIFY(text.contains("fleet-2"));
         QVERIFY(!text.contains("SK"));
 
-        for (const char *endpoint : {"ftp://x", "https://host/bucket", "archive.example", "https://"}) {
+        for (const char *endpoint : {"ftp://x", "https://host/bucket", "archive.example", "https://",
+                                     "https://AK:SK@archive.example"}) {
             s.endpoint = endpoint;
             QVERIFY2(!s.Problem().isEmpty(), endpoint);
         }
