@@ -45,7 +45,9 @@ QList<Placement> Placements(Size window)
     put({"TabStrip1"}, P::Height, D + 6615);
     put({"Frame1_0", "Frame1_1"}, P::Height, D + 5895);
     put({"Image1"}, P::Height, image1Height);
-    put({"File1"}, P::Height, D + 2775);
+    put({"File1"}, P::Height, D + 1875);
+    put({"CmdBrArchive", "PrgArchive"}, P::Top, D + 4080);
+    put({"LblArchive"}, P::Top, D + 4530);
     put({"CmdBrExport"}, P::Top, D + 4980);
     put({"CmdBrPrint", "CmdBrCopy", "CmdBrCopySpecial"}, P::Top, D + 5400);
     put({"Image2"}, P::Height, image2Height);

@@ -9,6 +9,7 @@ const QList<CliCommand> &LiveCliCommands();
 const QList<CliCommand> &TestCliCommands();
 const QList<CliCommand> &UnitsCliCommands();
 const QList<CliCommand> &EvidenceCliCommands();
+const QList<CliCommand> &ArchiveCliCommands();
 
 const QList<CliCommand> &CliCommands()
 {
@@ -23,6 +24,7 @@ const QList<CliCommand> &CliCommands()
         list += TestCliCommands();
         list += UnitsCliCommands();
         list += EvidenceCliCommands();
+        list += ArchiveCliCommands();
         return list;
     }();
     return all;

@@ -1,5 +1,6 @@
 #include "cli/EvidenceCommands.h"
 
+#include "cli/ArchiveCommands.h"
 #include "cli/CliContext.h"
 #include "device/AuditChain.h"
 #include "device/AuditLog.h"
@@ -12,6 +13,8 @@
 
 int VerifyAudit(CliContext &c, QStringList args)
 {
+    if (CliContext::TakeFlag(args, "--archive"))
+        return VerifyAuditArchive(c, args);
     const bool json = CliContext::TakeFlag(args, "--json");
     // --head FILE: a copy of the head kept elsewhere, which the log must
     // end at as well.

@@ -311,7 +311,8 @@ const QList<CliCommand> &PicturesCliCommands()
             .Flag("json")
             .Needs(CliUnit::Firmware),
         CliCommand{"verify", "verify [FOLDER] [--json]  check a picture folder (default: the unit's) against the chained audit log and SHA256SUMS\n"
-                   "  verify --audit [FILE] [--head HEADFILE]  check the audit log's chain and head (default: the program folder's audit.log)", Verify, false,
+                   "  verify --audit [FILE] [--head HEADFILE]  check the audit log's chain and head (default: the program folder's audit.log)\n"
+                   "  verify --audit --archive  and compare the log with its heads kept in the write-once archive", Verify, false,
          "  A FOLDER given needs no unit, nor does --audit. Each picture is OK only when its bytes, its SHA256SUMS line\n"
          "  and the hash its download left in the audit log agree; otherwise it is named MISSING, MODIFIED,\n"
          "  \"manifest altered\" or \"not in the audit log\", and the exit code is 1. So it is when the log does not hold.\n"
@@ -321,6 +322,10 @@ const QList<CliCommand> &PicturesCliCommands()
          "          \"auditHead\", \"recorded\", \"verified\", \"error\"}\n"}
             .Flag("audit")
             .Option("head", "HEADFILE")
+            .Flag("archive")
+            .Option("endpoint", "URL")
+            .Option("bucket", "NAME")
+            .Option("region", "NAME")
             .Flag("json")
             .Args(0, 1),
     };

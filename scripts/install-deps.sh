@@ -5,6 +5,8 @@ set -eu
 packages="cmake ninja-build g++ pkg-config ccache
 qt6-base-dev qt6-base-dev-tools libqt6svg6 qt6-image-formats-plugins libgl1-mesa-dev
 libusb-1.0-0-dev
+libcurl4-openssl-dev
+ceph-mon ceph-osd radosgw ceph-common curl python3 s3cmd
 umockdev libumockdev-dev libglib2.0-dev
 poppler-utils time
 clang libclang-rt-14-dev

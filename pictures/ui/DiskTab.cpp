@@ -1,5 +1,6 @@
 #include "pictures/ui/DiskTab.h"
 
+#include "archive/ArchiveJob.h"
 #include "device/AuditLog.h"
 #include "device/Prompt.h"
 #include "device/UnitSession.h"
@@ -10,6 +11,7 @@
 #include "pictures/ui/ImageFit.h"
 #include "pictures/ui/PictureDataLabels.h"
 #include "resources/FormKit.h"
+#include "resources/SettingsStore.h"
 #include "resources/StringTable.h"
 
 #include <QComboBox>
@@ -18,6 +20,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 
 using FormKit::Make;
@@ -28,7 +31,7 @@ DiskTab::DiskTab(UnitSession &session, QWidget *parent)
 {
     Drive1 = Make<QComboBox>(this, QStringLiteral("Drive1"), 120, 270, 3255, 315);
     Dir1 = Make<QListWidget>(this, QStringLiteral("Dir1"), 120, 660, 3255, 1395);
-    File1 = Make<QListWidget>(this, QStringLiteral("File1"), 120, 2130, 3255, 2775);
+    File1 = Make<QListWidget>(this, QStringLiteral("File1"), 120, 2130, 3255, 1875);
     Drive1->setAccessibleName(Txt(307));
     Dir1->setAccessibleName(Txt(306));
     File1->setAccessibleName(Txt(128));
@@ -42,6 +45,19 @@ DiskTab::DiskTab(UnitSession &session, QWidget *parent)
     CmdBrExport = Make<QPushButton>(this, QStringLiteral("CmdBrExport"), 120, 4980, 3255, 375);
     CmdBrExport->setText(Txt(341));
     File1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    CmdBrArchive = Make<QPushButton>(this, QStringLiteral("CmdBrArchive"), 120, 4080, 1000, 375);
+    CmdBrArchive->setText(Txt(760));
+    PrgArchive = Make<QProgressBar>(this, QStringLiteral("PrgArchive"), 1200, 4080, 2175, 375);
+    PrgArchive->setAccessibleName(Txt(761));
+    PrgArchive->setValue(0);
+    PrgArchive->setTextVisible(false);
+    LblArchive = Make<QLabel>(this, QStringLiteral("LblArchive"), 120, 4530, 3255, 375);
+    LblArchive->setAccessibleName(Txt(762));
+    LblArchive->setAlignment(Qt::AlignCenter);
+    LblArchive->setAutoFillBackground(true);
+    m_archive = new ArchiveJob(this);
+    connect(m_archive, &ArchiveJob::Progressed, this, &DiskTab::ShowArchiveProgress);
+    connect(m_archive, &ArchiveJob::Finished, this, &DiskTab::ShowArchiveVerdict);
 
     // As on the Unit tab: the picture centred in its panel (3450,240,
     // 7170 x 5535) between two rows of its data.
@@ -87,6 +103,7 @@ DiskTab::DiskTab(UnitSession &session, QWidget *parent)
     connect(CmdBrCopy, &QPushButton::clicked, this, &DiskTab::CopyAll);
     connect(CmdBrCopySpecial, &QPushButton::clicked, this, &DiskTab::CopySelect);
     connect(CmdBrExport, &QPushButton::clicked, this, &DiskTab::ExportEvidence);
+    connect(CmdBrArchive, &QPushButton::clicked, this, &DiskTab::Archive);
     ShowDrives();
 }
 
@@ -225,4 +242,54 @@ void DiskTab::ExportEvidence()
             + Txt(474).arg(run.ProblemCount()).arg(run.LogCheck().Holds() ? Txt(475) : Txt(476).arg(run.LogCheck().problem));
     m_session.prompt().Message(Txt(343).arg(folder).arg(run.Pictures().size()).arg(run.ModifiedCount())
                                + QLatin1Char(' ') + Txt(344).arg(run.Head().Describe()) + more);
+}
+
+void DiskTab::Archive()
+{
+    if (m_archive->Running() || !m_session.Audit)
+        return;
+    const QString programFolder = QFileInfo(m_session.Audit->Path()).path();
+    const QString shown = m_browser.DirPath();
+    const QStringList folders = FleetArchive::SerialOf(shown).isEmpty() ? QStringList() : QStringList{shown};
+    const ArchiveSettings settings = ArchiveSettings::Load(OpenSettings().get());
+    CmdBrArchive->setEnabled(false);
+    LblArchive->setText(QString());
+    LblArchive->setPalette(palette());
+    PrgArchive->setValue(0);
+    m_archive->Start(settings, programFolder, folders);
+}
+
+void DiskTab::ShowArchiveProgress(const ArchiveProgress &p)
+{
+    PrgArchive->setTextVisible(true);
+    PrgArchive->setFormat(Txt(768).arg(p.folder));
+    PrgArchive->setMaximum(qMax(1, p.picturesTotal));
+    PrgArchive->setValue(p.picturesDone);
+    Q_EMIT StatusChanged(Txt(763)
+                             .arg(p.folder)
+                             .arg(p.picturesDone)
+                             .arg(p.picturesTotal)
+                             .arg(p.bytesDone / 1024)
+                             .arg(p.bytesTotal / 1024));
+}
+
+void DiskTab::ShowArchiveVerdict(bool ok)
+{
+    CmdBrArchive->setEnabled(true);
+    const FleetArchive *run = m_archive->Last();
+    using S = ArchivedFile::State;
+    QString detail = Txt(766).arg(run->Count(S::Archived)).arg(run->Count(S::Skipped)).arg(run->Count(S::Refused))
+                         .arg(run->Count(S::Failed));
+    QStringList why;
+    for (const ArchivedFile &f : run->Files())
+        if (f.state == S::Refused || f.state == S::Failed)
+            why << f.key + QStringLiteral(": ") + f.why;
+    if (!run->Error().isEmpty())
+        detail = Txt(767).arg(run->Error());
+    LblArchive->setText(Txt(ok ? 764 : 765));
+    QPalette colours = LblArchive->palette();
+    colours.setColor(QPalette::Window, ok ? QColor(0, 255, 0) : QColor(255, 0, 0));
+    LblArchive->setPalette(colours);
+    LblArchive->setToolTip(why.isEmpty() ? detail : detail + QLatin1Char('\n') + why.join(QLatin1Char('\n')));
+    Q_EMIT StatusChanged(why.isEmpty() ? detail : detail + QStringLiteral(" (") + why.first() + QLatin1Char(')'));
 }

@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <memory>
 
+class ArchiveJob;
+struct ArchiveProgress;
 class CopySelectDialog;
 class UnitSession;
 class FolderChooser;
@@ -15,6 +17,7 @@ class QComboBox;
 class QImage;
 class QLabel;
 class QListWidget;
+class QProgressBar;
 class QPushButton;
 
 // The Disk tab: drive, folder and file lists over the saved pictures, the
@@ -54,6 +57,10 @@ public:
     // "Export Evidence": the pictures chosen in File1 (several with Shift
     // or Ctrl, a range with Shift), into a new folder the operator names.
     void ExportEvidence();
+    // "Archive": the unit folder shown in Dir1 (every unit folder when
+    // another folder is shown) to the write-once archive, in the background.
+    void Archive();
+    ArchiveJob *archiveJob() const { return m_archive; }
 
     QComboBox *Drive1 = nullptr;
     QListWidget *Dir1 = nullptr;
@@ -64,6 +71,9 @@ public:
     QPushButton *CmdBrCopySpecial = nullptr;
     QPushButton *CmdBrExport = nullptr;
     QLabel *LblHashState = nullptr;
+    QPushButton *CmdBrArchive = nullptr;
+    QProgressBar *PrgArchive = nullptr;
+    QLabel *LblArchive = nullptr;
 
 Q_SIGNALS:
     // For the status line: how a copy ended.
@@ -74,11 +84,14 @@ private:
     void ShowFolder();
     void ShowFiles();
     void ShowChosen();
+    void ShowArchiveProgress(const ArchiveProgress &progress);
+    void ShowArchiveVerdict(bool ok);
 
     UnitSession &m_session;
     DiskBrowser m_browser;
     FolderChooser *m_chooser = nullptr;
     CopySelectDialog *m_copyDialog = nullptr;
+    ArchiveJob *m_archive = nullptr;
     ImageFit *m_image2 = nullptr;
     PictureDataLabels *m_labels = nullptr;
     QImage m_splash;

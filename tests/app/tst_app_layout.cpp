@@ -67,6 +67,10 @@ void TestAppLayout::placementsAtMinimum()
     // The progress bar lies below the buttons, the Disk tab's file list above its own.
     QVERIFY(ValueOf(list, QStringLiteral("ProgPicDwnld"), Placement::Top) >= 5160 + 375);
     QVERIFY(2130 + ValueOf(list, QStringLiteral("File1"), Placement::Height)
+            <= ValueOf(list, QStringLiteral("CmdBrArchive"), Placement::Top));
+    QVERIFY(ValueOf(list, QStringLiteral("CmdBrArchive"), Placement::Top) + 375
+            <= ValueOf(list, QStringLiteral("LblArchive"), Placement::Top));
+    QVERIFY(ValueOf(list, QStringLiteral("LblArchive"), Placement::Top) + 375
             <= ValueOf(list, QStringLiteral("CmdBrExport"), Placement::Top));
     QVERIFY(ValueOf(list, QStringLiteral("CmdBrExport"), Placement::Top) + 375
             <= ValueOf(list, QStringLiteral("CmdBrCopy"), Placement::Top));
@@ -79,7 +83,8 @@ void TestAppLayout::placementsGrowWithWidth()
     const double d = s.height - 7125;
     QVERIFY(d > 741 && d < 742);
     QCOMPARE(ValueOf(list, QStringLiteral("Frame1_0"), Placement::Height), d + 5895);
-    QCOMPARE(ValueOf(list, QStringLiteral("File1"), Placement::Height), d + 2775);
+    QCOMPARE(ValueOf(list, QStringLiteral("File1"), Placement::Height), d + 1875);
+    QCOMPARE(ValueOf(list, QStringLiteral("PrgArchive"), Placement::Top), d + 4080);
     QCOMPARE(ValueOf(list, QStringLiteral("CmdBrExport"), Placement::Top), d + 4980);
     QCOMPARE(ValueOf(list, QStringLiteral("CmdBrCopy"), Placement::Top), d + 5400);
     QCOMPARE(ValueOf(list, QStringLiteral("Image2"), Placement::Width), (d + 5535 - 600) * 5460 / 4215);
