@@ -215,8 +215,11 @@ private Q_SLOTS:
         TestShell s;
         s.f.Unplugged();
         QVERIFY(s.Open());
+        // Without a unit the command line takes nothing, and says why.
+        QVERIFY(!s.control<QLineEdit>("CmdCommandLine")->isEnabled());
         s.Command("C:40");
-        QCOMPARE(s.f.prompt.messages.size(), 1);
+        QVERIFY(s.f.Commands().isEmpty());
+        QVERIFY(!s.f.w->statusLine->Message().isEmpty());
     }
 
     void commissioningGivesTheEntrysSerialNumber_data()
