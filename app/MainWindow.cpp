@@ -60,6 +60,17 @@ MainWindow::MainWindow(UsbBackend &backend, Prompt &prompt, const QString &progr
     updateTab->Attach(infoTab->unitInfo(), infoTab->updateInfo());
     updateTab->BindTestTab(testTab);
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &MainWindow::FocusChanged);
+    connect(qApp, &QApplication::focusChanged, this, &MainWindow::KeepFocusOffOff);
+    m_prompt.EraseDetails = [this] { return EraseDetails(); };
+    for (auto signal : {&UnitSession::ConnectionDisplayChanged, &UnitSession::UnitArrived, &UnitSession::UnitRemoved,
+                        &UnitSession::FactsChanged})
+        connect(m_session.get(), signal, this, &MainWindow::EnableByState);
+    // An operation's end may give back controls it held: the state decides.
+    connect(m_session.get(), &UnitSession::BusyChanged, this, [this](bool busy) {
+        if (!busy)
+            EnableByState();
+    });
+    EnableByState();
 }
 
 MainWindow::~MainWindow()
@@ -131,26 +142,26 @@ void MainWindow::ConnectSession()
     connect(m_session.get(), &UnitSession::CaptionChanged, this, &QWidget::setWindowTitle);
     connect(m_session.get(), &UnitSession::UnitArriving, this, [this] {
         ResetUnitFields();
-        statusLine->ShowMessage(QString());
+        statusLine->ShowLasting(QString());
     });
     // Another unit has other pictures under the same numbers.
     connect(m_session.get(), &UnitSession::UnitArrived, this, [this] { unitTab->download().UnitArrived(); });
     connect(m_session.get(), &UnitSession::UnitRemoved, this, [this] {
         ResetUnitFields();
         testTab->ResetTestColours();
-        statusLine->ShowMessage(Txt(292));
+        statusLine->Release();
+        // Switched off with OFF, the unit is not lost: no cable to check.
+        statusLine->ShowLasting(m_switchedOff ? Txt(530) : Txt(292));
+        m_switchedOff = false;
     });
     // The boot files are listed on the Test tab: show it while the boot loader waits.
     connect(m_session.get(), &UnitSession::BootFileWanted, this, [this] {
         m_debug->append(QStringLiteral("ZK4500s boot loader: choose its boot file on the Test tab.\r\n"));
-        statusLine->ShowMessage(Txt(293));
+        statusLine->Hold(Txt(293));
         if (CurrentTab != 7)
             TabClick(7);
     });
-    connect(m_session.get(), &UnitSession::BootFileWaitEnded, this, [this] {
-        if (statusLine->Message() == Txt(293))
-            statusLine->ShowMessage(QString());
-    });
+    connect(m_session.get(), &UnitSession::BootFileWaitEnded, statusLine, &StatusLine::Release);
     // The status line says while the unit is busy with what.
     connect(m_session.get(), &UnitSession::BusyChanged, statusLine, &StatusLine::SetBusy);
     // A click whose work must wait says so at once, and for what.
@@ -231,7 +242,7 @@ void MainWindow::Probe()
         m_debug->append(Txt(292) + QStringLiteral("\r\n"));
         // The USB layer may know more: a unit it found but may not open.
         const QString why = m_session->diagnostic();
-        statusLine->ShowMessage(why.isEmpty() ? Txt(292) : Txt(292) + QLatin1Char(' ') + why);
+        statusLine->ShowLasting(why.isEmpty() ? Txt(292) : Txt(292) + QLatin1Char(' ') + why);
     }
     m_loaded = true;
     BecomeActive();
@@ -330,6 +341,7 @@ void MainWindow::ClickOff()
         configTab->OfferUnsentConfig();
     }
     // The unit switches itself off, which arrives as its removal.
+    m_switchedOff = true;
     UnitSession::Operation op;
     op.name = QStringLiteral("SwitchOff");
     op.what = Txt(411);

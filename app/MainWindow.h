@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/TwipsLayout.h"
+#include "app/WindowPrompt.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -127,6 +128,8 @@ private:
     void PointDiskBrowser();
     void BindUnitPages();
     void BindUnitPicker();
+    void RefreshUnitPicker();
+    void PlaceUnitPicker();
     // The operator picked another of the attached units.
     void ChooseUnit(const QString &place);
     void BindTestPage();
@@ -136,9 +139,21 @@ private:
     void BindStatusLine();
     void BindConfigNotices();
     void FocusChanged(QWindow *window);
+    // After a tab change the keyboard focus is on the new page (or the tab
+    // strip), with its ring shown: never left on OFF.
+    void FocusNewPage(int tab);
+    // The focus pushed onto OFF by a control that was hidden or disabled
+    // goes to the tab strip instead.
+    void KeepFocusOffOff(QWidget *old, QWidget *now);
+    // Under the erase question: how many pictures go, how many protected,
+    // how many not yet on disk.
+    QString EraseDetails() const;
+    // Controls that need a unit (or a unit that can do it) are enabled only
+    // while they can work.
+    void EnableByState();
 
     UsbBackend &m_backend;
-    Prompt &m_prompt;
+    WindowPrompt m_prompt;
     QString m_folder;
     std::unique_ptr<DebugLog> m_debug;
     std::unique_ptr<UnitSession> m_session;
@@ -153,8 +168,13 @@ private:
     // operation has ended.
     QString m_waitingText;
     bool m_closePending = false;
+    // OFF was pressed: the unit's leaving is its switching off.
+    bool m_switchedOff = false;
     TwipsLayout::Size m_twips;
     QPointer<QWindow> m_lastFocus;
+    // Controls disabled because no unit (or not this kind of unit) can
+    // work them; enabled again when one can.
+    QList<QPointer<QWidget>> m_stateDisabled;
     // What the last picture directory read told the status line.
     QString m_directoryStatus;
 };

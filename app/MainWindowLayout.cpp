@@ -73,4 +73,5 @@ void MainWindow::ApplyLayout(const Size &window)
     for (QWidget *page : Pages())
         page->setGeometry(page->parentWidget()->rect());
     statusLine->setGeometry(0, height() - StatusPixels(), width(), StatusPixels());
+    PlaceUnitPicker();
 }

@@ -13,10 +13,13 @@
 #include "pictures/ui/DiskTab.h"
 #include "pictures/ui/UnitTab.h"
 #include "factory/ui/TestTab.h"
+#include "app/StatusLine.h"
+#include "resources/StringTable.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 
 QList<QWidget *> MainWindow::Pages() const
@@ -30,10 +33,16 @@ void MainWindow::TabClick(int n)
         return;
     if (n == CurrentTab && (n == 2 || n == 4 || n == 7))
         return;
+    const bool changed = n != CurrentTab;
     if (CurrentTab >= 1)
         Frame1[CurrentTab - 1]->hide();
     Frame1[n - 1]->show();
     CurrentTab = n;
+    if (changed) {
+        FocusNewPage(n);
+        // What the line said was about the page left.
+        statusLine->TopicChanged();
+    }
     if (TabStrip1->currentIndex() != n - 1)
         TabStrip1->setCurrentIndex(n - 1);
 
@@ -71,6 +80,8 @@ void MainWindow::TabClick(int n)
             infoTab->ReadUnitInfo();
         });
     }
+    if (n == 4 && changed && m_session->connected() && m_session->mode() == UnitMode::Qv3)
+        statusLine->ShowMessage(Txt(522));
     if (n == 4) {
         // Choosing the Live Images tab stops a picture download at once.
         unitTab->StopRequest = true;
@@ -78,7 +89,6 @@ void MainWindow::TabClick(int n)
             Q_EMIT Calling(QStringLiteral("ReadVideoRegisters"));
             liveTab->ReadVideoRegisters();
         });
-        liveTab->CmdGetPic->setFocus();
     }
     if (n == 6) {
         // The Update tab's readout stops a picture download at once too.
@@ -112,6 +122,31 @@ QString MainWindow::TabReadText(int tab)
     default:
         return Txt(400);
     }
+}
+
+void MainWindow::FocusNewPage(int tab)
+{
+    // The Live Images tab waits on its Live button; every other page on the
+    // tab strip, where Space and Enter do nothing to the unit.
+    QWidget *target = TabStrip1->tabBar();
+    if (tab == 4 && liveTab->CmdGetPic->isEnabled())
+        target = liveTab->CmdGetPic;
+    target->setFocus(Qt::TabFocusReason);
+    // The ring shows where the keys go, as after a Tab key.
+    setAttribute(Qt::WA_KeyboardFocusChange);
+    target->update();
+}
+
+void MainWindow::KeepFocusOffOff(QWidget *old, QWidget *now)
+{
+    // A button pressed with the mouse and then hidden with its page, or
+    // disabled while its operation runs, hands the focus on to the next
+    // control in line, which is OFF: Space would switch the unit off.
+    if (now != CmdOFF || !old || old == CmdOFF)
+        return;
+    if (old->isVisible() && old->isEnabled())
+        return;
+    TabStrip1->tabBar()->setFocus(Qt::TabFocusReason);
 }
 
 void MainWindow::SubmitTabRead(int tab, const QString &name, const std::function<void()> &read)

@@ -8,6 +8,7 @@
 #include "firmware/ui/UpdateTab.h"
 #include "info/ui/InfoTab.h"
 #include "factory/CommissionBindings.h"
+#include "factory/TestTabCore.h"
 #include "factory/ui/TestTab.h"
 
 void MainWindow::BindTestPage()
@@ -20,4 +21,8 @@ void MainWindow::BindTestPage()
     BindPictureCheck(core.steps, *m_session);
     // Commissioning's steps and verdict are what the operator must see.
     connect(testTab, &TestTab::Notice, statusLine, &StatusLine::ShowMessage);
+    // A run gives back the controls it held; those that need a unit stay
+    // disabled while none is attached.
+    connect(&core.tests, &FactoryTests::BusyChanged, this, &MainWindow::EnableByState);
+    connect(&core.commissioning, &Commissioning::BusyChanged, this, &MainWindow::EnableByState);
 }

@@ -6,7 +6,13 @@
 #include "device/UsbBackend.h"
 #include "pictures/ui/UnitTab.h"
 #include "resources/FormKit.h"
+#include "resources/StringTable.h"
 
+#include <QLabel>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QLineEdit>
 #include <QTimer>
 
 // Several units on one workstation: the window works with one of them at a
@@ -18,11 +24,44 @@ void MainWindow::BindUnitPicker()
     CboUnit = new UnitPicker(m_backend, *m_session, this);
     CboUnit->setObjectName(QStringLiteral("CboUnit"));
     CboUnit->setGeometry(Twips::Rect(7560, 40, 1620, 350));
+    auto *label = new QLabel(Txt(534), this);
+    label->setObjectName(QStringLiteral("LblUnit"));
+    label->setBuddy(CboUnit);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->hide();
+    CboUnit->SetLabel(label);
     connect(CboUnit, &UnitPicker::Picked, this, &MainWindow::ChooseUnit);
     // Units elsewhere on the bus coming and going only change the list.
-    m_backend.BusChanged = [this] { CboUnit->Refresh(); };
+    m_backend.BusChanged = [this] { RefreshUnitPicker(); };
     for (auto signal : {&UnitSession::UnitArrived, &UnitSession::UnitRemoved, &UnitSession::FactsChanged})
-        connect(m_session.get(), signal, CboUnit, &UnitPicker::Refresh);
+        connect(m_session.get(), signal, this, &MainWindow::RefreshUnitPicker);
+}
+
+void MainWindow::RefreshUnitPicker()
+{
+    CboUnit->Refresh();
+    PlaceUnitPicker();
+}
+
+// Between the last tab and the USB status box, as wide as its longest
+// entry needs where there is room.
+void MainWindow::PlaceUnitPicker()
+{
+    auto *label = findChild<QLabel *>(QStringLiteral("LblUnit"));
+    if (!CboUnit || !label)
+        return;
+    const QTabBar *bar = TabStrip1->tabBar();
+    const int tabsRight = bar->mapTo(this, bar->tabRect(bar->count() - 1).topRight()).x() + 8;
+    const int right = TxtUSB->geometry().left() - 6;
+    int wanted = 0;
+    for (int i = 0; i < CboUnit->count(); ++i)
+        wanted = qMax(wanted, CboUnit->fontMetrics().horizontalAdvance(CboUnit->itemText(i)));
+    wanted += CboUnit->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 24;
+    const int labelWidth = label->fontMetrics().horizontalAdvance(label->text()) + 6;
+    const int left = qMax(tabsRight, right - wanted - labelWidth);
+    const QRect box = CboUnit->geometry();
+    label->setGeometry(left, box.top(), labelWidth, box.height());
+    CboUnit->setGeometry(left + labelWidth, box.top(), qMax(0, right - left - labelWidth), box.height());
 }
 
 void MainWindow::ChooseUnit(const QString &place)

@@ -46,10 +46,47 @@ QString StatusLine::BusyText() const
     return m_busy ? m_busyLabel->text() : QString();
 }
 
-void StatusLine::ShowMessage(const QString &text)
+void StatusLine::SetText(const QString &text)
 {
     m_message->setText(text);
     m_message->setToolTip(text);
+}
+
+void StatusLine::ShowMessage(const QString &text)
+{
+    if (m_held)
+        return;
+    m_lasting = false;
+    SetText(text);
+}
+
+void StatusLine::ShowLasting(const QString &text)
+{
+    if (m_held)
+        return;
+    m_lasting = !text.isEmpty();
+    SetText(text);
+}
+
+void StatusLine::TopicChanged()
+{
+    if (!m_held && !m_lasting)
+        SetText(QString());
+}
+
+void StatusLine::Hold(const QString &text)
+{
+    m_held = true;
+    m_lasting = false;
+    SetText(text);
+}
+
+void StatusLine::Release()
+{
+    if (!m_held)
+        return;
+    m_held = false;
+    SetText(QString());
 }
 
 void StatusLine::SetBusy(bool busy, const QString &what)

@@ -22,9 +22,21 @@ public:
     bool Busy() const { return m_busy; }
     QString BusyText() const;
 
+    // The operator went to something else (another tab): a message about
+    // what was there leaves; one about the unit's connection stays.
+    void TopicChanged();
+    // A message that stays until Release(), whatever else wants the line:
+    // the boot loader's instruction until its boot file is sent.
+    void Hold(const QString &text);
+    void Release();
+    bool Held() const { return m_held; }
+
 public Q_SLOTS:
     // The latest message replaces the one before; an empty text clears it.
     void ShowMessage(const QString &text);
+    // A message about the unit's connection (no unit found, the unit left):
+    // it stays over tab changes until something newer replaces it.
+    void ShowLasting(const QString &text);
     // The unit is busy with what (or no longer busy).
     void SetBusy(bool busy, const QString &what);
 
@@ -33,8 +45,11 @@ protected:
 
 private:
     void Arrange();
+    void SetText(const QString &text);
 
     QLabel *m_busyLabel = nullptr;
     QLabel *m_message = nullptr;
     bool m_busy = false;
+    bool m_lasting = false;
+    bool m_held = false;
 };

@@ -33,24 +33,32 @@ void UnitPicker::Refresh()
     m_filling = true;
     clear();
     int selected = -1;
+    bool other = false;
     for (const AttachedUnit &unit : units) {
+        const bool worked = unit.place == current.place && m_session.connected();
+        other = other || !worked;
         // The unit worked with has told its number; others may carry it in
         // their USB descriptor.
         QString serial = unit.usbSerial;
         if (unit.place == current.place && current.serial)
             serial = *current.serial;
-        QString text = unit.place;
+        const QString model = AttachedUnit::ModelName(unit.mode);
+        QString text;
         if (!serial.isEmpty())
-            text += QStringLiteral("  ") + serial;
+            text = Txt(531).arg(model, serial, unit.place);
         else if (unit.place == current.place && current.serialNotSet)
-            text += QStringLiteral("  (no serial number)");
+            text = Txt(532).arg(model, unit.place);
         else
-            text += QStringLiteral("  ") + AttachedUnit::ModelName(unit.mode);
+            text = Txt(533).arg(model, unit.place);
         addItem(text, unit.place);
         if (unit.place == chosen)
             selected = count() - 1;
     }
     setCurrentIndex(selected);
     m_filling = false;
-    setVisible(units.size() > 1);
+    // Shown while another unit than the one worked with is attached, also
+    // after that one has left: the others stay reachable.
+    setVisible(other);
+    if (m_label)
+        m_label->setVisible(other);
 }

@@ -16,6 +16,8 @@ public:
 
     // Reads the bus again; the unit worked with stays selected.
     void Refresh();
+    // The label that names the list; shown and hidden with it.
+    void SetLabel(QWidget *label) { m_label = label; }
 
 Q_SIGNALS:
     void Picked(const QString &place);
@@ -24,4 +26,5 @@ private:
     UsbBackend &m_backend;
     UnitSession &m_session;
     bool m_filling = false;
+    QWidget *m_label = nullptr;
 };

@@ -66,6 +66,11 @@ private:
     UnitSession &m_session;
     std::unique_ptr<TestTabCore> m_core;
     QStringList m_steps;
-    int m_jobDepth = 0;
     QList<QPointer<QWidget>> m_disabled;
+    // How many runs (commissioning, a test, Test ALL inside commissioning)
+    // hold the controls disabled now.
+    int m_holds = 0;
+    // The test button last pressed: after Test ALL the tab sums up.
+    TestIndicator *m_lastRun = nullptr;
+    void ShowTestOutcome();
 };

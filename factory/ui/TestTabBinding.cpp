@@ -4,6 +4,7 @@
 #include "device/DebugLog.h"
 #include "device/UnitSession.h"
 #include "resources/FormKit.h"
+#include "resources/StringTable.h"
 #include "factory/SettingsDelete.h"
 
 #include <QLabel>
@@ -59,7 +60,10 @@ void TestTab::BindIndicator(TestIndicator &indicator)
     show();
     connect(&indicator, &TestIndicator::Changed, w, show);
     if (auto *button = qobject_cast<QPushButton *>(w))
-        connect(button, &QPushButton::clicked, this, [this, &indicator] { m_core->tests.Run(&indicator); });
+        connect(button, &QPushButton::clicked, this, [this, &indicator] {
+            m_lastRun = &indicator;
+            m_core->tests.Run(&indicator);
+        });
 }
 
 void TestTab::BindTextBox(TestTextBox &box)
@@ -99,15 +103,18 @@ void TestTab::BindEngineering()
 
 void TestTab::BindCommissioning()
 {
+    // Nothing else of this tab starts while a test (or Test ALL) runs.
+    connect(&m_core->tests, &FactoryTests::BusyChanged, this, [this](bool busy) {
+        SetControlsEnabled(!busy);
+        if (!busy)
+            ShowTestOutcome();
+    });
     Commissioning &commissioning = m_core->commissioning;
     connect(&commissioning, &Commissioning::BusyChanged, this, [this](bool busy) {
         SetControlsEnabled(!busy);
         if (busy)
             m_steps.clear();
     });
-    // Test ALL and every single test, like commissioning, run alone: the
-    // tab's controls wait until they have ended.
-    connect(&m_core->tests, &FactoryTests::BusyChanged, this, [this](bool busy) { SetControlsEnabled(!busy); });
     connect(&commissioning, &Commissioning::StepStarted, this, [this](int index, const QString &name) {
         Q_EMIT Notice(QStringLiteral("Commissioning step %1 of %2: %3").arg(index + 1).arg(Commissioning::StepNames().size()).arg(name));
     });
@@ -128,25 +135,66 @@ void TestTab::BindCommissioning()
     });
 }
 
+// A failed test's reason stays on its button's tooltip, in test mode or
+// not; the status line tells the last test's outcome, and after Test ALL
+// sums up the run on one line.
+void TestTab::ShowTestOutcome()
+{
+    FactoryTests &t = m_core->tests;
+    for (TestIndicator *indicator : t.TestButtons()) {
+        auto *button = findChild<QPushButton *>(indicator->objectName());
+        if (!button)
+            continue;
+        const TestIndicator::Verdict verdict = indicator->verdict();
+        if (verdict == TestIndicator::Failed || verdict == TestIndicator::NotApplicable)
+            button->setToolTip(Txt(verdict == TestIndicator::Failed ? 524 : 525).arg(indicator->detail()));
+        else if (verdict == TestIndicator::Passed)
+            button->setToolTip(QString());
+    }
+    auto failure = [](TestIndicator *indicator) {
+        return Txt(526).arg(indicator->caption(), indicator->detail().isEmpty() ? Txt(529) : indicator->detail());
+    };
+    if (m_lastRun == &t.CmdTstALL) {
+        int passed = 0;
+        int notApplicable = 0;
+        QStringList failed;
+        for (TestIndicator *indicator : t.TestAllButtons()) {
+            switch (indicator->verdict()) {
+            case TestIndicator::Passed: ++passed; break;
+            case TestIndicator::Failed: failed << failure(indicator); break;
+            case TestIndicator::NotApplicable: ++notApplicable; break;
+            case TestIndicator::NotRun: break;
+            }
+        }
+        Q_EMIT Notice(failed.isEmpty() ? Txt(527).arg(passed).arg(notApplicable)
+                                       : Txt(528).arg(passed).arg(failed.size()).arg(failed.join(QStringLiteral("; "))).arg(notApplicable));
+    } else if (m_lastRun && m_lastRun->verdict() == TestIndicator::Failed) {
+        Q_EMIT Notice(failure(m_lastRun));
+    }
+    m_lastRun = nullptr;
+}
+
 void TestTab::SetControlsEnabled(bool enabled)
 {
     // While a unit is commissioned or tested nothing else of this tab may
-    // start; afterwards the controls disabled come back, and only those.
-    // Commissioning runs tests: the controls come back when the outermost
-    // job has ended.
-    m_jobDepth = qMax(0, m_jobDepth + (enabled ? -1 : 1));
-    if (enabled && m_jobDepth > 0)
-        return;
-    if (!enabled && m_jobDepth > 1)
-        return;
+    // start; afterwards the controls it disabled come back, and only those.
+    // Commissioning runs Test ALL: the controls come back when the last
+    // run holding them ends.
     if (enabled) {
+        if (m_holds == 0 || --m_holds > 0)
+            return;
         for (const QPointer<QWidget> &w : std::as_const(m_disabled))
             if (w)
                 w->setEnabled(true);
         m_disabled.clear();
         return;
     }
+    if (m_holds++ > 0)
+        return;
     for (QWidget *w : findChildren<QWidget *>()) {
+        // The debug and print windows can be looked at during a run.
+        if (w == CmdDebug || w == CmdShowPrint)
+            continue;
         const bool control = qobject_cast<QPushButton *>(w) || (qobject_cast<QLineEdit *>(w) && !static_cast<QLineEdit *>(w)->isReadOnly())
             || qobject_cast<QListWidget *>(w);
         if (control && w->isEnabled()) {

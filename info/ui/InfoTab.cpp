@@ -1,5 +1,7 @@
 #include "info/ui/InfoTab.h"
 
+#include "device/UnitSession.h"
+
 #include "device/ClockDrift.h"
 #include "resources/FormKit.h"
 
@@ -85,13 +87,17 @@ InfoTab::InfoTab(UnitSession &session, QWidget *parent)
     }
     connect(&m_info, &UnitInfo::Changed, this, &InfoTab::ShowInfo);
 
-    // Beside "Time and Date": how far the unit's clock is from ours, taken
-    // when the box receives the unit's clock.
+    // Beside "Time and Date": how far the unit's clock is from ours. The
+    // unit's clock is compared with ours at the moment it was read, not when
+    // the box is filled several commands later; a time typed or put into
+    // the box otherwise is compared with the time now.
     QLineEdit *clock = Box(QStringLiteral("TxtTimeDate"));
     LblClockDrift = Make<QLabel>(this, QStringLiteral("LblClockDrift"), 7500, 0, 3200, 255);
     LblClockDrift->move(LblClockDrift->x(), clock->y() + (clock->height() - LblClockDrift->height()) / 2);
     connect(clock, &QLineEdit::textChanged, this, [this](const QString &text) {
-        LblClockDrift->setText(ClockDrift::Describe(text, Clock()));
+        const std::optional<UnitClockReading> &read = m_session.facts().clock;
+        const bool fromUnit = read && read->text == text && read->readAt.isValid();
+        LblClockDrift->setText(ClockDrift::Describe(text, fromUnit ? read->readAt : Clock()));
     });
 }
 

@@ -72,16 +72,17 @@ private Q_SLOTS:
             QVERIFY(f.w->isVisible());
     }
 
-    // Live on a QV3, which has no picture pipe: the reason is on the status
-    // line outside test mode too.
+    // Live on a QV3, which sends no live pictures: the button cannot be
+    // pressed, and the reason is on the status line outside test mode too.
     void liveOnQv3Says()
     {
         ShellFixture f(SimModel::QV3);
         QVERIFY(f.Start());
         QVERIFY(!f.w->TestMode);
         f.w->TabClick(4);
-        QTest::mouseClick(f.w->liveTab->CmdGetPic, Qt::LeftButton);
-        QTRY_VERIFY2(f.w->statusLine->Message().contains("no picture pipe"), qPrintable(f.w->statusLine->Message()));
+        QVERIFY(!f.w->liveTab->CmdGetPic->isEnabled());
+        QTRY_COMPARE(f.w->statusLine->Message(), Txt(522));
+        QCOMPARE(f.w->liveTab->CmdGetPic->toolTip(), Txt(522));
         QCOMPARE(f.w->liveTab->CmdGetPic->text(), Txt(147));
     }
 

@@ -48,6 +48,9 @@ private Q_SLOTS:
     void directoryCutShort_data();
     void directoryCutShort();
     void liveOnQv3();
+    void messagesLeaveWithTheirPage();
+    void bootInstructionStays();
+    void offIsNotACableFault();
 };
 
 void TestAppStatusLine::placedUnderTheTabs()
@@ -212,9 +215,62 @@ void TestAppStatusLine::liveOnQv3()
     MainWindow &w = *f.w;
     w.TabClick(4);
     QVERIFY(!w.liveTab->TxtInfo1->isVisible());
-    w.liveTab->CmdGetPic->click();
-    QTRY_VERIFY2(w.statusLine->Message().contains(QStringLiteral("cannot send live pictures")),
-                 qPrintable(w.statusLine->Message()));
+    // Live cannot be pressed, and the line says why in the operator's words.
+    QVERIFY(!w.liveTab->CmdGetPic->isEnabled());
+    QTRY_COMPARE(w.statusLine->Message(), QStringLiteral("The QV3 does not send live pictures."));
+}
+
+// A picture that could not be fetched on the Unit tab is no news on the
+// Test tab; the lost connection is news everywhere.
+void TestAppStatusLine::messagesLeaveWithTheirPage()
+{
+    ShellFixture f(SimModel::ZK4500s, {QStringLiteral("--sim-fault"), QStringLiteral("garbage,C:54")});
+    QVERIFY(f.Start());
+    MainWindow &w = *f.w;
+    w.TabClick(1);
+    ClickFirstRow(w);
+    QTRY_VERIFY2(w.statusLine->Message().contains(QStringLiteral("not saved")), qPrintable(w.statusLine->Message()));
+    QTRY_VERIFY(!w.session().Busy());
+    w.TabClick(7);
+    QCOMPARE(w.statusLine->Message(), QString());
+
+    f.bus().Unplug();
+    QTRY_COMPARE(w.statusLine->Message(), Txt(292));
+    w.TabClick(3);
+    w.TabClick(2);
+    QCOMPARE(w.statusLine->Message(), Txt(292));
+}
+
+void TestAppStatusLine::bootInstructionStays()
+{
+    ShellFixture f(SimModel::ZK4500sBoot);
+    QVERIFY(f.Start());
+    MainWindow &w = *f.w;
+    QCOMPARE(w.statusLine->Message(), Txt(293));
+    // Other pages and what they would say do not take its place.
+    for (int tab : {1, 3, 2, 7}) {
+        w.TabClick(tab);
+        QTRY_VERIFY(!w.session().Busy());
+        QCOMPARE(w.statusLine->Message(), Txt(293));
+    }
+    w.statusLine->ShowMessage(QStringLiteral("Picture directory not read"));
+    QCOMPARE(w.statusLine->Message(), Txt(293));
+}
+
+void TestAppStatusLine::offIsNotACableFault()
+{
+    ShellFixture f(SimModel::ZK4500s);
+    QVERIFY(f.Start());
+    QTRY_VERIFY(!f.w->session().Busy());
+    QTest::mouseClick(f.w->CmdOFF, Qt::LeftButton);
+    QTRY_COMPARE(f.w->TxtUSB->text(), QStringLiteral("USB OFF"));
+    QCOMPARE(f.w->statusLine->Message(), Txt(530));
+    QVERIFY(!f.w->statusLine->Message().contains(QStringLiteral("cable")));
+    // Plugged in again and pulled out: that one is a removal.
+    f.bus().PlugIn();
+    QTRY_VERIFY(f.w->session().connected());
+    f.bus().Unplug();
+    QTRY_COMPARE(f.w->statusLine->Message(), Txt(292));
 }
 
 QTEST_MAIN(TestAppStatusLine)

@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -159,6 +161,37 @@ private Q_SLOTS:
         QCOMPARE(w.unitTab->ListView1->topLevelItemCount(), 3);
         QCOMPARE(w.session().facts().place, QString("1-1"));
         QCOMPARE(w.session().Command("C:22").text, QString("35012345"));
+    }
+
+    // Each entry names the model, the serial number and the port; when the
+    // unit worked with leaves, the others can still be picked.
+    void pickerNamesUnitsAndOutlivesTheCurrent()
+    {
+        ShellFixture f(SimModel::ZK4500s, {"--simulate", "zk4500s,qv3", "--sim-pictures", "3"});
+        QVERIFY(f.Start());
+        auto &sim = *static_cast<SimBackend *>(f.backend.get());
+        MainWindow &w = *f.w;
+        QTRY_VERIFY_WITH_TIMEOUT(w.unitTab->ListReady() && !w.session().Busy(), 10000);
+        QTRY_COMPARE(w.CboUnit->itemText(0), QString("ZK4500s 35012345 (port 1-1)"));
+        QVERIFY2(w.CboUnit->itemText(1).startsWith("QV3") && w.CboUnit->itemText(1).endsWith("(port 1-2)"),
+                 qPrintable(w.CboUnit->itemText(1)));
+        auto *label = w.findChild<QLabel *>("LblUnit");
+        QVERIFY(label && label->isVisible());
+        QCOMPARE(label->buddy(), static_cast<QWidget *>(w.CboUnit));
+        // The whole entry fits, and nothing covers the tabs or the USB box.
+        QVERIFY(w.CboUnit->width() > w.CboUnit->fontMetrics().horizontalAdvance(w.CboUnit->itemText(0)));
+        QVERIFY(!w.CboUnit->geometry().intersects(w.TxtUSB->geometry()));
+        const QTabBar *bar = w.TabStrip1->tabBar();
+        const QRect lastTab(bar->mapTo(&w, bar->tabRect(bar->count() - 1).topLeft()), bar->tabRect(bar->count() - 1).size());
+        QVERIFY(!label->geometry().intersects(lastTab));
+
+        sim.busNumber(0).Unplug();
+        QTRY_VERIFY(!w.session().connected());
+        QVERIFY(w.CboUnit->isVisible());
+        QCOMPARE(w.CboUnit->count(), 1);
+        Q_EMIT w.CboUnit->activated(0);
+        QTRY_VERIFY_WITH_TIMEOUT(w.session().connected() && w.session().facts().place == QString("1-2"), 10000);
+        QTRY_VERIFY(!w.CboUnit->isVisible());
     }
 
     void oneUnitNoPicker()

@@ -398,7 +398,11 @@ void TestConfigUiTab::eraseAllPictures()
     QLineEdit *card = s.f.w->testTab->tstCardFormat;
     const QColor cardBefore = FormKit::BackColor(card);
     QTest::mouseClick(s.tab()->CmdFormat, Qt::LeftButton);
-    QCOMPARE(s.f.prompt.messages, QStringList{QStringLiteral("Do you want to delete all Stored images?")});
+    // The question, and under it what would go.
+    QCOMPARE(s.f.prompt.messages.size(), 1);
+    QVERIFY2(s.f.prompt.messages.first().startsWith(QStringLiteral("Do you want to delete all Stored images?\n\n")),
+             qPrintable(s.f.prompt.messages.first()));
+    QVERIFY(s.f.prompt.messages.first().contains(QStringLiteral("pictures will be erased")));
     QCOMPARE(s.tab()->CmdFormat->text(), caption);
     QCOMPARE(s.unitCfg().erases, erases);
     QCOMPARE(FormKit::BackColor(card), yes ? Green : cardBefore);

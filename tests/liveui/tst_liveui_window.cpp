@@ -1,3 +1,4 @@
+#include "app/StatusLine.h"
 #include "device/DeviceLink.h"
 #include "device/sim/SimLive.h"
 #include "device/sim/SimUnit.h"
@@ -89,8 +90,12 @@ private Q_SLOTS:
         ShellFixture f(SimModel::QV3);
         QVERIFY(f.Start());
         ClickTab(*f.w, 4);
+        // Live cannot be pressed on a QV3; its tooltip and the status line
+        // say why.
+        QVERIFY(!f.w->liveTab->CmdGetPic->isEnabled());
         f.w->liveTab->CmdGetPic->click();
-        QVERIFY(f.w->liveTab->TxtInfo1->text().contains("cannot send live pictures"));
+        QCOMPARE(f.w->liveTab->CmdGetPic->toolTip(), Txt(522));
+        QVERIFY(f.w->statusLine->Message().contains("does not send live pictures"));
         QVERIFY(!f.w->liveTab->view().LiveLoopBusy);
         QCOMPARE(f.w->liveTab->CmdGetPic->text(), Txt(147));
     }

@@ -113,6 +113,19 @@ private Q_SLOTS:
             QVERIFY2(s.debugText().startsWith(caption + ": "), qPrintable(s.debugText()));
             QCOMPARE(s.debugText().count('\n'), 0);
         }
+        // One line sums the run up; a failed test's reason is on its button
+        // as well, in test mode or not.
+        const QString summary = s.f.w->statusLine->Message();
+        if (failing.isEmpty()) {
+            QCOMPARE(summary, QStringLiteral("Test ALL: 7 passed, 0 failed, 1 not applicable."));
+        } else {
+            const QString caption = s.control<QPushButton>(failing)->text();
+            QVERIFY2(summary.startsWith("Test ALL: 6 passed, 1 failed (" + caption + " failed: "), qPrintable(summary));
+            QVERIFY2(summary.endsWith("), 1 not applicable."), qPrintable(summary));
+            QVERIFY2(s.control<QPushButton>(failing)->toolTip().startsWith("Failed: "),
+                     qPrintable(s.control<QPushButton>(failing)->toolTip()));
+        }
+        QVERIFY(s.control<QPushButton>("CmdTstRam")->toolTip().startsWith("Not applicable: "));
     }
 
     void singleTestShowsTheFailingReply()
@@ -123,9 +136,13 @@ private Q_SLOTS:
         QCOMPARE(s.colour("CmdTstADC"), Red);
         QVERIFY(!s.debugText().isEmpty());
         QVERIFY(!s.debugText().startsWith("0021"));
+        const QString caption = s.control<QPushButton>("CmdTstADC")->text();
+        QVERIFY2(s.f.w->statusLine->Message().startsWith(caption + " failed: "), qPrintable(s.f.w->statusLine->Message()));
+        QVERIFY(s.control<QPushButton>("CmdTstADC")->toolTip().startsWith("Failed: "));
         s.Click("CmdTstCAM");
         QCOMPARE(s.colour("CmdTstCAM"), Green);
         QVERIFY(s.debugText().isEmpty());
+        QVERIFY(s.control<QPushButton>("CmdTstCAM")->toolTip().isEmpty());
     }
 
     void ledAndTriggerBoxesShowTheAnswers()
@@ -198,8 +215,11 @@ private Q_SLOTS:
         TestShell s;
         s.f.Unplugged();
         QVERIFY(s.Open());
+        // Without a unit the command line takes nothing, and says why.
+        QVERIFY(!s.control<QLineEdit>("CmdCommandLine")->isEnabled());
         s.Command("C:40");
-        QCOMPARE(s.f.prompt.messages.size(), 1);
+        QVERIFY(s.f.Commands().isEmpty());
+        QVERIFY(!s.f.w->statusLine->Message().isEmpty());
     }
 
     void commissioningGivesTheEntrysSerialNumber_data()
