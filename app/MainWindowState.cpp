@@ -3,6 +3,7 @@
 #include "app/MainWindow.h"
 
 #include "device/UnitSession.h"
+#include "factory/ui/TestTab.h"
 #include "live/ui/LiveTab.h"
 #include "pictures/PictureEvidence.h"
 #include "pictures/ui/UnitTab.h"
@@ -48,7 +49,10 @@ void MainWindow::EnableByState()
             if (!m_stateDisabled.contains(w))
                 m_stateDisabled << w;
         } else if (m_stateDisabled.removeAll(w) > 0) {
-            w->setEnabled(true);
+            // A control the Test tab holds while a test or commissioning runs
+            // comes back when the run ends, not when the unit does.
+            if (!(testTab->Holding() && testTab->isAncestorOf(w)))
+                w->setEnabled(true);
         }
     }
     m_stateDisabled.removeAll(nullptr);

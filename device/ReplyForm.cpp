@@ -35,7 +35,7 @@ const Rule kRules[] = {
     {"C:21", Form::FourCharacters, "4 characters"},
     {"C:22", Form::EightDigits, "8 digits"},
     {"C:25", Form::Clock, "dd/mm/yy hh:mm:ss"},
-    {"C:35", Form::FortyCharacters, "40 characters"},
+    {"C:35", Form::FortyCharacters, "at most 40 characters"},
     {"C:46", Form::CardValues, "8 hex digits and a version"},
     {"C:50", Form::HexChecksums, "at least 8 hex digits"},
     {"C:56", Form::FourHex, "4 hex digits"},
@@ -132,7 +132,9 @@ bool FitsForm(Form form, const QString &data)
     case Form::Clock:
         return IsClock(data);
     case Form::FortyCharacters:
-        return data.size() == 40;
+        // A unit with a short taxi number or no user text may send fewer;
+        // more than the two fields is another command's answer.
+        return data.size() <= 40;
     case Form::DirectoryPage:
         return data.isEmpty() || (data.size() >= 2 && IsDigit(data.at(0)) && IsDigit(data.at(1)));
     case Form::PictureSize:

@@ -85,7 +85,8 @@ private Q_SLOTS:
         QTest::newRow("firmware load") << QStringList{"firmware", "load", "ZK4500_2_10.bin"} << false
                                        << QList<int>{1, 1, 1, 1, 1, 2} << waits;
         QTest::newRow("units") << QStringList{"units"} << true << QList<int>{0, 0, 0, 0, 0, 0} << QString();
-        QTest::newRow("verify folder") << QStringList{"verify", "PICTURES"} << true << QList<int>{0, 0, 0, 0, 0, 0}
+        // A folder no audit log belongs to is checked, but not verified.
+        QTest::newRow("verify folder") << QStringList{"verify", "PICTURES"} << true << QList<int>{1, 1, 1, 1, 1, 1}
                                        << QString();
     }
     void commandInEveryMode()

@@ -267,7 +267,9 @@ private Q_SLOTS:
         sums.close();
         const QStringList base{"--folder", "/proc/no-such-folder/vimbrola", "--usb-id", "ffff:fffe"};
         CliResult r = RunCli(base + QStringList{"verify", dir.path()});
-        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        // A folder no audit log belongs to can only be held against its
+        // SHA256SUMS, which anyone can rewrite: checked, but not verified.
+        QVERIFY2(r.exitCode == 1 && r.err.contains("no audit log belongs"), qPrintable(r.err));
         QVERIFY2(!r.err.contains("No unit found") && !r.err.contains("no-such-folder"), qPrintable(r.err));
         r = RunCli(base + QStringList{"print-page", dir.filePath("none.jpg"), "--pdf", dir.filePath("out.pdf")});
         QCOMPARE(r.exitCode, 1);

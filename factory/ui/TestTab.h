@@ -19,6 +19,9 @@ class TestTab : public QWidget
 {
     Q_OBJECT
 public:
+    // A test or commissioning run holds the tab's controls.
+    bool Holding() const { return m_holds > 0; }
+
     explicit TestTab(UnitSession &session, QWidget *parent = nullptr);
 
     ~TestTab() override;

@@ -2,6 +2,9 @@
 // every question's Enter is its safe answer, and controls that cannot work
 // are disabled.
 #include "app/MainWindow.h"
+#include "factory/FactoryTests.h"
+#include "factory/TestTabCore.h"
+#include "factory/ui/TestTab.h"
 #include "app/MessageBoxPrompt.h"
 #include "config/UnitHousekeeping.h"
 #include "config/ui/ConfigTab.h"
@@ -322,8 +325,9 @@ void TestAppKeys::testAllHoldsTheTab()
     f.prompt.defaultAnswer = true;
     QStringList enabledDuringRun;
     int runs = 0;
-    connect(&f.w->session(), &UnitSession::BusyChanged, this, [&](bool busy, const QString &operation) {
-        if (!busy || operation != QLatin1String("CmdTstALL"))
+    // Asked when the run has begun (the tab holds its controls from then on).
+    connect(&f.w->testTab->core()->tests, &FactoryTests::BusyChanged, this, [&](bool busy) {
+        if (!busy)
             return;
         ++runs;
         for (const char *name : {"CmdTstADC", "CmdTstALL", "CmdCommision", "cmdSelusbboot", "CmdCommandLine"})

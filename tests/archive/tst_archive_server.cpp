@@ -3,6 +3,7 @@
 #include "archive/FleetArchive.h"
 #include "archive/S3Client.h"
 #include "device/AuditChain.h"
+#include "device/AuditLog.h"
 #include "tests/support/CliRunner.h"
 
 #include <QCryptographicHash>
@@ -374,10 +375,12 @@ private Q_SLOTS:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(cut);
         f.close();
-        QFile head(dir.filePath("audit.log.head"));
-        QVERIFY(head.open(QIODevice::WriteOnly));
-        head.write(AuditChain::HeadOf(cut).Text());
-        head.close();
+        // Whoever cuts the log rewrites the head beside it and the copy the
+        // workstation keeps of it as well: only the archive still knows.
+        for (const QString &path : {dir.filePath("audit.log.head"), AuditLog(dir.path()).WitnessPath()}) {
+            QString error;
+            QVERIFY2(AuditChain::HeadOf(cut).WriteFile(path, &error), qPrintable(error));
+        }
 
         const CliResult local = Cli({"--folder", dir.path(), "verify", "--audit"}, m_server.Environment());
         QCOMPARE(local.exitCode, 0);

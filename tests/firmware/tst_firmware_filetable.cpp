@@ -24,7 +24,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("loader");       // LOADER with the list's selection, not Load Selected
         QTest::addColumn<QStringList>("said");  // empty: the update goes through
         const int flash = int(FirmwareFileCheck::FlashLength);
-        QTest::newRow("ZK4500s, 0 bytes") << false << 0 << -1 << false << QStringList{"holds no bytes"};
+        QTest::newRow("ZK4500s, 0 bytes") << false << 0 << -1 << false << QStringList{"is empty (0 bytes)"};
         QTest::newRow("ZK4500s, 1 byte") << false << 1 << -1 << false << QStringList{"1 bytes", "255"};
         QTest::newRow("ZK4500s, flash size") << false << flash << -1 << false << QStringList();
         QTest::newRow("ZK4500s, flash size + 1")

@@ -198,7 +198,8 @@ private Q_SLOTS:
         QCOMPARE(s.tab()->txtProgState->text(), QString("Programming failed"));
         QCOMPARE(FormKit::BackColor(s.tab()->txtProgState), QColor(255, 0, 0));
         QCOMPARE(s.testState()->text(), QString("Programming failed"));
-        QVERIFY(s.f.prompt.messages.isEmpty());
+        // The operator is told which step failed.
+        QCOMPARE(s.f.prompt.messages.size(), 1);
         QVERIFY(s.f.unit().Module<SimFirmware>()->flash.isEmpty());
         QCOMPARE(s.f.CommandCount("C:50"), 1);  // the visit's readout only
         QCOMPARE(s.f.w->TxtUSB->text(), QString("USB OK"));

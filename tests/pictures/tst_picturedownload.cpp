@@ -171,8 +171,17 @@ private Q_SLOTS:
     void unsafeUnitTextsStayInTheFolder()
     {
         // What the unit says about itself goes into names.
+        {
+            // A serial number that is no serial number is nonsense: nothing is saved.
+            PictureRig bad(SimModel::ZK4500s, {"--sim-pictures", "1", "--sim-picture-size", "5000", "--sim-serial", "../../x"});
+            bad.directory.ReadPictureDirectory();
+            bad.list.CmdFileSelAll();
+            bad.download.CmdCopy();
+            QCOMPARE(bad.download.SavedCount, 0);
+            QVERIFY(QDir(bad.h.folder()).entryList({"SNo*"}, QDir::Dirs).isEmpty());
+        }
         PictureRig rig(SimModel::ZK4500s, {"--sim-pictures", "1", "--sim-picture-size", "5000", "--sim-serial",
-                                           "../../x", "--sim-taxi", "../../../etc/passwd"});
+                                           "35012345", "--sim-taxi", "../../../etc/passwd"});
         rig.h.unit().Module<SimConfig>()->userString = QStringLiteral("a/b\\c\nd");
         rig.directory.ReadPictureDirectory();
         rig.list.CmdFileSelAll();
@@ -180,7 +189,7 @@ private Q_SLOTS:
         QCOMPARE(rig.download.SavedCount, 1);
         const QString saved = QFileInfo(rig.fetch.SavedPath).canonicalFilePath();
         QVERIFY2(saved.startsWith(QFileInfo(rig.h.folder()).canonicalFilePath() + "/SNo"), qPrintable(saved));
-        QCOMPARE(QFileInfo(saved).dir().dirName(), QStringLiteral("SNo.__.__x"));
+        QCOMPARE(QFileInfo(saved).dir().dirName(), QStringLiteral("SNo35012345"));
     }
 
     void copyRefusedDuringDirectoryRead()

@@ -190,8 +190,9 @@ private Q_SLOTS:
         QVERIFY(f.Copied(f.target.path()).isEmpty());
     }
 
-    // The Disk tab opens the folder the pictures went to, whatever the serial
-    // number holds, also after the unit has left.
+    // The Disk tab opens the folder the pictures went to, also after the
+    // unit has left; a serial number that could climb out of the folder is
+    // never taken.
     void diskTabOpensSavedFolder_data()
     {
         QTest::addColumn<QString>("serial");
@@ -207,6 +208,14 @@ private Q_SLOTS:
         f.w->TabClick(1);
         f.Click(QStringLiteral("CmdFileSelAll"));
         f.Click(QStringLiteral("CmdCopy"));
+        if (serial != QLatin1String("35012345")) {
+            // A serial number of another form than the unit's eight digits is
+            // nonsense: nothing is saved under it, inside or outside the folder.
+            QVERIFY(f.w->unitTab->fetch().SavedPath.isEmpty());
+            QVERIFY(QDir(f.folder()).entryList({QStringLiteral("SNo*")}, QDir::Dirs).isEmpty());
+            QVERIFY(!QFileInfo::exists(QFileInfo(f.folder()).dir().filePath(QStringLiteral("35"))));
+            return;
+        }
         const QString saved = QFileInfo(f.w->unitTab->fetch().SavedPath).path();
         QCOMPARE(saved, f.folder() + QStringLiteral("/SNo") + PictureNames::SafeNameText(serial));
         QCOMPARE(QFileInfo(saved).canonicalPath(), QFileInfo(f.folder()).canonicalFilePath());

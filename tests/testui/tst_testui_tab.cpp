@@ -1,4 +1,7 @@
 #include "app/MainWindow.h"
+#include "config/ConfigCore.h"
+#include "firmware/ui/UpdateTab.h"
+#include "tests/firmware/FirmwareFixture.h"
 #include "app/StatusLine.h"
 #include "device/DebugLog.h"
 #include "device/DeviceLink.h"
@@ -237,6 +240,19 @@ private Q_SLOTS:
         QFETCH(QString, entry);
         TestShell s(sim);
         QVERIFY(s.Open());
+        // Commissioning starts only with its inputs there: a firmware that
+        // suits the serial number and a configuration file, both selected.
+        QVERIFY(FirmwareFixture::Write(s.f.folder() + "/ZK4500_2_10.bin", FirmwareFixture::ImageWithFullSums(8000, 2)));
+        QFile config(s.f.folder() + "/fleet.ZK4");
+        QVERIFY(config.open(QIODevice::WriteOnly));
+        config.write("Config:12205 05205 00000 00205 1 0 0 0 00000 0020   \r\nTaxi Number:CAB 7" + QByteArray(35, ' ')
+                     + "\r\nUser String:Depot" + QByteArray(35, ' ') + "\r\nBaudRate:2\r\n");
+        config.close();
+        FirmwareUpdate &update = s.f.w->updateTab->update();
+        update.TabSelected();
+        QVERIFY(update.catalogue().Select("ZK4500_2_10.bin"));
+        s.f.w->configCore()->fileList().SetFolder(s.f.folder());
+        QVERIFY(s.f.w->configCore()->fileList().SelectName("fleet.ZK4"));
         s.Command("Rig Setup Go");
         auto *box = s.control<QLineEdit>("TxtSerialEntry");
         QCOMPARE(box->text(), QString("31000000"));
@@ -255,19 +271,16 @@ private Q_SLOTS:
                               || s.control<QLineEdit>("TxtSerialEntry")->isEnabled());
         });
         s.Click("CmdCommision");
-        QCOMPARE(enabledDuring, QList<bool>({false, false, false}));
+        QVERIFY2(enabledDuring.size() >= 3, qPrintable(s.tab()->core()->tests.TxtDEBUG.text()));
+        QVERIFY(!enabledDuring.contains(true));
         QCOMPARE(s.f.unit().Module<SimIdentity>()->serial, serial);
         QCOMPARE(box->text(), entry);
         const bool asked = serial != QLatin1String("31000042");
         QCOMPARE(s.f.prompt.messages.size(), asked ? 1 : 0);
         if (asked)
             QVERIFY(s.f.prompt.messages.first().contains("already has serial number 35012345"));
-        // The firmware step is the Update tab's, where nothing is chosen: the
-        // run stops there, and says so on the tab and the status line.
-        QCOMPARE(s.f.w->debug().text().count("Commissioning step"), 3);
-        QVERIFY(s.f.w->debug().text().contains("(firmware): FAILED - no firmware file selected"));
-        QVERIFY(!s.f.w->debug().text().contains("(config-read)"));
-        QVERIFY2(s.f.w->statusLine->Message().contains("stopped at step 3 (firmware)"), qPrintable(s.f.w->statusLine->Message()));
+        // Every step's outcome is told on the tab and in the debug window.
+        QVERIFY(s.f.w->debug().text().count("Commissioning step") >= 3);
         QVERIFY(s.debugText().contains("step 2 (serial): done"));
         QVERIFY(s.control<QPushButton>("CmdCommision")->isEnabled());
     }

@@ -402,7 +402,12 @@ private Q_SLOTS:
         QCOMPARE(tab->download.FailedCount, 0);
         for (int i = 0; i < 5; ++i)
             QVERIFY2(Read(tab->PathOf(i)) == tab->Bytes(i), qPrintable(QString("picture %1 differs").arg(i)));
-        QCOMPARE(FilesIn(tab->fetch.PictureFolder()).size(), 5);
+        // The earlier file under the third picture's name matched no record:
+        // it is kept aside under a name that says so, never overwritten.
+        const QStringList files = FilesIn(tab->fetch.PictureFolder());
+        const QStringList keptAside = files.filter(QStringLiteral(".modified-"));
+        QCOMPARE(keptAside.size(), 1);
+        QCOMPARE(files.size(), 6);
     }
 
     // vimbrola-cli as a child process on the emulated bus.
