@@ -363,7 +363,10 @@ private Q_SLOTS:
         QTest::newRow("clock, serial") << "C:25" << "35012345" << false;
         QTest::newRow("clock, slashes moved") << "C:25" << "2011/03/05 09:08" << false;
         QTest::newRow("taxi and user text") << "C:35" << QString(40, ' ') << true;
-        QTest::newRow("taxi and user text, firmware") << "C:35" << "0220" << false;
+        // A short taxi number and no user text come as fewer characters;
+        // more than the two fields is another command's answer.
+        QTest::newRow("taxi and user text, short") << "C:35" << "TX 12" << true;
+        QTest::newRow("taxi and user text, too long") << "C:35" << QString(41, 'X') << false;
         QTest::newRow("directory page") << "C:5501" << "56" + QString(56 * 18, 'x') << true;
         QTest::newRow("directory page, bulk unit") << "C:5500" << "" << true;
         QTest::newRow("directory page, no count") << "C:5501" << "A000" << false;
