@@ -77,8 +77,8 @@ public:
     void StartFileReading();
     void StopFileWriting();
     // Data arriving on the file-in pipe is also written to this file (the
-    // spec'd receive file: "readfile.jpg", "directory.txt", "LivePic.bin");
-    // empty: not written anywhere.
+    // program folder's "readfile.jpg", "directory.txt" or "LivePic.bin",
+    // whichever the running read asks for); empty: not written anywhere.
     void SetReceiveFile(const QString &path) { m_receiveFilePath = path; }
     QString ReceiveFilePath() const { return m_receiveFilePath; }
     // Boot loader: DownLoadCode asks for the boot file and returns; the
