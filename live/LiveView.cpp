@@ -100,13 +100,15 @@ void LiveView::SendStop()
         m_stopWanted = true;
         return;
     }
-    UnitSession::Operation op;
-    op.name = QStringLiteral("LiveStop");
-    op.what = Txt(418);
-    op.mergeKey = op.name;
-    op.OwnedBy(this);
-    op.run = [this] { m_session.StopCommand(QStringLiteral("C:571")); };
-    m_session.Submit(std::move(op));
+    m_session.Submit(Operation(QStringLiteral("LiveStop"), Txt(418), [this] { m_session.StopCommand(QStringLiteral("C:571")); }));
+}
+
+UnitSession::Operation LiveView::Operation(const QString &name, const QString &what, std::function<void()> run)
+{
+    // One of each kind waits at a time: a newer request takes its place.
+    UnitSession::Operation op = UnitSession::Operation::For(this, name, what, std::move(run));
+    op.mergeKey = name;
+    return op;
 }
 
 QString LiveView::PictureFile() const
@@ -118,15 +120,10 @@ void LiveView::RunLiveLoop()
 {
     if (LiveLoopBusy)
         return;
-    UnitSession::Operation op;
-    op.name = QStringLiteral("LiveStart");
-    op.what = Txt(419);
-    op.mergeKey = op.name;
-    op.OwnedBy(this);
-    op.run = [this] {
+    UnitSession::Operation op = Operation(QStringLiteral("LiveStart"), Txt(419), [this] {
         m_loopQueued = false;
         StartLoop();
-    };
+    });
     op.dropped = [this](UnitSession::DropReason) {
         // Never started: nothing was asked of the unit, nothing to stop.
         m_loopQueued = false;
@@ -173,12 +170,7 @@ void LiveView::StartLoop()
 
 void LiveView::QueueNextPicture()
 {
-    UnitSession::Operation op;
-    op.name = QStringLiteral("LivePicture");
-    op.what = Txt(419);
-    op.mergeKey = op.name;
-    op.OwnedBy(this);
-    op.run = [this] { TakePicture(); };
+    UnitSession::Operation op = Operation(QStringLiteral("LivePicture"), Txt(419), [this] { TakePicture(); });
     op.dropped = [this](UnitSession::DropReason why) {
         LiveRunning = false;
         if (why == UnitSession::DropReason::UnitLeft) {
@@ -190,12 +182,8 @@ void LiveView::QueueNextPicture()
         // The window closes between two pictures: the unit is told to stop
         // before the program ends.
         m_stopWanted = true;
-        UnitSession::Operation stop;
-        stop.name = QStringLiteral("LiveStop");
-        stop.what = Txt(418);
+        UnitSession::Operation stop = Operation(QStringLiteral("LiveStop"), Txt(418), [this] { EndLoop(); });
         stop.survivesClose = true;
-        stop.OwnedBy(this);
-        stop.run = [this] { EndLoop(); };
         m_session.Later(std::move(stop));
     };
     m_session.Later(std::move(op));

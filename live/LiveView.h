@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/UnitSession.h"
 #include "live/LiveHistogram.h"
 
 #include <QByteArray>
@@ -7,6 +8,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QString>
+#include <functional>
 
 class UnitSession;
 class VideoRegisterPanel;
@@ -77,6 +79,7 @@ private:
     void SetCaption(const QString &caption);
     void SetStatus(const QString &text);
     QString PictureFile() const;
+    UnitSession::Operation Operation(const QString &name, const QString &what, std::function<void()> run);
     // The loop: one operation starts it, then one operation per picture,
     // each queuing the next while live pictures run, so that work queued
     // meanwhile (register writes, a tab's read) goes out between pictures.
