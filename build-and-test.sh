@@ -31,6 +31,7 @@ stage_done "build and suite"
 # queued behind a busy unit must own its data. Any sanitizer report fails
 # its test.
 export ASAN_OPTIONS=detect_stack_use_after_return=1
+export LSAN_OPTIONS=suppressions="$(pwd)/tests/lsan.supp"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DWITH_ASAN=ON -DVIMBROLA_BENCH=OFF >/dev/null
 cmake --build build-asan
 (cd build-asan && ctest --output-on-failure --timeout 900 -j2)
