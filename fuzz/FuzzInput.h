@@ -41,6 +41,16 @@ private:
     size_t m_pos = 0;
 };
 
+// Each run allocates and frees thousands of small strings. Recording a deep
+// stack for every allocation and holding 256 MB of freed memory back from
+// reuse cost more than the parsing itself; a crash report still shows the
+// whole stack of the bad access, and memory freed within a run stays
+// poisoned long enough to catch its use after free.
+extern "C" const char *__asan_default_options()
+{
+    return "malloc_context_size=4:quarantine_size_mb=16";
+}
+
 // A property the parsers promise, checked on every input: a broken one
 // stops the run like a crash, with the input kept.
 #define FUZZ_CHECK(cond)                                                                      \

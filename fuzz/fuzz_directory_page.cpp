@@ -34,7 +34,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const int bulkCount = DirectoryPage::BulkCount(page);
     FUZZ_CHECK(bulkCount >= 0 && bulkCount <= 0xFFFF);
     CheckEntries(DirectoryPage::BulkEntries(page, bulkCount), bulkCount, page.size(), 2);
-    // Callers clip a corrupt count to the page's maximum before asking.
-    CheckEntries(DirectoryPage::BulkEntries(page, DirectoryPage::BulkMax), DirectoryPage::BulkMax, page.size(), 2);
+    // Callers clip a corrupt count to the page's maximum before asking. When
+    // clipping leaves the same number of whole entries on the page, that is
+    // the call just checked.
+    const int onPage = qMax(0, (page.size() - 2) / PictureEntry::Size);
+    if (qMin(bulkCount, onPage) != qMin(int(DirectoryPage::BulkMax), onPage))
+        CheckEntries(DirectoryPage::BulkEntries(page, DirectoryPage::BulkMax), DirectoryPage::BulkMax, page.size(), 2);
     return 0;
 }

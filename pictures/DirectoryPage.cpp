@@ -11,6 +11,7 @@ int DigitAt(const QByteArray &bytes, int i)
 QList<PictureEntry> Entries(const QByteArray &bytes, int first, int count, bool bulk)
 {
     QList<PictureEntry> list;
+    list.reserve(qMax(0, qMin(count, (bytes.size() - first) / PictureEntry::Size)));
     for (int i = 0; i < count; ++i) {
         const int at = first + PictureEntry::Size * i;
         if (at + PictureEntry::Size > bytes.size())
