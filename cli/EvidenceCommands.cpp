@@ -6,6 +6,7 @@
 #include "device/AuditLog.h"
 #include "print/EvidenceExport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
@@ -104,6 +105,22 @@ int VerifyAudit(CliContext &c, QStringList args)
 
 namespace {
 
+QString PicturePath(const CliContext &c, const QString &given)
+{
+    const QString path = c.FilePath(given);
+    if (given.contains(QLatin1Char('/')) || QFileInfo::exists(path))
+        return path;
+    const QDir folder(QFileInfo(path).absolutePath());
+    const QStringList units = folder.entryList({QStringLiteral("SNo*")}, QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString &unit : units) {
+        const QString inUnit = folder.filePath(unit + QLatin1Char('/') + given);
+        if (QFileInfo::exists(inUnit))
+            return inUnit;
+    }
+    // Not found: the export names it as missing under the path it was looked for.
+    return path;
+}
+
 // Needs no unit and opens none: the pictures' serial numbers come from
 // their folders and names.
 int Export(CliContext &c, QStringList args)
@@ -125,6 +142,12 @@ int Export(CliContext &c, QStringList args)
         c.err() << "vimbrola-cli: " << error << Qt::endl;
         return 1;
     }
+    // The same rule as every other file argument: a bare name belongs to the
+    // program folder. A bare picture name is looked for in its unit folders
+    // too, where downloads put it.
+    for (QString &picture : pictures)
+        picture = PicturePath(c, picture);
+    out = c.FilePath(out);
     EvidenceExport run(c.audit());
     run.workstation = QSysInfo::machineHostName();
     if (!run.Run(pictures, out)) {
@@ -163,7 +186,9 @@ const QList<CliCommand> &EvidenceCliCommands()
                    "  Needs no unit. Each picture is checked against the hash its download left in the chained audit log\n"
                    "  and against SHA256SUMS; one that is MISSING, MODIFIED, \"manifest altered\" or \"not in the audit log\"\n"
                    "  is named (a missing one is not exported, the rest are), and the exit code is 1; so it is when the\n"
-                   "  audit log does not hold. The PDF's first page says so too.\n"}
+                   "  audit log does not hold. The PDF's first page says so too. A bare PICTURE name is a picture of the\n"
+                   "  program folder (or of one of its SNo folders), a bare DIR a folder in it; a name with a \"/\" is used\n"
+                   "  where it is.\n"}
             .Option("out", "DIR")
             .Args(1, -1),
     };

@@ -332,6 +332,24 @@ private Q_SLOTS:
         }
     }
 
+    // Bare names follow the rule of every other file argument: pictures and
+    // the export folder are the program folder's, whatever the current
+    // directory; a name with a "/" is used where it is.
+    void bareNamesBelongToTheProgramFolder()
+    {
+        Evidence e;
+        QStringList bare;
+        for (const QString &path : e.paths)
+            bare << QFileInfo(path).fileName();
+        const CliResult r = RunCli(QStringList{"--folder", e.dir.path(), "export"} + bare + QStringList{"--out", "handed-over"});
+        QCOMPARE(r.exitCode, 1); // one picture was changed after download
+        for (const QString &name : bare)
+            QVERIFY2(QFile::exists(e.dir.filePath("handed-over/" + name)), qPrintable(r.out + r.err));
+        QVERIFY(r.out.contains(bare.at(1) + ": MODIFIED"));
+        QVERIFY(!r.out.contains("MISSING"));
+        QVERIFY(!QFileInfo::exists(QDir::current().filePath("handed-over")));
+    }
+
     void cliExportAndVerify()
     {
         Evidence e;
