@@ -12,53 +12,22 @@ enum Field { Event = 1, File = 5, Sha256 = 6, FieldsBeforeDetail = 7 };
 
 }
 
-QString ArchiveAuditReader::Unescape(const QByteArray &value)
-{
-    const QString text = QString::fromUtf8(value);
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c != QLatin1Char('\\') || i + 1 >= text.size()) {
-            out += c;
-            continue;
-        }
-        const QChar e = text.at(++i);
-        if (e == QLatin1Char('t'))
-            out += QLatin1Char('\t');
-        else if (e == QLatin1Char('n'))
-            out += QLatin1Char('\n');
-        else if (e == QLatin1Char('r'))
-            out += QLatin1Char('\r');
-        else if (e == QLatin1Char('u') && i + 4 < text.size()) {
-            bool ok = false;
-            const ushort u = text.mid(i + 1, 4).toUShort(&ok, 16);
-            out += ok ? QChar(u) : QChar(QChar::ReplacementCharacter);
-            i += 4;
-        } else {
-            out += e;
-        }
-    }
-    return out;
-}
-
 ArchiveAuditReader::Reading ArchiveAuditReader::Parse(const QByteArray &log, const std::optional<AuditHead> &head)
 {
     Reading r;
     r.readable = true;
     r.chain = AuditChain::Check(log, head);
     for (const QByteArray &line : AuditChain::Lines(log)) {
-        const QList<QByteArray> fields = line.split('\t');
-        if (fields.size() <= FieldsBeforeDetail)
+        if (line.count('\t') < FieldsBeforeDetail)
             continue;
-        const QByteArray event = fields.at(Event);
-        const QString file = Unescape(fields.at(File));
-        const QString sha = QString::fromLatin1(fields.at(Sha256)).toLower();
+        const QString event = AuditChain::Field(line, Event);
+        const QString file = AuditChain::Field(line, File);
+        const QString sha = AuditChain::Field(line, Sha256).toLower();
         if (file.isEmpty() || sha.size() != 64)
             continue;
-        if (event == AuditLog::Downloaded)
+        if (event == QLatin1String(AuditLog::Downloaded))
             r.downloaded.insert(file, sha);
-        else if (event == Archived)
+        else if (event == QLatin1String(Archived))
             r.archived.insert(file, sha);
     }
     return r;

@@ -28,7 +28,4 @@ Reading Read(const QString &programFolder);
 // The same, from the log's bytes and its head.
 Reading Parse(const QByteArray &log, const std::optional<AuditHead> &head);
 
-// One value of a line, with the log's escapes undone.
-QString Unescape(const QByteArray &value);
-
 }

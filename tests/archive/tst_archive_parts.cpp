@@ -88,8 +88,8 @@ private Q_SLOTS:
 
     void unescape()
     {
-        QCOMPARE(ArchiveAuditReader::Unescape("a\\tb\\nc\\\\d\\u0007e"), QString("a\tb\nc\\d\ae"));
-        QCOMPARE(ArchiveAuditReader::Unescape(AuditLog::Escape("x\t\\y\u2028z").toUtf8()), QString("x\t\\y\u2028z"));
+        QCOMPARE(AuditChain::Field("time\ta\\tb\\nc\\\\d\\u0007e", 1), QString("a\tb\nc\\d\ae"));
+        QCOMPARE(AuditChain::Field("time\t" + AuditLog::Escape("x\t\\y\u2028z").toUtf8(), 1), QString("x\t\\y\u2028z"));
     }
 
     void credentialsFile()
