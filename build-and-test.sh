@@ -20,10 +20,17 @@ stage_done() {
 }
 stage_done "installing what was missing"
 
+# Most of the suite's time is spent waiting for simulated units to answer
+# (their latencies, reply time-outs and silences), not computing: ctest runs
+# many tests at once, and starts no new one while the machine's load is
+# above what it can carry.
+jobs="-j ${TEST_JOBS:-8} --test-load ${TEST_LOAD:-4}"
+
 # 1. The normal build and the whole suite.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build build
-(cd build && ctest --output-on-failure --timeout 600 -j2)
+# shellcheck disable=SC2086
+(cd build && ctest --output-on-failure --timeout 600 $jobs)
 stage_done "build and suite"
 
 # 2. The whole suite again under AddressSanitizer and UBSan (benchmarks left
@@ -34,7 +41,8 @@ export ASAN_OPTIONS=detect_stack_use_after_return=1
 export LSAN_OPTIONS=suppressions="$(pwd)/tests/lsan.supp"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DWITH_ASAN=ON -DVIMBROLA_BENCH=OFF >/dev/null
 cmake --build build-asan
-(cd build-asan && ctest --output-on-failure --timeout 900 -j2)
+# shellcheck disable=SC2086
+(cd build-asan && ctest --output-on-failure --timeout 900 $jobs)
 stage_done "sanitizer build and suite"
 
 # 3. The libFuzzer targets (clang), each fuzzed for a short fixed time from
