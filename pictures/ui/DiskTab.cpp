@@ -16,6 +16,8 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QEvent>
+#include <QKeyEvent>
 #include <QSysInfo>
 #include <QFileInfo>
 #include <QLabel>
@@ -82,6 +84,8 @@ DiskTab::DiskTab(UnitSession &session, QWidget *parent)
     connect(&m_browser, &DiskBrowser::shown, this, &DiskTab::ShowChosen);
     connect(&m_browser, &DiskBrowser::printEnabledChanged, CmdBrPrint, &QWidget::setEnabled);
 
+    // The list is read again as it opens: a stick put in since shows.
+    Drive1->installEventFilter(this);
     connect(Drive1, &QComboBox::activated, this, [this](int index) {
         const QString root = Drive1->itemText(index);
         if (!m_browser.SetDrive(root))
@@ -108,6 +112,21 @@ DiskTab::DiskTab(UnitSession &session, QWidget *parent)
 }
 
 DiskTab::~DiskTab() = default;
+
+bool DiskTab::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Drive1) {
+        bool opens = event->type() == QEvent::MouseButtonPress;
+        if (event->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            opens = key->key() == Qt::Key_F4 || key->key() == Qt::Key_Space
+                || ((key->modifiers() & Qt::AltModifier) && (key->key() == Qt::Key_Down || key->key() == Qt::Key_Up));
+        }
+        if (opens)
+            m_browser.RefreshDrives();
+    }
+    return QWidget::eventFilter(watched, event);
+}
 
 void DiskTab::ShowSplash(const QImage &splash)
 {
@@ -225,7 +244,7 @@ void DiskTab::ExportEvidence()
         pictures << QDir(m_browser.DirPath()).filePath(File1->currentItem()->text());
     if (pictures.isEmpty() || !m_chooser || !m_session.Audit)
         return;
-    const QString folder = m_chooser->ChooseFolder(Txt(342));
+    const QString folder = m_chooser->ChooseNewFolder(Txt(342));
     if (folder.isEmpty())
         return;
     EvidenceExport run(*m_session.Audit);

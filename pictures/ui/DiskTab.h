@@ -75,6 +75,9 @@ public:
     QProgressBar *PrgArchive = nullptr;
     QLabel *LblArchive = nullptr;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 Q_SIGNALS:
     // For the status line: how a copy ended.
     void StatusChanged(const QString &text);
