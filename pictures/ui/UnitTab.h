@@ -3,6 +3,7 @@
 #include "pictures/UnitPictures.h"
 
 #include <QImage>
+#include <QRect>
 #include <QWidget>
 #include <memory>
 
@@ -86,10 +87,22 @@ private:
     // Fetches and shows the picture of a row.
     void ShowRow(int row);
     void RunningChanged(bool running);
+    // During Copy Sel.: the list shows the row being fetched, the bar how
+    // many of the selected pictures are done.
+    void FollowRun();
+    void ShowRunCount();
 
     ImageFit *m_image1 = nullptr;
     PictureDataLabels *m_labels = nullptr;
     ColumnFit *m_columns = nullptr;
     QImage m_splash;
     bool m_mirroring = false;
+    // The rows Copy Sel. set out to fetch, in the order it visits them, and
+    // how far it has come: the index of the row being fetched.
+    QList<int> m_runRows;
+    int m_runAt = -1;
+    int m_runDone = 0;
+    bool m_running = false;
+    // STOP's own place, left while it stands where Copy Sel. stood.
+    QRect m_stopHome;
 };
