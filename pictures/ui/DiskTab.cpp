@@ -10,6 +10,7 @@
 #include "pictures/ui/CopySelectDialog.h"
 #include "pictures/ui/ImageFit.h"
 #include "pictures/ui/PictureDataLabels.h"
+#include "pictures/ui/PictureFileColumns.h"
 #include "resources/FormKit.h"
 #include "resources/SettingsStore.h"
 #include "resources/StringTable.h"
@@ -47,6 +48,8 @@ DiskTab::DiskTab(UnitSession &session, QWidget *parent)
     CmdBrExport = Make<QPushButton>(this, QStringLiteral("CmdBrExport"), 120, 4980, 3255, 375);
     CmdBrExport->setText(Txt(341));
     File1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    File1->setItemDelegate(new PictureFileColumns(File1));
+    File1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     CmdBrArchive = Make<QPushButton>(this, QStringLiteral("CmdBrArchive"), 120, 4080, 1000, 375);
     CmdBrArchive->setText(Txt(760));
     PrgArchive = Make<QProgressBar>(this, QStringLiteral("PrgArchive"), 1200, 4080, 2175, 375);
@@ -194,9 +197,13 @@ void DiskTab::ShowFiles()
 {
     m_listing = true;
     File1->clear();
-    for (const QString &name : m_browser.Files())
-        if (QDir::match(m_pattern, name))
-            File1->addItem(name);
+    for (const QString &name : m_browser.Files()) {
+        if (!QDir::match(m_pattern, name))
+            continue;
+        auto *item = new QListWidgetItem(name, File1);
+        item->setToolTip(name);
+        item->setData(Qt::AccessibleTextRole, PictureFileColumns::Spoken(name));
+    }
     m_listing = false;
 }
 

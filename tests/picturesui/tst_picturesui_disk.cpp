@@ -10,6 +10,7 @@
 #include "pictures/disk/DiskPictureName.h"
 #include "pictures/ui/CopySelectDialog.h"
 #include "pictures/ui/DiskTab.h"
+#include "pictures/ui/PictureFileColumns.h"
 #include "pictures/ui/UnitTab.h"
 #include "tests/print/PdfText.h"
 
@@ -21,6 +22,7 @@
 #include <QListWidget>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -331,6 +333,34 @@ private Q_SLOTS:
         ReturnThroughMainWindow(f, dialog);
         QCOMPARE(dialog->comStartFilename->count(), 7);
         QCOMPARE(dialog->comStartFilename->currentIndex(), -1);
+    }
+
+    // The file list shows number, date, time and trigger instead of names
+    // that all start alike; the name is the entry's tooltip, and a row
+    // wider than the list scrolls rather than being cut.
+    void fileListShowsColumns()
+    {
+        DiskRig f;
+        QVERIFY(f.SaveAll());
+        QListWidget *files = f.w->diskTab->File1;
+        QVERIFY(files->count() > 0);
+        int widest = 0;
+        for (int i = 0; i < files->count(); ++i) {
+            const QString name = files->item(i)->text();
+            const DiskPictureName read(name);
+            QCOMPARE(files->item(i)->toolTip(), name);
+            const QStringList columns = PictureFileColumns::Columns(name);
+            QCOMPARE(columns, (QStringList{QString::number(read.FileNumber().toInt()), read.ImageDate(),
+                                           read.ImageTime(), read.TriggerText()}));
+            QVERIFY(!columns.join(QLatin1Char(' ')).contains(QStringLiteral("35012345")));
+            const QSize hint = files->itemDelegate()->sizeHint(QStyleOptionViewItem(), files->model()->index(i, 0));
+            widest = qMax(widest, hint.width());
+        }
+        QVERIFY(widest > 0);
+        QVERIFY(files->viewport()->width() + files->horizontalScrollBar()->maximum() >= widest);
+        // A name the program did not write shows as it is.
+        QVERIFY(PictureFileColumns::Columns(QStringLiteral("holiday.jpg")).isEmpty());
+        QCOMPARE(PictureFileColumns::Spoken(QStringLiteral("holiday.jpg")), QStringLiteral("holiday.jpg"));
     }
 
     // Opening the drive list reads the media again: a stick put in after
