@@ -236,7 +236,7 @@ void ConfigTab::ShowMarks()
         QString tip;
         QColor colour;
         if (!cutFrom.isEmpty()) {
-            tip = Txt(536).arg(kept, cutFrom);
+            tip = Txt(536).arg(kept);
             colour = CutColor();
         } else if (editor.FieldChanged(f)) {
             tip = Txt(535);

@@ -33,7 +33,7 @@ DiskTab::DiskTab(UnitSession &session, QWidget *parent)
     , m_session(session)
 {
     Drive1 = Make<QComboBox>(this, QStringLiteral("Drive1"), 120, 270, 3255, 315);
-    Dir1 = Make<QListWidget>(this, QStringLiteral("Dir1"), 120, 660, 3255, 1395);
+    Dir1 = Make<QListWidget>(this, QStringLiteral("Dir1"), 120, 660, 3255, 1095);
     File1 = Make<QListWidget>(this, QStringLiteral("File1"), 120, 2130, 3255, 1875);
     Drive1->setAccessibleName(Txt(307));
     Dir1->setAccessibleName(Txt(306));
@@ -73,13 +73,14 @@ DiskTab::DiskTab(UnitSession &session, QWidget *parent)
     m_image2 = new ImageFit(Image2);
     Image2->setAccessibleName(Txt(304));
 
-    // Beside the serial number: whether the file is as it was downloaded.
-    LblHashState = new QLabel(this);
-    LblHashState->setObjectName(QStringLiteral("LblHashState"));
+    // Above the file list: whether the chosen file is as it was downloaded.
+    // The rows around the picture have no room left for it once taxi
+    // number and user text get the width their 20 characters need.
+    LblHashState = Make<QLabel>(this, QStringLiteral("LblHashState"), 120, 1800, 3255, 255);
     LblHashState->setAccessibleName(Txt(302));
     m_labels = new PictureDataLabels(Image2, PictureDataLabels::Names{
         "TxtBrDate", "TxtBrTime", "TxtBrNumber", "txtBrTrigType", "txtBRTaxiNumber", "txtBRUserString",
-        "txtBRSerialNumber"}, LblHashState);
+        "txtBRSerialNumber"});
 
     connect(&m_browser, &DiskBrowser::drivesChanged, this, &DiskTab::ShowDrives);
     connect(&m_browser, &DiskBrowser::folderChanged, this, &DiskTab::ShowFolder);
@@ -211,7 +212,7 @@ void DiskTab::ShowChosen()
 {
     m_labels->Show({&m_browser.TxtBrDate, &m_browser.TxtBrTime, &m_browser.TxtBrNumber, &m_browser.txtBrTrigType,
                     &m_browser.txtBRTaxiNumber, &m_browser.txtBRUserString, &m_browser.txtBRSerialNumber});
-    LblHashState->setText(m_browser.LblHashState.isEmpty() ? QString() : QStringLiteral("SHA-256: ") + m_browser.LblHashState);
+    LblHashState->setText(HashCaption(m_browser.LblHashState));
     // The audit log's head goes with every check of a picture.
     const std::optional<AuditHead> head = m_session.Audit ? AuditHead::ReadIn(QFileInfo(m_session.Audit->Path()).path())
                                                           : std::nullopt;
@@ -318,4 +319,9 @@ void DiskTab::ShowArchiveVerdict(bool ok)
     LblArchive->setPalette(colours);
     LblArchive->setToolTip(why.isEmpty() ? detail : detail + QLatin1Char('\n') + why.join(QLatin1Char('\n')));
     Q_EMIT StatusChanged(why.isEmpty() ? detail : detail + QStringLiteral(" (") + why.first() + QLatin1Char(')'));
+}
+
+QString DiskTab::HashCaption(const QString &state)
+{
+    return state.isEmpty() ? QString() : QStringLiteral("SHA-256: ") + state;
 }

@@ -315,9 +315,7 @@ void UnitTab::RunningChanged(bool running)
     CmdCopy->setVisible(!running);
     // The switch tells how many rows the last run found on disk already.
     if (!running) {
-        const int skipped = m_core.download.SkippedCount;
-        ChkSkipExisting->setText(skipped > 0 ? QStringLiteral("Skip pictures already on disk (%1 skipped)").arg(skipped)
-                                             : QStringLiteral("Skip pictures already on disk"));
+        ChkSkipExisting->setText(SkipCaption(m_core.download.SkippedCount));
         ChkSkipExisting->setToolTip(m_core.download.Status);
     }
     if (!running && m_core.download.FailedCount > 0)
@@ -348,4 +346,10 @@ void UnitTab::ShowRunCount()
     if (m_runRows.isEmpty())
         return;
     ProgPicDwnld->setFormat(Txt(541).arg(m_runDone).arg(m_runRows.size()));
+}
+
+QString UnitTab::SkipCaption(int skipped)
+{
+    return skipped > 0 ? QStringLiteral("Skip pictures already on disk (%1 skipped)").arg(skipped)
+                       : QStringLiteral("Skip pictures already on disk");
 }

@@ -45,6 +45,9 @@ public:
     void ReadPictureDirectory();
     // A running Copy Sel. ends before its next picture.
     void RequestStop() { m_core.download.RequestStop(); }
+    // The skip switch's caption after a run that found skipped pictures on
+    // disk already.
+    static QString SkipCaption(int skipped);
 
     // Shown in every picture area before a picture is chosen.
     void ShowSplash(const QImage &splash);

@@ -4,6 +4,7 @@
 #include "config/ui/ConfigFileDialogs.h"
 #include "config/ui/ConfigTab.h"
 #include "config/ui/TriggerEdit.h"
+#include "pictures/ui/DiskTab.h"
 #include "device/DeviceLink.h"
 #include "device/sim/SimBackend.h"
 #include "device/sim/SimConfig.h"
@@ -337,13 +338,13 @@ void TestConfigUiTab::clickOnShownTabKeepsEdits()
 {
     ConfigShell s;
     QVERIFY(s.Open());
-    const int reads = s.f.CommandCount(QStringLiteral("C:32"));
+    const int reads = s.f.CommandCount(QStringLiteral("C:33"));
     s.Type(s.box("NumDoorOpensDelay"), QStringLiteral("17"));
     s.Type(s.tab()->txtTaxiNumber, QStringLiteral("TX 9"));
     QCOMPARE(s.indicatorColor(), Red);
     ClickTab(*s.f.w, 5);
     // The unit is read again, the edits stay and are still told apart.
-    QTRY_VERIFY(s.f.CommandCount(QStringLiteral("C:32")) > reads);
+    QTRY_VERIFY(s.f.CommandCount(QStringLiteral("C:33")) > reads);
     QVERIFY(!s.f.w->session().Busy());
     QCOMPARE(s.box("NumDoorOpensDelay")->text(), QStringLiteral("17"));
     QCOMPARE(s.tab()->txtTaxiNumber->text(), QStringLiteral("TX 9"));
@@ -392,7 +393,7 @@ void TestConfigUiTab::fieldMarks()
         QCOMPARE(edit->toolTip(), Txt(535));
         QCOMPARE(FormKit::BackColor(edit), ConfigTab::ChangedColor());
     } else {
-        QCOMPARE(edit->toolTip(), Txt(536).arg(kept, keys));
+        QCOMPARE(edit->toolTip(), Txt(536).arg(kept));
         QCOMPARE(FormKit::BackColor(edit), ConfigTab::CutColor());
     }
     // Written to the unit, nothing is marked any more.
