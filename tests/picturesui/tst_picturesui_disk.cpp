@@ -357,7 +357,9 @@ private Q_SLOTS:
             widest = qMax(widest, hint.width());
         }
         QVERIFY(widest > 0);
-        QVERIFY(files->viewport()->width() + files->horizontalScrollBar()->maximum() >= widest);
+        QTRY_VERIFY2(files->viewport()->width() + files->horizontalScrollBar()->maximum() >= widest,
+                     qPrintable(QStringLiteral("%1 + %2 < %3").arg(files->viewport()->width())
+                                    .arg(files->horizontalScrollBar()->maximum()).arg(widest)));
         // A name the program did not write shows as it is.
         QVERIFY(PictureFileColumns::Columns(QStringLiteral("holiday.jpg")).isEmpty());
         QCOMPARE(PictureFileColumns::Spoken(QStringLiteral("holiday.jpg")), QStringLiteral("holiday.jpg"));
