@@ -350,6 +350,6 @@ void UnitTab::ShowRunCount()
 
 QString UnitTab::SkipCaption(int skipped)
 {
-    return skipped > 0 ? QStringLiteral("Skip pictures already on disk (%1 skipped)").arg(skipped)
-                       : QStringLiteral("Skip pictures already on disk");
+    // With its count the caption says less, so that it stays whole.
+    return skipped > 0 ? Txt(542).arg(skipped) : QStringLiteral("Skip pictures already on disk");
 }

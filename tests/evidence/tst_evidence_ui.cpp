@@ -82,7 +82,7 @@ private Q_SLOTS:
         QCOMPARE(CopySelCommands(f), 6);
         QVERIFY2(f.w->unitTab->download().Status.contains("3 already on disk, skipped"),
                  qPrintable(f.w->unitTab->download().Status));
-        QCOMPARE(skip->text(), QStringLiteral("Skip pictures already on disk (3 skipped)"));
+        QCOMPARE(skip->text(), QStringLiteral("Skip pictures on disk (3 skipped)"));
     }
 
     void hashStateOnDiskTab()
