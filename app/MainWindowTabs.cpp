@@ -19,6 +19,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -34,6 +35,16 @@ void MainWindow::TabClick(int n)
     if (n == CurrentTab && (n == 2 || n == 4 || n == 7))
         return;
     const bool changed = n != CurrentTab;
+    if (changed && CurrentTab == 5) {
+        // The question about unsent edits comes while the edits are still
+        // on screen, with the Configuration tab still the chosen one.
+        if (TabStrip1->currentIndex() != 4) {
+            const QSignalBlocker quiet(TabStrip1);
+            TabStrip1->setCurrentIndex(4);
+        }
+        Q_EMIT Calling(QStringLiteral("OfferUnsentConfig"));
+        configTab->OfferUnsentConfig();
+    }
     if (CurrentTab >= 1)
         Frame1[CurrentTab - 1]->hide();
     Frame1[n - 1]->show();
@@ -51,14 +62,14 @@ void MainWindow::TabClick(int n)
     // The Unit tab's Print has a page only while a fetched picture is shown.
     unitTab->CmdPrint->setEnabled(unitTab->PictureShown());
     if (n == 5) {
-        SubmitTabRead(5, QStringLiteral("ReadUnitConfig"), [this] {
+        // A click on the tab already shown reads the unit again but keeps
+        // what the operator typed and has not sent yet.
+        const bool keepEdits = !changed;
+        SubmitTabRead(5, QStringLiteral("ReadUnitConfig"), [this, keepEdits] {
             Q_EMIT Calling(QStringLiteral("ReadUnitConfig"));
             Q_EMIT Calling(QStringLiteral("ShowConfig"));
-            configTab->ReadAndShow(false);
+            configTab->ReadAndShow(keepEdits);
         });
-    } else if (PreviousTab == 5) {
-        Q_EMIT Calling(QStringLiteral("OfferUnsentConfig"));
-        configTab->OfferUnsentConfig();
     }
     if (n == 1 && !DirBusy) {
         // A re-read that waits behind a picture download (the tab chosen

@@ -1,6 +1,7 @@
 #include "app/SystemDialogs.h"
 
 #include "device/EventWait.h"
+#include "pictures/disk/DriveList.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -23,7 +24,25 @@ QString SystemDialogs::ChooseFolder(const QString &title)
         folderAnswer->StartFolder = StartFolder;
         return folderAnswer->ChooseFolder(title);
     }
-    const bool known = !StartFolder.isEmpty() && QFileInfo(StartFolder).isDir();
     EventWait::Nested wait;
-    return QFileDialog::getExistingDirectory(m_owner, title, known ? StartFolder : QDir::rootPath());
+    return QFileDialog::getExistingDirectory(m_owner, title, DriveList::ChooserStart(StartFolder));
+}
+
+QString SystemDialogs::ChooseNewFolder(const QString &title)
+{
+    if (folderAnswer) {
+        folderAnswer->StartFolder = StartFolder;
+        return folderAnswer->ChooseNewFolder(title);
+    }
+    // A name typed into the file name box is a folder still to be made.
+    EventWait::Nested wait;
+    QFileDialog dialog(m_owner, title, DriveList::ChooserStart(StartFolder));
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setNameFilter(QStringLiteral("*"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().first();
 }

@@ -14,6 +14,7 @@ public:
 
     bool Exec(QPrinter &printer) override;
     QString ChooseFolder(const QString &title) override;
+    QString ChooseNewFolder(const QString &title) override;
 
     PrintDialog *printAnswer = nullptr;
     FolderChooser *folderAnswer = nullptr;

@@ -58,5 +58,15 @@ void ConfigCore::ReadAndShow(bool keepUnsentEdits)
 
 void ConfigCore::LeavingTab()
 {
-    m_session.Submit(UnitSession::Operation::For(this, QStringLiteral("OfferUnsentConfig"), Txt(408), [this] { m_editor.OfferUnsentConfig(); }));
+    // Asked at once, while the edits are still in front of the operator;
+    // the unit gets them when it is free.
+    if (!m_editor.AskUnsentConfig())
+        return;
+    UnitSession::Operation op = UnitSession::Operation::For(this, QStringLiteral("OfferUnsentConfig"), Txt(407), [this] {
+        m_editor.WriteScreenToUnit();
+        m_editor.UpdateCfgIndicator();
+    });
+    // Like "Write To Unit": triggers, texts and baud rate go together.
+    op.survivesClose = true;
+    m_session.Submit(std::move(op));
 }

@@ -40,8 +40,9 @@ public:
     // the window became active (keepUnsentEdits: edits not yet sent stay on
     // screen and the indicator compares them with what was read).
     void ReadAndShow(bool keepUnsentEdits = false);
-    // The Configuration tab was left for another tab, the unit is being
-    // switched off, or the window closes while the tab is shown.
+    // The Configuration tab is being left for another tab, the unit is being
+    // switched off, or the window closes while the tab is shown: the
+    // question about unsent edits is asked now, before anything changes.
     void LeavingTab();
     // The end of every tab change.
     void TabChangeFinished() { m_editor.UpdateCfgIndicator(); }

@@ -47,6 +47,9 @@ void ConfigEditor::ShowConfig()
 {
     // Everything comes from the record as it is now.
     const UnitConfig cfg = m_records.ScreenCfg;
+    for (QString &cut : m_cutFrom)
+        cut.clear();
+    Q_EMIT MarksChanged();
 
     // A blank code shows the first rate. Any other code the list does not
     // hold is shown as it is rather than turned into a rate.
@@ -101,8 +104,7 @@ bool ConfigEditor::Differs() const
 {
     const UnitConfig &screen = m_records.ScreenCfg;
     const UnitConfig &unit = m_records.UnitCfg;
-    // Firmware before 0.47 ignores everything after position 37.
-    const int compared = VersionText::AtOrAbove(m_records.SoftVer(), QStringLiteral("0047")) ? UnitConfig::ConfigWidth : 37;
+    const int compared = ComparedWidth();
     return screen.Config.left(compared) != unit.Config.left(compared) || screen.TaxiNumber != unit.TaxiNumber
         || screen.UserString != unit.UserString || screen.BaudRate != unit.BaudRate;
 }
@@ -119,6 +121,7 @@ bool ConfigEditor::UpdateCfgIndicator()
         if (m_edited && !m_writeUnitEnabled)
             m_indicatorText += QLatin1Char('\n') + WriteBlockedReason();
         Q_EMIT IndicatorChanged();
+        Q_EMIT MarksChanged();
         return false;
     }
     const bool differs = Differs();
@@ -126,6 +129,7 @@ bool ConfigEditor::UpdateCfgIndicator()
     m_indicatorColor = differs ? Red() : Green();
     m_writeUnitEnabled = differs;
     Q_EMIT IndicatorChanged();
+    Q_EMIT MarksChanged();
     return !differs;
 }
 
@@ -175,17 +179,84 @@ bool ConfigEditor::HasUnsentEdits()
 
 void ConfigEditor::OfferUnsentConfig()
 {
+    if (AskUnsentConfig())
+        WriteScreenToUnit();
+}
+
+bool ConfigEditor::AskUnsentConfig()
+{
     if (!m_session.connected())
-        return;
+        return false;
     // Only what the operator changed is ever offered, and while the unit's
     // own values are unknown only a whole configuration.
     if (!m_edited || (m_notRead && !Complete()))
-        return;
+        return false;
     if (UpdateCfgIndicator())
+        return false;
+    return m_prompt.YesNo(Txt(209));
+}
+
+void ConfigEditor::ForgetEdits()
+{
+    m_edited = false;
+    ClearMarks();
+}
+
+void ConfigEditor::ClearMarks()
+{
+    for (int f = 0; f < FieldCount; ++f) {
+        m_fieldEdited[f] = false;
+        m_cutFrom[f].clear();
+    }
+    Q_EMIT MarksChanged();
+}
+
+int ConfigEditor::ComparedWidth() const
+{
+    // Firmware before 0.47 ignores everything after position 37.
+    return VersionText::AtOrAbove(m_records.SoftVer(), QStringLiteral("0047")) ? UnitConfig::ConfigWidth : 37;
+}
+
+bool ConfigEditor::FieldChanged(int field) const
+{
+    if (field < 0 || field >= FieldCount)
+        return false;
+    const UnitConfig &unit = m_records.UnitCfg;
+    if (m_notRead || unit.IsEmpty())
+        return m_fieldEdited[field];
+    if (field == TaxiField)
+        return UnitConfig::Fit(UnitConfig::TrimRight(m_taxiNumber), UnitConfig::TaxiNumberWidth) != unit.TaxiNumber;
+    if (field == UserField)
+        return UnitConfig::Fit(UnitConfig::TrimRight(m_userString), UnitConfig::UserStringWidth) != unit.UserString;
+    if (field == BaudField)
+        return m_records.ScreenCfg.BaudRate != unit.BaudRate;
+    const TriggerBox &box = TriggerBox::At(field);
+    // The Meter Button's Pics box only shows the Emergency Button's hundreds.
+    if (box.position == 0)
+        return false;
+    const int value = ConfigLayout::Value(m_text[field]);
+    const int compared = ComparedWidth();
+    if (field == Box(CfgRow::Emergency, CfgColumn::Pics)) {
+        const int low = ConfigLayout::ItemAt(unit.Config, 22, 2);
+        if (compared < 42)
+            return value - 100 * m_records.EmergencyHundreds != low;
+        return value != low + 100 * ConfigLayout::ItemAt(unit.Config, 42, 2);
+    }
+    // Items the unit does not compare, and the Top Light On items that older
+    // firmware keeps as a fixed tail, are never sent as typed.
+    if (box.position + box.width - 1 > compared)
+        return false;
+    if (box.row == CfgRow::TopLightOn && VersionText::FixedTail(m_records.SoftVer()))
+        return false;
+    return value != ConfigLayout::ItemAt(unit.Config, box.position, box.width);
+}
+
+void ConfigEditor::BoxOverflow(int box, const QString &typed)
+{
+    if (box < 0 || box >= TriggerBox::Count || typed == m_text[box])
         return;
-    if (!m_prompt.YesNo(Txt(209)))
-        return;
-    WriteScreenToUnit();
+    m_cutFrom[box] = typed;
+    Q_EMIT MarksChanged();
 }
 
 bool ConfigEditor::WriteScreenToUnit()
@@ -201,6 +272,7 @@ bool ConfigEditor::WriteScreenToUnit()
         // The unit holds what was sent.
         m_notRead = false;
         m_edited = false;
+        ClearMarks();
         return true;
     }
     m_records.UnitCfg = before;
@@ -219,6 +291,7 @@ void ConfigEditor::TakeReadConfig(bool tellOperator, bool keepEdits)
             return;
         m_records.ScreenFromUnit();
         m_edited = false;
+        ClearMarks();
         ShowConfig();
         return;
     }
@@ -240,6 +313,7 @@ void ConfigEditor::ShowNotRead()
 {
     m_notRead = true;
     m_edited = false;
+    ClearMarks();
     m_records.ScreenCfg = UnitConfig();
     for (int i = 0; i < TriggerBox::Count; ++i)
         SetText(i, QString());
@@ -291,9 +365,15 @@ void ConfigEditor::SetBoxText(int box, const QString &text)
 {
     // The view already shows what was typed; it hears only of a cut.
     m_edited = true;
+    m_fieldEdited[box] = true;
     m_text[box] = text.left(TriggerBox::At(box).maxLength);
-    if (m_text[box] != text)
+    if (m_text[box] != text) {
+        m_cutFrom[box] = text;
         Q_EMIT BoxChanged(box);
+    } else {
+        m_cutFrom[box].clear();
+    }
+    Q_EMIT MarksChanged();
 }
 
 int ConfigEditor::BoxFocusGained(int box) const
@@ -345,6 +425,13 @@ void ConfigEditor::TaxiNumberChanged(const QString &text)
     QString refused;
     m_taxiNumber = StorableText(text, UnitConfig::TaxiNumberWidth, &refused);
     m_edited = true;
+    m_fieldEdited[TaxiField] = true;
+    // Cut to the field's width: the operator is shown what was kept.
+    if (StorableText(text, text.size(), nullptr).size() > m_taxiNumber.size())
+        m_cutFrom[TaxiField] = text;
+    else
+        m_cutFrom[TaxiField].clear();
+    Q_EMIT MarksChanged();
     m_records.ScreenCfg.TaxiNumber = UnitConfig::Fit(UnitConfig::TrimRight(m_taxiNumber), UnitConfig::TaxiNumberWidth);
     if (!refused.isEmpty())
         Q_EMIT Notice(Txt(327).arg(Txt(144), refused));
@@ -357,6 +444,13 @@ void ConfigEditor::UserStringChanged(const QString &text)
     QString refused;
     m_userString = StorableText(text, UnitConfig::UserStringWidth, &refused);
     m_edited = true;
+    m_fieldEdited[UserField] = true;
+    // Cut to the field's width: the operator is shown what was kept.
+    if (StorableText(text, text.size(), nullptr).size() > m_userString.size())
+        m_cutFrom[UserField] = text;
+    else
+        m_cutFrom[UserField].clear();
+    Q_EMIT MarksChanged();
     m_records.ScreenCfg.UserString = UnitConfig::Fit(UnitConfig::TrimRight(m_userString), UnitConfig::UserStringWidth);
     if (!refused.isEmpty())
         Q_EMIT Notice(Txt(327).arg(Txt(145), refused));
@@ -384,8 +478,10 @@ void ConfigEditor::CmboBaudCommit()
 {
     if (m_baudIndex >= 0) {
         const QString code = QString::number(m_baudIndex).left(1);
-        if (code != m_records.ScreenCfg.BaudRate.left(1))
+        if (code != m_records.ScreenCfg.BaudRate.left(1)) {
             m_edited = true;
+            m_fieldEdited[BaudField] = true;
+        }
         m_records.ScreenCfg.BaudRate = code;
     } else if (m_baudText != BaudInitialText() && !m_baudText.startsWith(QLatin1String("Code "))) {
         // Typed text that is no rate of the list: the list goes back to the

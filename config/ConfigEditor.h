@@ -34,6 +34,10 @@ public:
     void CollectConfig();
     bool UpdateCfgIndicator();
     void OfferUnsentConfig();
+    // The question of OfferUnsentConfig alone: true when it was asked and
+    // answered Yes, so that the caller sends the screen (WriteScreenToUnit)
+    // when the unit is free. Asked at once, while the tab is still shown.
+    bool AskUnsentConfig();
     // ScreenCfg to the unit. When the unit does not confirm every part,
     // UnitCfg goes back to what was known before (so the indicator keeps
     // showing the difference) and the operator is told; returns false.
@@ -54,7 +58,7 @@ public:
     bool Edited() const { return m_edited; }
     void MarkEdited() { m_edited = true; }
     // Another unit arrived: nothing on screen is an edit for it.
-    void ForgetEdits() { m_edited = false; }
+    void ForgetEdits();
     // Edits of the operator that the unit does not hold yet.
     bool HasUnsentEdits();
     // Every box the operator can fill that goes into Config holds a
@@ -67,6 +71,23 @@ public:
     // known and the operator's configuration is not whole; empty otherwise.
     QString WriteBlockedReason() const;
     void ApplyFirmwareRows();
+
+    // Fields of the tab, for their marks: the trigger boxes (index as in
+    // TriggerBox), then the taxi number, the user text and the baud list.
+    static constexpr int TaxiField = TriggerBox::Count;
+    static constexpr int UserField = TriggerBox::Count + 1;
+    static constexpr int BaudField = TriggerBox::Count + 2;
+    static constexpr int FieldCount = TriggerBox::Count + 3;
+    // The field's value is not what the unit holds (while the unit's values
+    // are not known: the operator changed it).
+    bool FieldChanged(int field) const;
+    // What the operator typed or pasted when the field could not take all
+    // of it and kept only its start (BoxText and the texts say what was
+    // kept); empty when nothing was cut.
+    QString FieldCutFrom(int field) const { return m_cutFrom[field]; }
+    // A box refused part of what was typed into it: typed is the text the
+    // operator asked for, the box keeps what it shows.
+    void BoxOverflow(int box, const QString &typed);
 
     // A typed character's code, or 0 when the box discards it.
     static int DigitKeyFilter(int key);
@@ -112,6 +133,8 @@ Q_SIGNALS:
     void TextsChanged();
     void BaudChanged();
     void IndicatorChanged();
+    // A field's changed or cut mark may have changed.
+    void MarksChanged();
     // Something the operator should read (an entry refused, a read failed).
     void Notice(const QString &text);
 
@@ -119,6 +142,8 @@ private:
     void SetText(int box, const QString &text);
     TriggerValues Values() const;
     bool Differs() const;
+    int ComparedWidth() const;
+    void ClearMarks();
 
     ConfigRecords &m_records;
     ConfigExchange &m_exchange;
@@ -137,4 +162,8 @@ private:
     bool m_writeUnitEnabled = true;
     bool m_notRead = false;
     bool m_edited = false;
+    // Per field: the operator changed it since the unit's values were last
+    // read or written, and the text a cut kept only the start of.
+    bool m_fieldEdited[FieldCount] = {};
+    QString m_cutFrom[FieldCount];
 };

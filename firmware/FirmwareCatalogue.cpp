@@ -4,6 +4,7 @@
 #include "firmware/FirmwareNames.h"
 #include "firmware/FlashProtocol.h"
 #include "firmware/UpdateDisplay.h"
+#include "resources/StringTable.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,16 +43,43 @@ void FirmwareCatalogue::FillFirmwareList()
     // Sorted by name, so the entry selected by default does not depend on
     // the file system's order.
     const QStringList names = folder.entryList({Pattern(m_session.mode())}, QDir::Files, QDir::Name);
-    m_display.SetList(names);
-    // The last file the unit can take is offered; a unit whose serial
+    QStringList notes;
+    for (const QString &name : names)
+        notes << EntryProblem(name);
+    m_display.SetList(names, notes);
+    // The newest file the unit can take is offered; a unit whose serial
     // number is known is not offered a firmware generation it refuses.
+    // Versions compare as text: "0221" after "0220", "1005" after "0999".
     const QString board = m_session.facts().boardVersion();
-    for (int i = int(names.size()) - 1; i >= 0; --i) {
-        if (board.isEmpty() || CompatibilityMessage(board, FirmwareVersionText(names.at(i))).isEmpty()) {
-            SelectIndex(i);
-            return;
-        }
+    int newest = -1;
+    for (int i = 0; i < names.size(); ++i) {
+        const QString version = FirmwareVersionText(names.at(i));
+        if (version.isEmpty() || (!board.isEmpty() && !CompatibilityMessage(board, version).isEmpty()))
+            continue;
+        if (newest < 0 || version >= FirmwareVersionText(names.at(newest)))
+            newest = i;
     }
+    if (newest >= 0)
+        SelectIndex(newest);
+}
+
+QString FirmwareCatalogue::EntryProblem(const QString &name) const
+{
+    const QString version = FirmwareVersionText(name);
+    if (version.isEmpty())
+        return Txt(539);
+    if (!m_session.connected())
+        return QString();
+    const QString board = m_session.facts().boardVersion();
+    if (!board.isEmpty()) {
+        const QString refused = CompatibilityMessage(board, version);
+        if (!refused.isEmpty())
+            return Txt(538).arg(refused);
+    }
+    const QString running = m_session.facts().firmware.value_or(QString());
+    if (running.size() == 4 && version < running)
+        return Txt(537).arg(running);
+    return QString();
 }
 
 bool FirmwareCatalogue::Select(const QString &name)

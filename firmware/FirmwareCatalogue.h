@@ -18,6 +18,11 @@ public:
 
     static QString Pattern(UnitMode mode);
 
+    // Why the connected unit should not be given the firmware file name:
+    // its board refuses that generation, or it runs a newer version
+    // already, or the name carries no version; empty when it may.
+    QString EntryProblem(const QString &name) const;
+
     // Rebuilds the list from the folder and selects its last entry.
     void FillFirmwareList();
     // The click of LstFirmware on an entry: shows its version and sums and

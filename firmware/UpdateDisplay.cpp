@@ -47,9 +47,10 @@ void UpdateDisplay::ShowGroupFor(UnitMode mode)
     Q_EMIT GroupChanged(qv3);
 }
 
-void UpdateDisplay::SetList(const QStringList &entries)
+void UpdateDisplay::SetList(const QStringList &entries, const QStringList &notes)
 {
     m_list = entries;
+    m_notes = notes;
     m_listIndex = -1;
     Q_EMIT ListChanged(m_list);
     Q_EMIT ListIndexChanged(m_listIndex);

@@ -46,7 +46,9 @@ public:
     const QStringList &LstFirmware() const { return m_list; }
     int ListIndex() const { return m_listIndex; }
     QString SelectedEntry() const { return m_list.value(m_listIndex); }
-    void SetList(const QStringList &entries);
+    // notes: per entry, why the unit should not get it (empty: it may).
+    void SetList(const QStringList &entries, const QStringList &notes = {});
+    QString ListNote(int index) const { return m_notes.value(index); }
     void SetListIndex(int index);
 
     // ProgressBar: range 0 to ProgressMax, 55 until a card copy sets it.
@@ -73,6 +75,7 @@ private:
     QHash<QString, QColor> m_colours;
     bool m_qv3Visible = false;
     QStringList m_list;
+    QStringList m_notes;
     int m_listIndex = -1;
     int m_progressValue = 0;
     int m_progressMax = 55;

@@ -27,7 +27,10 @@ void UpdateInfo::Read()
 {
     // Fields are cut from the reply first and made visible after, so an
     // escaped byte never shifts the fields behind it.
-    const QString sums = m_session.Command(QStringLiteral("C:50")).Shown();
+    // Sums come only from a reply: "No USB" or "FAIL" cut to four
+    // characters would read as a sum ("USB", "SB").
+    const CommandResult sumsReply = m_session.Command(QStringLiteral("C:50"));
+    const QString sums = sumsReply.ok() ? sumsReply.Shown() : QString();
     txtUnitCsum3 = ReplyText::Visible(sums.right(4));
     txtUnitCsum4 = ReplyText::Visible(sums.mid(4, 4));
 
@@ -35,7 +38,8 @@ void UpdateInfo::Read()
     Q_EMIT m_info.FirmwareVersionRead(m_info.TxtSoftVer);
     Qv3SetVisible = Qv3SetFor(m_session.mode());
 
-    const QString card = m_session.Command(QStringLiteral("C:46")).Shown();
+    const CommandResult cardReply = m_session.Command(QStringLiteral("C:46"));
+    const QString card = cardReply.ok() ? cardReply.Shown() : QString();
     txtVERQV3SD = ReplyText::Visible(card.right(4));
     txtCSUMQV3BOOTSD = ReplyText::Visible(card.left(4));
     txtCSUMQV3FWSD = ReplyText::Visible(card.mid(4, 4));

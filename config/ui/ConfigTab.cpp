@@ -63,12 +63,13 @@ ConfigTab::ConfigTab(UnitSession &session, QWidget *parent)
     auto *taxiLabel = Make<QLabel>(this, QStringLiteral("LblTaxiNum1"), 120, 3030, 2100, 255);
     taxiLabel->setText(QStringLiteral("Taxi Number"));
     txtTaxiNumber = Make<QLineEdit>(this, QStringLiteral("txtTaxiNumber"), 2280, 3000, 2055, 315);
-    txtTaxiNumber->setMaxLength(20);
+    // The editor keeps the first 20 characters and marks what it cut.
+    txtTaxiNumber->setMaxLength(255);
     taxiLabel->setBuddy(txtTaxiNumber);
     auto *userLabel = Make<QLabel>(this, QStringLiteral("LblUsertxt1"), 120, 3420, 2100, 255);
     userLabel->setText(QStringLiteral("User Text"));
     txtUserString = Make<QLineEdit>(this, QStringLiteral("txtUserString"), 2280, 3390, 2055, 315);
-    txtUserString->setMaxLength(20);
+    txtUserString->setMaxLength(255);
     userLabel->setBuddy(txtUserString);
     auto *baudLabel = Make<QLabel>(this, QStringLiteral("LblBaud"), 120, 3810, 2100, 255);
     baudLabel->setText(Txt(295));

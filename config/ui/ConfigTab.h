@@ -2,6 +2,7 @@
 
 #include "config/TriggerBox.h"
 
+#include <QColor>
 #include <QString>
 #include <QWidget>
 #include <memory>
@@ -52,6 +53,11 @@ public:
     void SelectConfigFile(const QString &name);
     QString SelectedConfigFile() const;
 
+    // The marks of fields not yet sent to the unit, and of fields that kept
+    // only the start of what was typed.
+    static QColor ChangedColor() { return QColor(255, 255, 192); }
+    static QColor CutColor() { return QColor(255, 200, 120); }
+
     TriggerEdit *Box(int index) const { return m_boxes[index]; }
     QLabel *RowLabel(CfgRow row) const { return m_labels[static_cast<int>(row)]; }
 
@@ -85,6 +91,8 @@ private:
     void ShowFileEntries();
     void ShowFileSelection(int index);
     void ShowFormatCaption();
+    void ShowMarks();
+    QWidget *Field(int field) const;
     void WriteToFileClick();
     void ImportConfigClick();
 

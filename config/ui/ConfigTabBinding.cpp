@@ -6,6 +6,7 @@
 #include "config/ui/ConfigFileDialogs.h"
 #include "config/ui/TriggerEdit.h"
 #include "resources/FormKit.h"
+#include "resources/StringTable.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -37,11 +38,13 @@ void ConfigTab::BindGrid()
             m_boxes[i]->setSelection(0, m_core->editor().BoxFocusGained(i));
         });
         connect(box, &TriggerEdit::FocusLost, &editor, [&editor, i] { editor.BoxFocusLost(i); });
+        connect(box, &TriggerEdit::Overflowed, &editor, [&editor, i](const QString &typed) { editor.BoxOverflow(i, typed); });
         ShowBox(i);
     }
     connect(&editor, &ConfigEditor::BoxChanged, this, &ConfigTab::ShowBox);
     connect(&editor, &ConfigEditor::RowsEnabledChanged, this, &ConfigTab::ShowRowsEnabled);
     connect(&editor, &ConfigEditor::IndicatorChanged, this, &ConfigTab::ShowIndicator);
+    connect(&editor, &ConfigEditor::MarksChanged, this, &ConfigTab::ShowMarks);
 }
 
 void ConfigTab::BindTexts()
@@ -53,6 +56,7 @@ void ConfigTab::BindTexts()
     txtUserString->installEventFilter(this);
     connect(&editor, &ConfigEditor::TextsChanged, this, &ConfigTab::ShowTexts);
     ShowTexts();
+    ShowMarks();
 }
 
 void ConfigTab::BindBaud()
@@ -203,4 +207,50 @@ void ConfigTab::ShowFormatCaption()
         return;
     m_formatCaption = caption;
     CmdFormat->setText(caption);
+}
+
+QWidget *ConfigTab::Field(int field) const
+{
+    if (field == ConfigEditor::TaxiField)
+        return txtTaxiNumber;
+    if (field == ConfigEditor::UserField)
+        return txtUserString;
+    if (field == ConfigEditor::BaudField)
+        return CmboBaud;
+    return m_boxes[field];
+}
+
+void ConfigTab::ShowMarks()
+{
+    // A field the unit does not hold yet lies on light yellow; one that
+    // kept only the start of what was typed on orange, and says what it kept.
+    const ConfigEditor &editor = m_core->editor();
+    for (int f = 0; f < ConfigEditor::FieldCount; ++f) {
+        QWidget *w = Field(f);
+        const QString cutFrom = editor.FieldCutFrom(f);
+        QString kept;
+        if (!cutFrom.isEmpty())
+            kept = f == ConfigEditor::TaxiField ? editor.TaxiNumberText()
+                : f == ConfigEditor::UserField  ? editor.UserStringText()
+                                                : editor.BoxText(f);
+        QString tip;
+        QColor colour;
+        if (!cutFrom.isEmpty()) {
+            tip = Txt(536).arg(kept);
+            colour = CutColor();
+        } else if (editor.FieldChanged(f)) {
+            tip = Txt(535);
+            colour = ChangedColor();
+        }
+        const QVariant now = w->property("BackColor");
+        const bool same = colour.isValid() ? now.isValid() && now.value<QColor>() == colour : !now.isValid();
+        if (same && w->toolTip() == tip)
+            continue;
+        w->setToolTip(tip);
+        w->setAccessibleDescription(tip);
+        if (colour.isValid())
+            FormKit::SetBackColor(w, colour);
+        else
+            FormKit::ResetBackColor(w);
+    }
 }

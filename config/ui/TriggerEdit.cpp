@@ -1,6 +1,8 @@
 #include "config/ui/TriggerEdit.h"
 
+#include <QClipboard>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -51,5 +53,20 @@ void TriggerEdit::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    // What the key asks for, to tell when the box cannot hold it all.
+    QString inserted;
+    if (event->matches(QKeySequence::Paste))
+        inserted = QGuiApplication::clipboard()->text();
+    else if (code >= 32)
+        inserted = event->text();
+    QString asked = text();
+    if (!inserted.isEmpty() && !isReadOnly()) {
+        if (hasSelectedText())
+            asked.replace(selectionStart(), selectedText().size(), inserted);
+        else
+            asked.insert(cursorPosition(), inserted);
+    }
     QLineEdit::keyPressEvent(event);
+    if (!inserted.isEmpty() && asked.size() > maxLength())
+        Q_EMIT Overflowed(asked);
 }

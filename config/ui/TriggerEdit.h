@@ -18,6 +18,9 @@ public:
 Q_SIGNALS:
     void FocusGained();
     void FocusLost();
+    // A key or a paste asked for more than the box can hold; typed is the
+    // text that was asked for, the box keeps its first characters.
+    void Overflowed(const QString &typed);
 
 protected:
     void focusInEvent(QFocusEvent *event) override;

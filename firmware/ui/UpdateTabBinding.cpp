@@ -8,6 +8,7 @@
 #include "resources/FormKit.h"
 
 #include <QLineEdit>
+#include <QFont>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
@@ -113,8 +114,23 @@ void UpdateTab::ShowList()
 {
     const QSignalBlocker block(LstFirmware);
     LstFirmware->clear();
-    LstFirmware->addItems(m_update.display().LstFirmware());
-    ShowListIndex(m_update.display().ListIndex());
+    const UpdateDisplay &d = m_update.display();
+    LstFirmware->addItems(d.LstFirmware());
+    // A file the unit should not get stays choosable, but reads greyed and
+    // italic and says why, before anything is loaded.
+    for (int i = 0; i < LstFirmware->count(); ++i) {
+        const QString note = d.ListNote(i);
+        if (note.isEmpty())
+            continue;
+        QListWidgetItem *item = LstFirmware->item(i);
+        item->setToolTip(note);
+        item->setForeground(palette().color(QPalette::Disabled, QPalette::Text));
+        QFont font = item->font();
+        font.setItalic(true);
+        item->setFont(font);
+        item->setData(Qt::AccessibleDescriptionRole, note);
+    }
+    ShowListIndex(d.ListIndex());
 }
 
 void UpdateTab::ShowListIndex(int index)
@@ -146,9 +162,12 @@ void UpdateTab::ShowUnitVersion()
 {
     if (!m_info)
         return;
+    // Without a unit its columns stay empty rather than show the exchange's
+    // "No USB" (or pieces of it) as versions and sums.
+    const bool unit = m_session.connected();
     UpdateDisplay &d = m_update.display();
-    d.SetText(QStringLiteral("TxtFwCur"), m_info->TxtFwCur);
-    d.SetText(QStringLiteral("txtVERQV3"), m_info->txtVERQV3);
+    d.SetText(QStringLiteral("TxtFwCur"), unit ? m_info->TxtFwCur : QString());
+    d.SetText(QStringLiteral("txtVERQV3"), unit ? m_info->txtVERQV3 : QString());
 }
 
 void UpdateTab::ShowUpdateInfo()
@@ -158,6 +177,13 @@ void UpdateTab::ShowUpdateInfo()
     const UpdateInfo &u = *m_updateInfo;
     UpdateDisplay &d = m_update.display();
     ShowUnitVersion();
+    if (!m_session.connected()) {
+        for (const char *box : {"txtUnitCsum", "txtUnitCsum3", "txtUnitCsum4", "txtCSUMQV3BOOTSD", "txtCSUMQV3FWSD",
+                                "txtVERQV3SD"})
+            d.SetText(QString::fromLatin1(box), QString());
+        d.ShowGroupFor(u.Qv3SetVisible ? UnitMode::Qv3 : UnitMode::Zk4500s);
+        return;
+    }
     d.SetText(QStringLiteral("txtUnitCsum3"), u.txtUnitCsum3);
     d.SetText(QStringLiteral("txtUnitCsum4"), u.txtUnitCsum4);
     d.SetText(QStringLiteral("txtCSUMQV3BOOTSD"), u.txtCSUMQV3BOOTSD);

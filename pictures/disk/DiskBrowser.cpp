@@ -9,17 +9,31 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 
 DiskBrowser::DiskBrowser(QObject *parent)
     : QObject(parent)
+    , RootsSource(&DriveList::Roots)
     , m_image(BrandArt::Splash())
 {
     RefreshDrives();
+    WatchMedia(DriveList::MediaPlaces());
+}
+
+void DiskBrowser::WatchMedia(const QStringList &places)
+{
+    delete m_mediaWatch;
+    m_mediaWatch = new QFileSystemWatcher(this);
+    for (const QString &place : places)
+        if (QFileInfo(place).isDir())
+            m_mediaWatch->addPath(place);
+    // A stick mounted or removed adds or takes away a folder there.
+    connect(m_mediaWatch, &QFileSystemWatcher::directoryChanged, this, [this] { RefreshDrives(); });
 }
 
 void DiskBrowser::RefreshDrives()
 {
-    m_drives = DriveList::Roots();
+    m_drives = RootsSource ? RootsSource() : DriveList::Roots();
     if (!m_drive.isEmpty() && !m_drives.contains(m_drive))
         m_drives << m_drive;
     emit drivesChanged();
@@ -90,6 +104,10 @@ void DiskBrowser::ShowFile()
         TxtBrDate.clear();
         txtBrTrigType.clear();
         txtBRSerialNumber.clear();
+        // Nothing of the picture shown before stays under the default
+        // picture, where it would read as this folder's.
+        txtBRTaxiNumber.clear();
+        txtBRUserString.clear();
         LblHashState.clear();
         Sha256.clear();
         m_image = BrandArt::Splash();

@@ -4,6 +4,9 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
+
+class QFileSystemWatcher;
 
 // The Disk tab without its widgets: drive list (Drive1), folder (Dir1),
 // the folder's pictures (File1), the chosen picture (Image2) with the seven
@@ -18,7 +21,13 @@ public:
     // Drive1.
     QStringList Drives() const { return m_drives; }
     QString Drive() const { return m_drive; }
+    // Reads the mounted media again; a medium mounted since appears.
     void RefreshDrives();
+    // The folders where media are mounted (DriveList::MediaPlaces): the
+    // drive list is read again whenever one of them changes.
+    void WatchMedia(const QStringList &places);
+    // Where the drive list comes from (DriveList::Roots).
+    std::function<QStringList()> RootsSource;
     // Drive change: Dir1 moves to the drive's root; a drive that cannot be
     // opened is ignored. Then Show file. False when ignored.
     bool SetDrive(const QString &root);
@@ -71,6 +80,7 @@ Q_SIGNALS:
     void printEnabledChanged(bool enabled);
 
 private:
+    QFileSystemWatcher *m_mediaWatch = nullptr;
     QStringList m_drives;
     QString m_drive;
     QString m_dirPath;

@@ -1,6 +1,7 @@
 #include "pictures/disk/DriveList.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStorageInfo>
 
 bool DriveList::IsUserMedium(const QString &mountPoint)
@@ -38,4 +39,26 @@ QString DriveList::RootOf(const QString &folder, const QStringList &roots)
             best = root;
     }
     return best;
+}
+
+QStringList DriveList::MediaPlaces()
+{
+    QString user = qEnvironmentVariable("USER");
+    if (user.isEmpty())
+        user = QDir::home().dirName();
+    QStringList places;
+    if (!user.isEmpty() && !user.contains(QLatin1Char('/')))
+        places << QStringLiteral("/media/") + user << QStringLiteral("/run/media/") + user;
+    places << QStringLiteral("/media") << QStringLiteral("/mnt");
+    return places;
+}
+
+QString DriveList::ChooserStart(const QString &last, const QStringList &places)
+{
+    if (!last.isEmpty() && QFileInfo(last).isDir())
+        return QDir::cleanPath(last);
+    for (const QString &place : places)
+        if (QFileInfo(place).isDir())
+            return QDir::cleanPath(place);
+    return QDir::homePath();
 }

@@ -10,8 +10,11 @@ public:
     virtual ~FolderChooser() = default;
     // The chosen path, or "" when the operator cancelled.
     virtual QString ChooseFolder(const QString &title) = 0;
+    // A folder that need not exist yet: the operator may type a new name.
+    virtual QString ChooseNewFolder(const QString &title) { return ChooseFolder(title); }
 
     // Where the chooser opens: the last destination chosen, so that copies
-    // onto the same stick need no search; empty for the file system's root.
+    // onto the same stick need no search; empty for the removable media
+    // (DriveList::ChooserStart).
     QString StartFolder;
 };

@@ -43,6 +43,9 @@ void CopySelectDialog::BuildForm()
     txtSerial = Make<QLineEdit>(this, QStringLiteral("txtSerial"), 2160, 200, 1500, 315);
     serialLabel->setBuddy(txtSerial);
     FormKit::ShowAsValue(txtSerial);
+    // Shown values are no stops of the Tab key: what is typed after a Tab
+    // goes to a box that takes it.
+    txtSerial->setFocusPolicy(Qt::ClickFocus);
 
     Make<QLabel>(this, QStringLiteral("Label2"), 240, 720, 2800, 255)->setText(QStringLiteral("Start: File Number / Date and Time"));
     Make<QLabel>(this, QStringLiteral("Label3"), 240, 1560, 2800, 255)->setText(QStringLiteral("End: File Number / Date and Time"));
@@ -66,17 +69,24 @@ void CopySelectDialog::BuildForm()
     txtFiles = Make<QLineEdit>(this, QStringLiteral("txtFiles"), 2760, 2400, 900, 315);
     filesLabel->setBuddy(txtFiles);
     FormKit::ShowAsValue(txtFiles);
-    txtTargetDir = Make<QLineEdit>(this, QStringLiteral("txtTargetDir"), 240, 2960, 4500, 315);
+    txtFiles->setFocusPolicy(Qt::ClickFocus);
+    auto *targetLabel = Make<QLabel>(this, QStringLiteral("LblTargetDir"), 240, 2800, 4500, 255);
+    targetLabel->setText(Txt(312));
+    txtTargetDir = Make<QLineEdit>(this, QStringLiteral("txtTargetDir"), 240, 3080, 4500, 315);
+    targetLabel->setBuddy(txtTargetDir);
     txtTargetDir->setAccessibleName(Txt(312));
     comStartFilename->setAccessibleName(Txt(313));
     comStartTimeDate->setAccessibleName(Txt(314));
     comEndFilename->setAccessibleName(Txt(315));
     comEndTimeDate->setAccessibleName(Txt(316));
-    Command1 = Make<QPushButton>(this, QStringLiteral("Command1"), 4900, 2920, 1400, 375);
+    Command1 = Make<QPushButton>(this, QStringLiteral("Command1"), 4900, 3050, 1400, 375);
     Command1->setText(QStringLiteral("Select Dir"));
-    cmdCopyFiles = Make<QPushButton>(this, QStringLiteral("cmdCopyFiles"), 4900, 3480, 1400, 375);
+    cmdCopyFiles = Make<QPushButton>(this, QStringLiteral("cmdCopyFiles"), 4900, 3640, 1400, 375);
     cmdCopyFiles->setText(QStringLiteral("Copy Files"));
     cmdCopyFiles->setEnabled(false);
+    CmdClose = Make<QPushButton>(this, QStringLiteral("CmdClose"), 3340, 3640, 1400, 375);
+    CmdClose->setText(Txt(540));
+    connect(CmdClose, &QPushButton::clicked, this, &QDialog::close);
 }
 
 void CopySelectDialog::Fill()

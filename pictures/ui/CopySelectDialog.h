@@ -38,6 +38,7 @@ public:
     QLineEdit *txtTargetDir = nullptr;
     QPushButton *Command1 = nullptr;
     QPushButton *cmdCopyFiles = nullptr;
+    QPushButton *CmdClose = nullptr;
 
 protected:
     void showEvent(QShowEvent *event) override;

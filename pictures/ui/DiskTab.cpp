@@ -10,12 +10,15 @@
 #include "pictures/ui/CopySelectDialog.h"
 #include "pictures/ui/ImageFit.h"
 #include "pictures/ui/PictureDataLabels.h"
+#include "pictures/ui/PictureFileColumns.h"
 #include "resources/FormKit.h"
 #include "resources/SettingsStore.h"
 #include "resources/StringTable.h"
 
 #include <QComboBox>
 #include <QDir>
+#include <QEvent>
+#include <QKeyEvent>
 #include <QSysInfo>
 #include <QFileInfo>
 #include <QLabel>
@@ -30,7 +33,7 @@ DiskTab::DiskTab(UnitSession &session, QWidget *parent)
     , m_session(session)
 {
     Drive1 = Make<QComboBox>(this, QStringLiteral("Drive1"), 120, 270, 3255, 315);
-    Dir1 = Make<QListWidget>(this, QStringLiteral("Dir1"), 120, 660, 3255, 1395);
+    Dir1 = Make<QListWidget>(this, QStringLiteral("Dir1"), 120, 660, 3255, 1095);
     File1 = Make<QListWidget>(this, QStringLiteral("File1"), 120, 2130, 3255, 1875);
     Drive1->setAccessibleName(Txt(307));
     Dir1->setAccessibleName(Txt(306));
@@ -45,6 +48,8 @@ DiskTab::DiskTab(UnitSession &session, QWidget *parent)
     CmdBrExport = Make<QPushButton>(this, QStringLiteral("CmdBrExport"), 120, 4980, 3255, 375);
     CmdBrExport->setText(Txt(341));
     File1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    File1->setItemDelegate(new PictureFileColumns(File1));
+    File1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     CmdBrArchive = Make<QPushButton>(this, QStringLiteral("CmdBrArchive"), 120, 4080, 1000, 375);
     CmdBrArchive->setText(Txt(760));
     PrgArchive = Make<QProgressBar>(this, QStringLiteral("PrgArchive"), 1200, 4080, 2175, 375);
@@ -68,13 +73,14 @@ DiskTab::DiskTab(UnitSession &session, QWidget *parent)
     m_image2 = new ImageFit(Image2);
     Image2->setAccessibleName(Txt(304));
 
-    // Beside the serial number: whether the file is as it was downloaded.
-    LblHashState = new QLabel(this);
-    LblHashState->setObjectName(QStringLiteral("LblHashState"));
+    // Above the file list: whether the chosen file is as it was downloaded.
+    // The rows around the picture have no room left for it once taxi
+    // number and user text get the width their 20 characters need.
+    LblHashState = Make<QLabel>(this, QStringLiteral("LblHashState"), 120, 1800, 3255, 255);
     LblHashState->setAccessibleName(Txt(302));
     m_labels = new PictureDataLabels(Image2, PictureDataLabels::Names{
         "TxtBrDate", "TxtBrTime", "TxtBrNumber", "txtBrTrigType", "txtBRTaxiNumber", "txtBRUserString",
-        "txtBRSerialNumber"}, LblHashState);
+        "txtBRSerialNumber"});
 
     connect(&m_browser, &DiskBrowser::drivesChanged, this, &DiskTab::ShowDrives);
     connect(&m_browser, &DiskBrowser::folderChanged, this, &DiskTab::ShowFolder);
@@ -82,6 +88,8 @@ DiskTab::DiskTab(UnitSession &session, QWidget *parent)
     connect(&m_browser, &DiskBrowser::shown, this, &DiskTab::ShowChosen);
     connect(&m_browser, &DiskBrowser::printEnabledChanged, CmdBrPrint, &QWidget::setEnabled);
 
+    // The list is read again as it opens: a stick put in since shows.
+    Drive1->installEventFilter(this);
     connect(Drive1, &QComboBox::activated, this, [this](int index) {
         const QString root = Drive1->itemText(index);
         if (!m_browser.SetDrive(root))
@@ -108,6 +116,21 @@ DiskTab::DiskTab(UnitSession &session, QWidget *parent)
 }
 
 DiskTab::~DiskTab() = default;
+
+bool DiskTab::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Drive1) {
+        bool opens = event->type() == QEvent::MouseButtonPress;
+        if (event->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            opens = key->key() == Qt::Key_F4 || key->key() == Qt::Key_Space
+                || ((key->modifiers() & Qt::AltModifier) && (key->key() == Qt::Key_Down || key->key() == Qt::Key_Up));
+        }
+        if (opens)
+            m_browser.RefreshDrives();
+    }
+    return QWidget::eventFilter(watched, event);
+}
 
 void DiskTab::ShowSplash(const QImage &splash)
 {
@@ -175,9 +198,13 @@ void DiskTab::ShowFiles()
 {
     m_listing = true;
     File1->clear();
-    for (const QString &name : m_browser.Files())
-        if (QDir::match(m_pattern, name))
-            File1->addItem(name);
+    for (const QString &name : m_browser.Files()) {
+        if (!QDir::match(m_pattern, name))
+            continue;
+        auto *item = new QListWidgetItem(name, File1);
+        item->setToolTip(name);
+        item->setData(Qt::AccessibleTextRole, PictureFileColumns::Spoken(name));
+    }
     m_listing = false;
 }
 
@@ -185,7 +212,7 @@ void DiskTab::ShowChosen()
 {
     m_labels->Show({&m_browser.TxtBrDate, &m_browser.TxtBrTime, &m_browser.TxtBrNumber, &m_browser.txtBrTrigType,
                     &m_browser.txtBRTaxiNumber, &m_browser.txtBRUserString, &m_browser.txtBRSerialNumber});
-    LblHashState->setText(m_browser.LblHashState.isEmpty() ? QString() : QStringLiteral("SHA-256: ") + m_browser.LblHashState);
+    LblHashState->setText(HashCaption(m_browser.LblHashState));
     // The audit log's head goes with every check of a picture.
     const std::optional<AuditHead> head = m_session.Audit ? AuditHead::ReadIn(QFileInfo(m_session.Audit->Path()).path())
                                                           : std::nullopt;
@@ -225,7 +252,7 @@ void DiskTab::ExportEvidence()
         pictures << QDir(m_browser.DirPath()).filePath(File1->currentItem()->text());
     if (pictures.isEmpty() || !m_chooser || !m_session.Audit)
         return;
-    const QString folder = m_chooser->ChooseFolder(Txt(342));
+    const QString folder = m_chooser->ChooseNewFolder(Txt(342));
     if (folder.isEmpty())
         return;
     EvidenceExport run(*m_session.Audit);
@@ -292,4 +319,9 @@ void DiskTab::ShowArchiveVerdict(bool ok)
     LblArchive->setPalette(colours);
     LblArchive->setToolTip(why.isEmpty() ? detail : detail + QLatin1Char('\n') + why.join(QLatin1Char('\n')));
     Q_EMIT StatusChanged(why.isEmpty() ? detail : detail + QStringLiteral(" (") + why.first() + QLatin1Char(')'));
+}
+
+QString DiskTab::HashCaption(const QString &state)
+{
+    return state.isEmpty() ? QString() : QStringLiteral("SHA-256: ") + state;
 }

@@ -37,6 +37,8 @@ public:
     void SetFolderChooser(FolderChooser *chooser) { m_chooser = chooser; }
 
     void ShowSplash(const QImage &splash);
+    // What the hash label says for a check's state ("verified", ...).
+    static QString HashCaption(const QString &state);
 
     // The three lists, set in the order folder, drive, files. Each returns
     // false when the folder cannot be shown (it does not exist).
@@ -74,6 +76,9 @@ public:
     QPushButton *CmdBrArchive = nullptr;
     QProgressBar *PrgArchive = nullptr;
     QLabel *LblArchive = nullptr;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 Q_SIGNALS:
     // For the status line: how a copy ended.

@@ -33,6 +33,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    static QString Widest(int index);
     void Place();
 
     QLabel *m_picture;

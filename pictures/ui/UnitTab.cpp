@@ -124,7 +124,12 @@ void UnitTab::Bind()
     connect(&m_core.download, &PictureDownload::ProgressChanged, this, [this](int value, int maximum) {
         ProgPicDwnld->setRange(0, qMax(1, maximum));
         ProgPicDwnld->setValue(qBound(0, value, qMax(1, maximum)));
+        // The bar moves on when the row being fetched is done.
+        if (m_running && m_runAt >= 0)
+            m_runDone = m_runAt + 1;
+        ShowRunCount();
     });
+    connect(&m_core.list, &PictureList::SelectionChanged, this, &UnitTab::FollowRun);
 
     const struct { const char *name; void (PictureList::*select)(); } buttons[] = {
         {"CmdFileSelAll", &PictureList::CmdFileSelAll}, {"CmdFileSelProt", &PictureList::CmdFileSelProt},
@@ -286,14 +291,65 @@ bool UnitTab::eventFilter(QObject *watched, QEvent *event)
 
 void UnitTab::RunningChanged(bool running)
 {
+    if (running && !m_running) {
+        m_runRows = m_core.list.SelectedRows();
+        m_runAt = -1;
+        m_runDone = 0;
+        // STOP takes Copy Sel.'s place, under the pointer that started the
+        // run, and the keys that started it.
+        m_stopHome = CmdGetPicStop->geometry();
+        CmdGetPicStop->setGeometry(CmdCopy->geometry());
+        if (CmdCopy->hasFocus())
+            CmdGetPicStop->setFocus(Qt::OtherFocusReason);
+        ProgPicDwnld->setTextVisible(true);
+    } else if (!running && m_running) {
+        const bool stopFocused = CmdGetPicStop->hasFocus();
+        CmdGetPicStop->setGeometry(m_stopHome);
+        CmdCopy->setVisible(true);
+        if (stopFocused)
+            CmdCopy->setFocus(Qt::OtherFocusReason);
+    }
+    m_running = running;
+    ShowRunCount();
+    FollowRun();
     CmdCopy->setVisible(!running);
     // The switch tells how many rows the last run found on disk already.
     if (!running) {
-        const int skipped = m_core.download.SkippedCount;
-        ChkSkipExisting->setText(skipped > 0 ? QStringLiteral("Skip pictures already on disk (%1 skipped)").arg(skipped)
-                                             : QStringLiteral("Skip pictures already on disk"));
+        ChkSkipExisting->setText(SkipCaption(m_core.download.SkippedCount));
         ChkSkipExisting->setToolTip(m_core.download.Status);
     }
     if (!running && m_core.download.FailedCount > 0)
         m_session.prompt().Message(m_core.download.Status);
+}
+
+void UnitTab::FollowRun()
+{
+    if (!m_running || !m_core.list.Copying())
+        return;
+    // The run takes each row off the selection as it starts on it; a row
+    // that failed goes back on, behind the run.
+    int at = m_runAt;
+    while (at + 1 < m_runRows.size() && !m_core.list.IsSelected(m_runRows.at(at + 1)))
+        ++at;
+    if (at == m_runAt || at < 0)
+        return;
+    m_runAt = at;
+    ShowRunCount();
+    if (QTreeWidgetItem *item = ListView1->topLevelItem(m_runRows.at(at))) {
+        ListView1->setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
+        ListView1->scrollToItem(item);
+    }
+}
+
+void UnitTab::ShowRunCount()
+{
+    if (m_runRows.isEmpty())
+        return;
+    ProgPicDwnld->setFormat(Txt(541).arg(m_runDone).arg(m_runRows.size()));
+}
+
+QString UnitTab::SkipCaption(int skipped)
+{
+    // With its count the caption says less, so that it stays whole.
+    return skipped > 0 ? Txt(542).arg(skipped) : QStringLiteral("Skip pictures already on disk");
 }

@@ -3,6 +3,7 @@
 #include "pictures/UnitPictures.h"
 
 #include <QImage>
+#include <QRect>
 #include <QWidget>
 #include <memory>
 
@@ -44,6 +45,9 @@ public:
     void ReadPictureDirectory();
     // A running Copy Sel. ends before its next picture.
     void RequestStop() { m_core.download.RequestStop(); }
+    // The skip switch's caption after a run that found skipped pictures on
+    // disk already.
+    static QString SkipCaption(int skipped);
 
     // Shown in every picture area before a picture is chosen.
     void ShowSplash(const QImage &splash);
@@ -86,10 +90,22 @@ private:
     // Fetches and shows the picture of a row.
     void ShowRow(int row);
     void RunningChanged(bool running);
+    // During Copy Sel.: the list shows the row being fetched, the bar how
+    // many of the selected pictures are done.
+    void FollowRun();
+    void ShowRunCount();
 
     ImageFit *m_image1 = nullptr;
     PictureDataLabels *m_labels = nullptr;
     ColumnFit *m_columns = nullptr;
     QImage m_splash;
     bool m_mirroring = false;
+    // The rows Copy Sel. set out to fetch, in the order it visits them, and
+    // how far it has come: the index of the row being fetched.
+    QList<int> m_runRows;
+    int m_runAt = -1;
+    int m_runDone = 0;
+    bool m_running = false;
+    // STOP's own place, left while it stands where Copy Sel. stood.
+    QRect m_stopHome;
 };

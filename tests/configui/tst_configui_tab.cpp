@@ -4,6 +4,7 @@
 #include "config/ui/ConfigFileDialogs.h"
 #include "config/ui/ConfigTab.h"
 #include "config/ui/TriggerEdit.h"
+#include "pictures/ui/DiskTab.h"
 #include "device/DeviceLink.h"
 #include "device/sim/SimBackend.h"
 #include "device/sim/SimConfig.h"
@@ -101,6 +102,9 @@ private Q_SLOTS:
     void leavingTabOffers_data();
     void leavingTabOffers();
     void noQuestionWithoutUnit();
+    void clickOnShownTabKeepsEdits();
+    void fieldMarks_data();
+    void fieldMarks();
     void fileWriteAndRead();
     void fileCancelImportAndRemove();
     void eraseAllPictures_data();
@@ -290,7 +294,20 @@ void TestConfigUiTab::leavingTabOffers()
     const QString shown = s.box("NumDoorOpensPic")->text();
     s.Type(s.box("NumDoorOpensPic"), QStringLiteral("9"));
     s.f.prompt.answers = {yes};
+    // The question comes while the edits are on screen: the Configuration
+    // page still shown and its tab still the chosen one.
+    bool pageShown = false;
+    int chosen = -1;
+    s.f.prompt.onQuestion = [&](const QString &) {
+        pageShown = s.tab()->isVisible() && !s.f.w->diskTab->isVisible();
+        chosen = s.f.w->TabStrip1->currentIndex();
+    };
     ClickTab(*s.f.w, 2);
+    s.f.prompt.onQuestion = nullptr;
+    QVERIFY(pageShown);
+    QCOMPARE(chosen, 4);
+    QVERIFY(s.f.w->diskTab->isVisible());
+    QCOMPARE(s.f.w->TabStrip1->currentIndex(), 1);
     ClickTab(*s.f.w, 3);
     QCOMPARE(s.f.prompt.messages, QStringList{Txt(209)});
     if (yes)
@@ -315,6 +332,77 @@ void TestConfigUiTab::noQuestionWithoutUnit()
     ClickTab(*s.f.w, 5);
     s.f.w->close();
     QVERIFY(s.f.prompt.messages.isEmpty());
+}
+
+void TestConfigUiTab::clickOnShownTabKeepsEdits()
+{
+    ConfigShell s;
+    QVERIFY(s.Open());
+    const int reads = s.f.CommandCount(QStringLiteral("C:33"));
+    s.Type(s.box("NumDoorOpensDelay"), QStringLiteral("17"));
+    s.Type(s.tab()->txtTaxiNumber, QStringLiteral("TX 9"));
+    QCOMPARE(s.indicatorColor(), Red);
+    ClickTab(*s.f.w, 5);
+    // The unit is read again, the edits stay and are still told apart.
+    QTRY_VERIFY(s.f.CommandCount(QStringLiteral("C:33")) > reads);
+    QVERIFY(!s.f.w->session().Busy());
+    QCOMPARE(s.box("NumDoorOpensDelay")->text(), QStringLiteral("17"));
+    QCOMPARE(s.tab()->txtTaxiNumber->text(), QStringLiteral("TX 9"));
+    QCOMPARE(s.indicatorColor(), Red);
+    QVERIFY(s.f.prompt.messages.isEmpty());
+    // Leaving still offers them.
+    s.f.prompt.answers = {true};
+    ClickTab(*s.f.w, 3);
+    QCOMPARE(s.f.prompt.messages, QStringList{Txt(209)});
+    QCOMPARE(s.unitCfg().config.left(2), QStringLiteral("17"));
+}
+
+void TestConfigUiTab::fieldMarks_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<QString>("mark");  // "", "changed" or "cut"
+    QTest::newRow("interval keeps its first digit") << "NumDriverInterval" << "98" << "9" << "cut";
+    QTest::newRow("delay keeps two of three") << "NumDoorOpensDelay" << "123" << "12" << "cut";
+    QTest::newRow("emergency pictures take three") << "NumDriverPic" << "150" << "150" << "changed";
+    QTest::newRow("a value that fits") << "NumDoorClosesPic" << "9" << "9" << "changed";
+    QTest::newRow("the unit's own value") << "NumDoorOpensDelay" << "5" << "5" << "";
+    QTest::newRow("taxi number past 20") << "txtTaxiNumber" << "ABCDEFGHIJKLMNOPQRSTUVW" << "ABCDEFGHIJKLMNOPQRST" << "cut";
+    QTest::newRow("user text") << "txtUserString" << "Day" << "Day" << "changed";
+}
+
+void TestConfigUiTab::fieldMarks()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, keys);
+    QFETCH(QString, kept);
+    QFETCH(QString, mark);
+    ConfigShell s;
+    QVERIFY(s.Open());
+    auto *edit = s.tab()->findChild<QLineEdit *>(field);
+    QVERIFY(edit);
+    const QColor before = FormKit::BackColor(edit);
+    QVERIFY(edit->toolTip().isEmpty());
+    s.Type(edit, keys);
+    QCOMPARE(edit->text(), kept);
+    if (mark.isEmpty()) {
+        QVERIFY(edit->toolTip().isEmpty());
+        QCOMPARE(FormKit::BackColor(edit), before);
+    } else if (mark == QLatin1String("changed")) {
+        QCOMPARE(edit->toolTip(), Txt(535));
+        QCOMPARE(FormKit::BackColor(edit), ConfigTab::ChangedColor());
+    } else {
+        QCOMPARE(edit->toolTip(), Txt(536).arg(kept));
+        QCOMPARE(FormKit::BackColor(edit), ConfigTab::CutColor());
+    }
+    // Written to the unit, nothing is marked any more.
+    if (!mark.isEmpty()) {
+        QTest::mouseClick(s.tab()->CmdWriteUnit, Qt::LeftButton);
+        QTRY_COMPARE(s.indicatorColor(), Green);
+        QVERIFY(edit->toolTip().isEmpty());
+        QCOMPARE(FormKit::BackColor(edit), before);
+    }
 }
 
 void TestConfigUiTab::fileWriteAndRead()

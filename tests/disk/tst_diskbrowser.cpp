@@ -90,13 +90,15 @@ private Q_SLOTS:
         QVERIFY(!b.PictureShown());
     }
 
-    void folderChangeClearsFiveLabels_data()
+    void folderChangeClearsTheLabels_data()
     {
         QTest::addColumn<bool>("byDrive");
         QTest::newRow("folder change") << false;
         QTest::newRow("drive change") << true;
     }
-    void folderChangeClearsFiveLabels()
+    // Under the default picture no label keeps the previous picture's
+    // data, where it would read as the new folder's.
+    void folderChangeClearsTheLabels()
     {
         QFETCH(bool, byDrive);
         DiskBrowser b;
@@ -105,10 +107,9 @@ private Q_SLOTS:
         QVERIFY(b.PrintEnabled());
         QVERIFY(byDrive ? b.SetDrive(m_program.filePath("empty")) : b.SetDirPath(m_program.filePath("empty")));
         QVERIFY(b.Files().isEmpty());
-        for (const QString &label : {b.TxtBrNumber, b.TxtBrTime, b.TxtBrDate, b.txtBrTrigType, b.txtBRSerialNumber})
+        for (const QString &label : {b.TxtBrNumber, b.TxtBrTime, b.TxtBrDate, b.txtBrTrigType, b.txtBRSerialNumber,
+                                     b.txtBRTaxiNumber, b.txtBRUserString, b.LblHashState})
             QCOMPARE(label, QString());
-        QCOMPARE(b.txtBRTaxiNumber, QString("TX-42").leftJustified(20));
-        QCOMPARE(b.txtBRUserString, QString("Night shift").leftJustified(20));
         QCOMPARE(b.Image2(), BrandArt::Splash());
         QVERIFY(!b.PrintEnabled());
     }
@@ -176,6 +177,44 @@ private Q_SLOTS:
     {
         QFETCH(QString, mountPoint);
         QTEST(DriveList::IsUserMedium(mountPoint), "medium");
+    }
+
+    // A medium mounted while the program runs appears in the drive list
+    // without a restart, and leaves it when it goes.
+    void mediumMountedLaterAppears()
+    {
+        QTemporaryDir media;
+        QVERIFY(media.isValid());
+        QStringList mounted;
+        DiskBrowser b;
+        b.RootsSource = [&mounted] { return QStringList{"/"} + mounted; };
+        b.WatchMedia({media.path()});
+        b.RefreshDrives();
+        QCOMPARE(b.Drives(), QStringList{"/"});
+        QSignalSpy spy(&b, &DiskBrowser::drivesChanged);
+        const QString stick = media.filePath("STICK");
+        mounted << stick;
+        QVERIFY(QDir().mkpath(stick));
+        QTRY_VERIFY(b.Drives().contains(stick));
+        QVERIFY(spy.count() > 0);
+        mounted.clear();
+        QVERIFY(QDir(stick).removeRecursively());
+        QTRY_VERIFY(!b.Drives().contains(stick));
+    }
+
+    void chooserStart()
+    {
+        QTemporaryDir dir;
+        const QString media = dir.filePath("media/anna");
+        const QString last = dir.filePath("last");
+        QVERIFY(QDir().mkpath(media) && QDir().mkpath(last));
+        const QStringList places{dir.filePath("run/media/anna"), media};
+        QCOMPARE(DriveList::ChooserStart(last, places), QDir::cleanPath(last));
+        // A last folder gone (the stick taken out) opens at the media.
+        QCOMPARE(DriveList::ChooserStart(dir.filePath("gone"), places), QDir::cleanPath(media));
+        QCOMPARE(DriveList::ChooserStart(QString(), places), QDir::cleanPath(media));
+        QCOMPARE(DriveList::ChooserStart(QString(), {dir.filePath("none")}), QDir::homePath());
+        QVERIFY(DriveList::MediaPlaces().first().startsWith("/media/") || DriveList::MediaPlaces().first() == "/media");
     }
 
     void rootOf()

@@ -25,10 +25,17 @@ class AnsweringChooser : public FolderChooser
 public:
     QString answer;
     QStringList titles;
+    // Titles of the choices that may name a folder not made yet.
+    QStringList newFolderTitles;
     QString ChooseFolder(const QString &title) override
     {
         titles << title;
         return answer;
+    }
+    QString ChooseNewFolder(const QString &title) override
+    {
+        newFolderTitles << title;
+        return ChooseFolder(title);
     }
 };
 
@@ -82,7 +89,7 @@ private Q_SLOTS:
         QCOMPARE(CopySelCommands(f), 6);
         QVERIFY2(f.w->unitTab->download().Status.contains("3 already on disk, skipped"),
                  qPrintable(f.w->unitTab->download().Status));
-        QCOMPARE(skip->text(), QStringLiteral("Skip pictures already on disk (3 skipped)"));
+        QCOMPARE(skip->text(), QStringLiteral("Skip pictures on disk (3 skipped)"));
     }
 
     void hashStateOnDiskTab()
@@ -142,6 +149,8 @@ private Q_SLOTS:
         chooser.answer = target.filePath("evidence");
         button->click();
         QCOMPARE(chooser.titles.size(), 1);
+        // The export's folder is one the operator may name anew.
+        QCOMPARE(chooser.newFolderTitles, chooser.titles);
         QCOMPARE(f.prompt.messages.size(), 1);
         QVERIFY2(f.prompt.messages.first().contains("2 pictures, 1 of them MODIFIED"), qPrintable(f.prompt.messages.first()));
         const QStringList exported = QDir(chooser.answer).entryList(QDir::Files, QDir::Name);

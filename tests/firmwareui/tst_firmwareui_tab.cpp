@@ -103,6 +103,60 @@ private Q_SLOTS:
         QCOMPARE(s.text("txtUnitCsum3").size(), 4);
     }
 
+    // Before anything is loaded the list tells which files this unit
+    // (board 35, running 2.10) should not get and why, and the newest file
+    // it can take is chosen, whatever the order of the names.
+    void listMarksFilesTheUnitShouldNotGet()
+    {
+        UpdateShell s(SimModel::ZK4500s, {"--sim-firmware", "0210"});
+        s.Put("ZK4500_1_5.bin", FirmwareFixture::Image(100, 1));
+        s.Put("ZK4500_2_10.bin", FirmwareFixture::Image(100, 2));
+        s.Put("ZK4500_2_11.bin", FirmwareFixture::Image(100, 3));
+        s.Put("ZK4500_2_9.bin", FirmwareFixture::Image(100, 4));
+        s.Put("ZK4500_2_20.bin", FirmwareFixture::Image(100, 5));
+        s.Put("ZK4500.bin", FirmwareFixture::Image(100, 6));
+        QVERIFY(s.Open());
+        const struct { const char *name; QString tip; } expected[] = {
+            {"ZK4500_1_5.bin", Txt(537).arg("0210")},
+            {"ZK4500_2_9.bin", Txt(537).arg("0210")},
+            {"ZK4500_2_10.bin", QString()},
+            {"ZK4500_2_11.bin", QString()},
+            {"ZK4500_2_20.bin", Txt(538).arg("For serial number <36000000 please use firmware < V2.20")},
+            {"ZK4500.bin", Txt(539)},
+        };
+        QListWidget *lst = s.tab()->LstFirmware;
+        for (const auto &e : expected) {
+            const auto items = lst->findItems(QString::fromLatin1(e.name), Qt::MatchExactly);
+            QCOMPARE(items.size(), 1);
+            QCOMPARE(items.first()->toolTip(), e.tip);
+            QCOMPARE(items.first()->font().italic(), !e.tip.isEmpty());
+        }
+        QCOMPARE(lst->currentItem()->text(), QString("ZK4500_2_11.bin"));
+        QCOMPARE(s.text("TxtFwSel"), QString("0211"));
+        QVERIFY(s.f.prompt.messages.isEmpty());
+    }
+
+    // Without a unit the unit's columns are empty, not pieces of "No USB".
+    void noUnitLeavesUnitColumnsEmpty_data()
+    {
+        QTest::addColumn<int>("model");
+        QTest::newRow("zk4500s") << int(SimModel::ZK4500s);
+        QTest::newRow("qv3") << int(SimModel::QV3);
+    }
+    void noUnitLeavesUnitColumnsEmpty()
+    {
+        QFETCH(int, model);
+        UpdateShell s(static_cast<SimModel>(model));
+        s.Put("ZK4500_2_10.bin", FirmwareFixture::Image(100, 2));
+        s.f.Unplugged();
+        QVERIFY(s.Open());
+        for (const char *box : {"TxtFwCur", "txtUnitCsum", "txtUnitCsum3", "txtUnitCsum4", "txtVERQV3", "txtVERQV3SD",
+                                "txtCSUMQV3FWSD", "txtCSUMQV3BOOTSD"})
+            QVERIFY2(s.text(QString::fromLatin1(box)).isEmpty(), box);
+        // The file's own column is still filled.
+        QCOMPARE(s.text("TxtFwSel"), QString("0210"));
+    }
+
     void clickShowsVersionAndSums_data()
     {
         QTest::addColumn<QString>("name");

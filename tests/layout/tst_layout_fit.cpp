@@ -5,14 +5,21 @@
 #include "app/MainWindow.h"
 #include "app/Outputwindow.h"
 #include "app/PrinterDisplay.h"
+#include "pictures/Manifest.h"
+#include "pictures/TriggerType.h"
 #include "pictures/ui/CopySelectDialog.h"
 #include "pictures/ui/DiskTab.h"
 #include "pictures/ui/UnitTab.h"
+#include "resources/StringTable.h"
 #include "tests/app/ShellFixture.h"
 #include "tests/layout/LayoutCheck.h"
+#include "tests/layout/TextFit.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QProgressBar>
+#include <QStyleOptionProgressBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -82,6 +89,7 @@ private Q_SLOTS:
     void windows_data();
     void windows();
     void grownWindow();
+    void runTimeTexts();
     void languageDialog();
 };
 
@@ -172,6 +180,71 @@ void TestLayoutFit::grownWindow()
         ClickTab(w, tab);
         problems << Prefixed(QStringLiteral("tab %1").arg(tab), LayoutCheck::Problems(&w, Meant));
     }
+    QVERIFY2(Report(problems), qPrintable(QStringLiteral("%1 problems").arg(problems.size())));
+}
+
+// Texts that change while the program runs, each at the longest it can get
+// in this language, must read whole as the fixed ones do.
+void TestLayoutFit::runTimeTexts()
+{
+    ShellFixture f(SimModel::ZK4500s);
+    QVERIFY(f.Start());
+    MainWindow &w = *f.w;
+    QString trigger;
+    for (int code = 0; code <= 10; ++code)
+        if (TriggerType(code).size() > trigger.size())
+            trigger = TriggerType(code);
+    QString state;
+    for (auto s : {Manifest::State::Verified, Manifest::State::Modified, Manifest::State::NotRecorded,
+                   Manifest::State::Missing})
+        if (Manifest::StateText(s).size() > state.size())
+            state = Manifest::StateText(s);
+    // A taxi number and a user text fill their 20 characters, in capitals
+    // and digits as taxi plates and fleet names are written.
+    const QString twenty = QStringLiteral("BX-TAXI 4711 NORD 23");
+    const struct { int tab; const char *name; QString text; } texts[] = {
+        {1, "ChkSkipExisting", UnitTab::SkipCaption(9999)},
+        {1, "TxtCopyDate", QStringLiteral("2028/12/28")},
+        {1, "TxtCopyTime", QStringLiteral("23:58:58")},
+        {1, "TxtCopyName", QStringLiteral("00065535")},
+        {1, "TxtCopyTrigType", trigger},
+        {1, "TxtCopyTaxiNumber", twenty},
+        {1, "TxtCopyTaxiString", twenty},
+        {1, "TxtCopySerial", QStringLiteral("36012345")},
+        {2, "LblHashState", DiskTab::HashCaption(state)},
+        {2, "TxtBrDate", QStringLiteral("2028/12/28")},
+        {2, "TxtBrTime", QStringLiteral("23:58:58")},
+        {2, "TxtBrNumber", QStringLiteral("00065535")},
+        {2, "txtBrTrigType", trigger},
+        {2, "txtBRTaxiNumber", twenty},
+        {2, "txtBRUserString", twenty},
+        {2, "txtBRSerialNumber", QStringLiteral("36012345")},
+    };
+    QStringList problems;
+    for (const auto &t : texts) {
+        ClickTab(w, t.tab);
+        QWidget *widget = w.findChild<QWidget *>(QString::fromLatin1(t.name));
+        QVERIFY2(widget, t.name);
+        if (auto *label = qobject_cast<QLabel *>(widget))
+            label->setText(t.text);
+        else if (auto *button = qobject_cast<QAbstractButton *>(widget))
+            button->setText(t.text);
+        QVERIFY2(widget->isVisible(), t.name);
+        if (const QString p = TextFit::Problem(widget); !p.isEmpty())
+            problems << QStringLiteral("%1: %2").arg(LayoutCheck::Path(widget), p);
+    }
+    // A run's count on the picture download bar.
+    ClickTab(w, 1);
+    QProgressBar *bar = w.unitTab->ProgPicDwnld;
+    bar->setTextVisible(true);
+    bar->setFormat(Txt(541).arg(9999).arg(9999));
+    QStyleOptionProgressBar opt;
+    opt.initFrom(bar);
+    opt.textVisible = true;
+    const QRect textRect = bar->style()->subElementRect(QStyle::SE_ProgressBarLabel, &opt, bar);
+    const int need = bar->fontMetrics().horizontalAdvance(bar->text());
+    if (need > textRect.width() || bar->fontMetrics().height() > bar->height())
+        problems << QStringLiteral("ProgPicDwnld: \"%1\" needs %2 px, has %3").arg(bar->text()).arg(need).arg(textRect.width());
     QVERIFY2(Report(problems), qPrintable(QStringLiteral("%1 problems").arg(problems.size())));
 }
 

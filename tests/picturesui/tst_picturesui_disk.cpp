@@ -10,6 +10,7 @@
 #include "pictures/disk/DiskPictureName.h"
 #include "pictures/ui/CopySelectDialog.h"
 #include "pictures/ui/DiskTab.h"
+#include "pictures/ui/PictureFileColumns.h"
 #include "pictures/ui/UnitTab.h"
 #include "tests/print/PdfText.h"
 
@@ -21,6 +22,7 @@
 #include <QListWidget>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -141,13 +143,15 @@ private Q_SLOTS:
         QVERIFY(!disk->Image2->pixmap().isNull());
         QVERIFY(disk->CmdBrPrint->isEnabled());
 
-        // A folder without pictures: five labels empty, Print off.
+        // A folder without pictures: no label keeps the last picture's
+        // data under the default picture, Print off.
         const QString empty = f.folder() + QStringLiteral("/empty");
         QVERIFY(QDir().mkpath(empty));
         QVERIFY(disk->SetDirPath(empty));
         QCOMPARE(disk->File1->count(), 0);
-        QVERIFY(f.Label(QStringLiteral("TxtBrNumber")).isEmpty());
-        QCOMPARE(f.Label(QStringLiteral("txtBRTaxiNumber")), QStringLiteral("TX-42").leftJustified(20));
+        for (const char *label : {"TxtBrNumber", "TxtBrDate", "TxtBrTime", "txtBrTrigType", "txtBRTaxiNumber",
+                                  "txtBRUserString", "txtBRSerialNumber", "LblHashState"})
+            QVERIFY2(f.Label(QString::fromLatin1(label)).isEmpty(), label);
         QVERIFY(!disk->CmdBrPrint->isEnabled());
     }
 
@@ -329,6 +333,78 @@ private Q_SLOTS:
         ReturnThroughMainWindow(f, dialog);
         QCOMPARE(dialog->comStartFilename->count(), 7);
         QCOMPARE(dialog->comStartFilename->currentIndex(), -1);
+    }
+
+    // The file list shows number, date, time and trigger instead of names
+    // that all start alike; the name is the entry's tooltip, and a row
+    // wider than the list scrolls rather than being cut.
+    void fileListShowsColumns()
+    {
+        DiskRig f;
+        QVERIFY(f.SaveAll());
+        QListWidget *files = f.w->diskTab->File1;
+        QVERIFY(files->count() > 0);
+        int widest = 0;
+        for (int i = 0; i < files->count(); ++i) {
+            const QString name = files->item(i)->text();
+            const DiskPictureName read(name);
+            QCOMPARE(files->item(i)->toolTip(), name);
+            const QStringList columns = PictureFileColumns::Columns(name);
+            QCOMPARE(columns, (QStringList{QString::number(read.FileNumber().toInt()), read.ImageDate(),
+                                           read.ImageTime(), read.TriggerText()}));
+            QVERIFY(!columns.join(QLatin1Char(' ')).contains(QStringLiteral("35012345")));
+            const QSize hint = files->itemDelegate()->sizeHint(QStyleOptionViewItem(), files->model()->index(i, 0));
+            widest = qMax(widest, hint.width());
+        }
+        QVERIFY(widest > 0);
+        QTRY_VERIFY2(files->viewport()->width() + files->horizontalScrollBar()->maximum() >= widest,
+                     qPrintable(QStringLiteral("%1 + %2 < %3").arg(files->viewport()->width())
+                                    .arg(files->horizontalScrollBar()->maximum()).arg(widest)));
+        // A name the program did not write shows as it is.
+        QVERIFY(PictureFileColumns::Columns(QStringLiteral("holiday.jpg")).isEmpty());
+        QCOMPARE(PictureFileColumns::Spoken(QStringLiteral("holiday.jpg")), QStringLiteral("holiday.jpg"));
+    }
+
+    // Opening the drive list reads the media again: a stick put in after
+    // the start is there to choose.
+    void driveListReadAgainWhenOpened()
+    {
+        DiskRig f;
+        QVERIFY(f.SaveAll());
+        DiskTab *disk = f.w->diskTab;
+        const QString stick = QStringLiteral("/media/operator/STICK");
+        QCOMPARE(disk->Drive1->findText(stick), -1);
+        disk->browser().RootsSource = [stick] { return QStringList{QStringLiteral("/"), stick}; };
+        QTest::mouseClick(disk->Drive1, Qt::LeftButton);
+        disk->Drive1->hidePopup();
+        QVERIFY(disk->Drive1->findText(stick) >= 0);
+    }
+
+    // The Tab key stops only where the operator can choose or type; the
+    // destination box is labelled, and Close closes the dialog.
+    void copySelectStopsLabelAndClose()
+    {
+        DiskRig f;
+        QVERIFY(f.SaveAll());
+        f.Click(QStringLiteral("CmdBrCopySpecial"));
+        CopySelectDialog *dialog = f.w->diskTab->copyDialog();
+        QList<QWidget *> stops;
+        for (QWidget *w = dialog->nextInFocusChain(); w != dialog; w = w->nextInFocusChain())
+            if (w->isVisibleTo(dialog) && (w->focusPolicy() & Qt::TabFocus))
+                stops << w;
+        QVERIFY(!stops.contains(dialog->txtSerial));
+        QVERIFY(!stops.contains(dialog->txtFiles));
+        for (QWidget *w : {static_cast<QWidget *>(dialog->comStartFilename), static_cast<QWidget *>(dialog->txtTargetDir),
+                           static_cast<QWidget *>(dialog->Command1), static_cast<QWidget *>(dialog->CmdClose)})
+            QVERIFY2(stops.contains(w), qPrintable(w->objectName()));
+        // Shown values can still be selected and copied with the mouse.
+        QVERIFY(dialog->txtSerial->focusPolicy() & Qt::ClickFocus);
+        auto *label = dialog->findChild<QLabel *>(QStringLiteral("LblTargetDir"));
+        QVERIFY(label && label->isVisible());
+        QCOMPARE(label->buddy(), dialog->txtTargetDir);
+        QVERIFY(!label->text().isEmpty());
+        QTest::mouseClick(dialog->CmdClose, Qt::LeftButton);
+        QVERIFY(!dialog->isVisible());
     }
 
     // A destination typed in enables Copy Files as Select Dir does.

@@ -9,6 +9,7 @@
 #include "pictures/PictureNames.h"
 #include "pictures/ui/UnitTab.h"
 #include "resources/FormKit.h"
+#include "resources/StringTable.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -166,6 +167,50 @@ private Q_SLOTS:
         QVERIFY(!f.w->unitTab->Image1->pixmap().isNull());
         QVERIFY(FormKit::BackColor(f.w->unitTab->TxtFileNumProtFiles) != Red);
         QVERIFY(f.prompt.messages.isEmpty());
+    }
+
+    // During Copy Sel. the list shows the row being fetched, scrolled into
+    // view, the bar counts the selected pictures, and STOP stands where
+    // Copy Sel. stood; afterwards everything is back in its place.
+    void copySelFollowsTheRun()
+    {
+        QList<int> triggers(40, 1);
+        triggers[29] = 2;
+        triggers[37] = 2;
+        UnitPagesRig f(SimModel::QV3, triggers);
+        QVERIFY(f.Start());
+        f.w->TabClick(1);
+        f.Click(QStringLiteral("CmdFileSelProt"));
+        UnitTab *tab = f.w->unitTab;
+        QTreeWidget *list = tab->ListView1;
+        list->scrollToTop();
+        const QRect copyPlace = tab->CmdCopy->geometry();
+        const QRect stopPlace = tab->CmdGetPicStop->geometry();
+        struct Seen { int row; bool inView; QString bar; QRect stop; bool stopShown; };
+        QList<Seen> seen;
+        connect(&tab->download(), &PictureDownload::PictureSaved, this, [&] {
+            QTreeWidgetItem *current = list->currentItem();
+            const int row = current ? list->indexOfTopLevelItem(current) : -1;
+            const bool inView = current && list->viewport()->rect().intersects(list->visualItemRect(current));
+            seen << Seen{row, inView, tab->ProgPicDwnld->text(), tab->CmdGetPicStop->geometry(),
+                         tab->CmdGetPicStop->isVisible()};
+        });
+        f.Click(QStringLiteral("CmdCopy"));
+        QCOMPARE(seen.size(), 2);
+        const int rows[] = {29, 37};
+        for (int i = 0; i < 2; ++i) {
+            QCOMPARE(seen[i].row, rows[i]);
+            QVERIFY(seen[i].inView);
+            QCOMPARE(seen[i].bar, Txt(541).arg(i).arg(2));
+            QCOMPARE(seen[i].stop, copyPlace);
+            QVERIFY(seen[i].stopShown);
+        }
+        QCOMPARE(tab->ProgPicDwnld->text(), Txt(541).arg(2).arg(2));
+        QCOMPARE(tab->CmdGetPicStop->geometry(), stopPlace);
+        QVERIFY(tab->CmdCopy->isVisible());
+        // The selection is the run's, untouched by following it.
+        QVERIFY(tab->list().SelectedRows().isEmpty());
+        QVERIFY(list->selectedItems().isEmpty());
     }
 
     void stopLeavesRowsSelected()
