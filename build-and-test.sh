@@ -22,9 +22,8 @@ stage_done "installing what was missing"
 
 # Most of the suite's time is spent waiting for simulated units to answer
 # (their latencies, reply time-outs and silences), not computing: ctest runs
-# many tests at once, and starts no new one while the machine's load is
-# above what it can carry.
-jobs="-j ${TEST_JOBS:-8} --test-load ${TEST_LOAD:-4}"
+# several tests per core.
+jobs="-j ${TEST_JOBS:-6}"
 
 # 1. The normal build and the whole suite.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
