@@ -5,6 +5,7 @@
 #include "resources/StringTable.h"
 #include "tests/support/SimHarness.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
@@ -150,6 +151,57 @@ private Q_SLOTS:
         // A new start is possible.
         f.live.CmdGetPicClick();
         QCOMPARE(f.Sent().count("C:57"), 2);
+    }
+
+    // A unit that stops answering the live picture request (and the stop
+    // that follows) holds up the operation queued behind the loop for about
+    // the picture's wait, never for a command's whole reply time twice over.
+    void silentUnitFreesTheSessionPromptly_data()
+    {
+        QTest::addColumn<QStringList>("simArgs");
+        QTest::addColumn<int>("drawn");
+        QTest::addColumn<bool>("unanswered");
+        QTest::newRow("answers, latency below the wait") << QStringList{"--sim-latency", "60"} << 2 << false;
+        QTest::newRow("silent to C:57") << QStringList{"--sim-fault", "no-reply,C:57"} << 0 << true;
+        QTest::newRow("silent to C:57, latency below the wait")
+            << QStringList{"--sim-fault", "no-reply,C:57", "--sim-latency", "60"} << 0 << true;
+        QTest::newRow("latency above the wait") << QStringList{"--sim-latency", "700"} << 0 << true;
+        QTest::newRow("answers, sends no picture") << QStringList{"--sim-live-silent"} << 0 << false;
+    }
+    void silentUnitFreesTheSessionPromptly()
+    {
+        QFETCH(QStringList, simArgs);
+        QFETCH(int, drawn);
+        QFETCH(bool, unanswered);
+        LiveFixture f(SimModel::ZK4500s, simArgs);
+        // A command may wait long; the picture only a moment.
+        f.sim.session->setCommandTimeoutMs(20000);
+        f.live.PictureTimeoutMs = 300;
+        QElapsedTimer clock;
+        qint64 nextRanAt = -1;
+        // Asked for while the loop waits: it runs once the loop has ended
+        // (or between two pictures).
+        QTimer::singleShot(30, &f.live, [&] {
+            f.sim.session->Submit(UnitSession::Operation::For(&f.live, "Next", "next", [&] {
+                nextRanAt = clock.elapsed();
+                f.sim.session->Command("C:21");
+            }));
+        });
+        clock.start();
+        f.Run(2);
+        QCOMPARE(f.live.DrawnCount, drawn);
+        QVERIFY(nextRanAt >= 0);
+        QVERIFY(!f.live.LiveRunning);
+        QVERIFY(!f.live.LiveLoopBusy);
+        QCOMPARE(f.live.CmdGetPicCaption, Txt(147));
+        QVERIFY(f.Sent().contains("C:571"));
+        if (drawn == 0) {
+            QCOMPARE(f.live.TxtInfo1, unanswered ? Txt(477).arg(0.3)
+                                                 : QString("No live picture came from the unit within 0.3 s; live pictures stopped."));
+            // Without the bound, the request and the stop would each wait
+            // the 20 s a command may take.
+            QVERIFY2(nextRanAt < 8000, qPrintable(QString::number(nextRanAt)));
+        }
     }
 
     void unitRemovedWhileRunning()
