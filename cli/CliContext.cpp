@@ -183,18 +183,7 @@ bool CliContext::Connect(QString *error)
     // Without an Information tab, the unit is asked for what it has not
     // told yet when an event is recorded; a unit that does not answer
     // leaves both empty rather than a failure text.
-    m_audit->UnitShown = [this] {
-        // A unit that has left is still named by what it said.
-        if (!m_session->connected())
-            return m_session->Stamp();
-        m_session->Run(QStringLiteral("AuditStamp"), [this] {
-            if (!m_session->facts().serialKnown())
-                m_session->Command(QStringLiteral("C:22"));
-            if (!m_session->facts().clock)
-                m_session->Command(QStringLiteral("C:25"));
-        });
-        return m_session->Stamp();
-    };
+    m_audit->UnitShown = [this] { return m_session->StampAsking(); };
     if (!m_session->CreateInstances()) {
         *error = QStringLiteral("The USB layer could not be created.");
         return false;

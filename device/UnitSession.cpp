@@ -167,6 +167,26 @@ AuditStamp UnitSession::Stamp() const
     return StampOf(f);
 }
 
+AuditStamp UnitSession::StampAsking()
+{
+    // A unit that has left, or one that is not the running operation's, is
+    // named by what it said.
+    if (!connected() || pipeSetup() != PipeSetup::CommandPipes || m_shutdown
+        || (m_running && m_opArrival != m_facts.arrival))
+        return Stamp();
+    Run(QStringLiteral("AuditStamp"), [this] {
+        const quint64 arrival = m_facts.arrival;
+        const auto unanswered = [](const CommandResult &r) {
+            return r.status == CommandResult::Status::TimedOut || r.status == CommandResult::Status::UnitLeft;
+        };
+        if (!m_facts.serialKnown() && m_serialUnanswered != arrival && unanswered(Command(QStringLiteral("C:22"))))
+            m_serialUnanswered = arrival;
+        if (!m_facts.clock && m_clockUnanswered != arrival && unanswered(Command(QStringLiteral("C:25"))))
+            m_clockUnanswered = arrival;
+    });
+    return Stamp();
+}
+
 AuditStamp UnitSession::StampOf(const UnitFacts &f)
 {
     AuditStamp stamp;

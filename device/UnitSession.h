@@ -94,6 +94,12 @@ public:
     // its clock at this moment.
     AuditStamp Stamp() const;
     static AuditStamp StampOf(const UnitFacts &facts);
+    // The same, after asking a unit that answers commands for its serial
+    // number and clock when it has not told them yet, so that a line names
+    // the unit and its clock whichever views were shown. A unit that left
+    // a question unanswered is not asked it again until it arrives anew;
+    // nothing is asked when that would have to wait for another operation.
+    AuditStamp StampAsking();
 
     // --- Operations -----------------------------------------------------
     // Work for the unit. An operation may wait its turn behind another, so
@@ -274,6 +280,10 @@ private:
     // What the unit that left last had said, for lines still logged about it.
     UnitFacts m_leftFacts;
     bool m_unitLeft = false;
+    // The arrival whose unit left the serial number or clock question
+    // unanswered (0: none).
+    quint64 m_serialUnanswered = 0;
+    quint64 m_clockUnanswered = 0;
 
     std::deque<Operation> m_queue;
     bool m_running = false;
