@@ -81,8 +81,13 @@ void LiveView::StartLive()
 
 void LiveView::LeaveTab()
 {
-    if (!LiveRunning)
+    if (!LiveRunning) {
+        // The Live session ends with the tab: its register writes are
+        // logged now, unless a loop still ending logs them as it ends.
+        if (!LiveLoopBusy && !m_loopQueued)
+            m_panel.RecordSession();
         return;
+    }
     LiveRunning = false;
     SendStop();
     Q_EMIT StateChanged();
@@ -241,6 +246,7 @@ void LiveView::EndLoop()
     }
     m_stopReplyMs = -1;
     SetCaption(Txt(147));
+    m_panel.RecordSession();
     if (wasBusy)
         Q_EMIT StateChanged();
 }
