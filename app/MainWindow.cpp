@@ -418,6 +418,8 @@ void MainWindow::closeEvent(QCloseEvent *event)
         Q_EMIT Calling(QStringLiteral("OfferUnsentConfig"));
         configTab->OfferUnsentConfig();
     }
+    // Register writes of the Live tab not logged yet are logged now.
+    liveTab->panel().RecordSession();
     SaveSettings();
     event->accept();
     if (QuitOnClose)

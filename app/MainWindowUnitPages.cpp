@@ -33,9 +33,10 @@ void MainWindow::BindUnitPages()
     connect(&infoTab->updateInfo(), &UpdateInfo::StopRequested, unitTab, &UnitTab::RequestStop);
 
     // Everything done with a unit's pictures and settings is logged with
-    // the unit as the Information tab shows it.
+    // the unit's serial number and clock, asked of the unit when no view
+    // (such as the Information tab) has read them yet.
     m_audit = std::make_unique<AuditLog>(m_folder, &m_prompt);
-    m_audit->UnitShown = [this] { return m_session->Stamp(); };
+    m_audit->UnitShown = [this] { return m_session->StampAsking(); };
     m_session->Audit = m_audit.get();
 
     m_pagePrinter = std::make_unique<PagePrinter>(m_prompt, *m_dialogs);

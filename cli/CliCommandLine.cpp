@@ -10,7 +10,7 @@ namespace {
 
 const char *const kGlobalUsage =
     "usage: vimbrola-cli [--simulate MODEL[,MODEL...]] [--sim-latency MS] [--usb-id VVVV:PPPP[,...]] [--folder DIR]\n"
-    "                    [--unit BUS-PORT|SERIAL] [--yes] [--reply-timeout MS] COMMAND ...\n";
+    "                    [--unit BUS-PORT|SERIAL] [--yes] [--reply-timeout MS] [--head-copy DIR] COMMAND ...\n";
 
 const char *const kGlobalOptions =
     "global options (before or after the command):\n"
@@ -21,6 +21,8 @@ const char *const kGlobalOptions =
     "                        a unit must be told which one (vimbrola-cli units lists them)\n"
     "  --yes                 answer yes to the program's questions\n"
     "  --reply-timeout MS    how long a command waits for the unit's reply\n"
+    "  --head-copy DIR       keep a copy of the audit log's head in DIR (a second drive, a share) after\n"
+    "                        every line this run writes; a DIR that cannot keep it is an error (exit 1)\n"
     "  --json                (commands that have it) one JSON document on standard output; every failure,\n"
     "                        also one before the command starts, gives {\"ok\": false, \"error\": ...}\n"
     "  --help, --version\n"
@@ -166,6 +168,10 @@ int Dispatch(CliContext &c, const QStringList &given)
     QStringList forRun;
     if (!ParseCommand(c, *command, args, &forRun, &error))
         return CommandUsage(c, *command, error);
+    // Nothing is done that would be logged without the head's copy.
+    const QString headCopy = c.HeadCopyProblem();
+    if (!headCopy.isEmpty())
+        return c.Fail(headCopy, 1);
     if (command->connects) {
         if (!c.Connect(&error))
             return c.Fail(error, c.failureCode());

@@ -11,6 +11,8 @@
 
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFileInfo>
+#include <QTemporaryFile>
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <cstdio>
@@ -72,6 +74,7 @@ void CliContext::AddGlobalOptions(QCommandLineParser &parser)
     parser.addOption(QCommandLineOption(QStringLiteral("unit"), QString(), QStringLiteral("BUS-PORT|SERIAL")));
     parser.addOption(QCommandLineOption(QStringLiteral("yes")));
     parser.addOption(QCommandLineOption(QStringLiteral("reply-timeout"), QString(), QStringLiteral("MS")));
+    parser.addOption(QCommandLineOption(QStringLiteral("head-copy"), QString(), QStringLiteral("DIR")));
 }
 
 bool CliContext::ApplyGlobal(const QCommandLineParser &parser, QString *error)
@@ -84,6 +87,14 @@ bool CliContext::ApplyGlobal(const QCommandLineParser &parser, QString *error)
             *error = QStringLiteral("--unit needs a bus place such as 1-2 or a serial number");
             return false;
         }
+    }
+    if (parser.isSet(QStringLiteral("head-copy"))) {
+        const QString dir = parser.value(QStringLiteral("head-copy"));
+        if (dir.isEmpty() || dir.startsWith(QLatin1String("--"))) {
+            *error = QStringLiteral("--head-copy needs a folder");
+            return false;
+        }
+        m_headCopy = QDir::current().absoluteFilePath(dir);
     }
     if (parser.isSet(QStringLiteral("reply-timeout"))) {
         bool ok = false;
@@ -177,24 +188,15 @@ bool CliContext::Connect(QString *error)
     m_backend->SelectUnit(place);
     m_session = std::make_unique<UnitSession>(*m_backend, m_prompt, m_debug, m_folder);
     m_audit = std::make_unique<AuditLog>(m_folder, &m_prompt);
+    if (!m_headCopy.isEmpty())
+        m_audit->HeadCopyFolder = m_headCopy;
     m_session->Audit = m_audit.get();
     if (m_replyTimeoutMs > 0)
         m_session->setCommandTimeoutMs(m_replyTimeoutMs);
     // Without an Information tab, the unit is asked for what it has not
     // told yet when an event is recorded; a unit that does not answer
     // leaves both empty rather than a failure text.
-    m_audit->UnitShown = [this] {
-        // A unit that has left is still named by what it said.
-        if (!m_session->connected())
-            return m_session->Stamp();
-        m_session->Run(QStringLiteral("AuditStamp"), [this] {
-            if (!m_session->facts().serialKnown())
-                m_session->Command(QStringLiteral("C:22"));
-            if (!m_session->facts().clock)
-                m_session->Command(QStringLiteral("C:25"));
-        });
-        return m_session->Stamp();
-    };
+    m_audit->UnitShown = [this] { return m_session->StampAsking(); };
     if (!m_session->CreateInstances()) {
         *error = QStringLiteral("The USB layer could not be created.");
         return false;
@@ -209,6 +211,8 @@ AuditLog &CliContext::audit()
         QString error;
         FindFolder(&error);
         m_audit = std::make_unique<AuditLog>(m_folder, &m_prompt);
+        if (!m_headCopy.isEmpty())
+            m_audit->HeadCopyFolder = m_headCopy;
     }
     return *m_audit;
 }
@@ -282,7 +286,32 @@ void CliContext::PrintJson(const QJsonObject &document)
 
 QString CliContext::AuditError() const
 {
-    return m_audit ? m_audit->LastError() : QString();
+    if (!m_audit)
+        return QString();
+    if (!m_audit->LastError().isEmpty())
+        return m_audit->LastError();
+    if (!m_headCopy.isEmpty() && !m_audit->HeadCopyError().isEmpty())
+        return QStringLiteral("no copy of the audit log's head was kept in %1: %2")
+            .arg(QDir::toNativeSeparators(m_headCopy), m_audit->HeadCopyError());
+    return QString();
+}
+
+QString CliContext::HeadCopyProblem() const
+{
+    if (m_headCopy.isEmpty())
+        return QString();
+    const QFileInfo dir(m_headCopy);
+    const QString shown = QDir::toNativeSeparators(m_headCopy);
+    if (!dir.exists())
+        return QStringLiteral("--head-copy %1: the folder does not exist").arg(shown);
+    if (!dir.isDir())
+        return QStringLiteral("--head-copy %1: not a folder").arg(shown);
+    // Asking for the write bits is not enough (a read-only mount, a full
+    // drive): a file is written there and removed.
+    QTemporaryFile probe(QDir(m_headCopy).filePath(QStringLiteral(".vimbrola-head-XXXXXX")));
+    if (!probe.open() || probe.write("0 0\n") != 4 || !probe.flush())
+        return QStringLiteral("--head-copy %1: the folder cannot be written (%2)").arg(shown, probe.errorString());
+    return QString();
 }
 
 int CliContext::Fail(const QString &error, int code)

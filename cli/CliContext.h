@@ -133,9 +133,16 @@ public:
     // "audit.log" of the program folder; the session records into it. A
     // command without a unit gets it too, once the program folder is found.
     AuditLog &audit();
-    // Why a line could not be written to the audit log in this run; empty
+    // Why a line could not be written to the audit log in this run, or,
+    // with --head-copy, why the copy of its head could not be kept; empty
     // when every line was written (or none was due).
     QString AuditError() const;
+    // --head-copy DIR: the folder that keeps a copy of the audit log's head
+    // after every line this run writes; empty: the setting decides.
+    const QString &headCopy() const { return m_headCopy; }
+    // Why the --head-copy folder cannot keep the head (it does not exist,
+    // is no folder, cannot be written); empty when it can, or none was given.
+    QString HeadCopyProblem() const;
 
 private:
     // The bus place of the unit to work with; false with *error (and the
@@ -160,6 +167,7 @@ private:
     // --reply-timeout: how long a command waits for its reply; 0 keeps the
     // program's own limit.
     int m_replyTimeoutMs = 0;
+    QString m_headCopy;
     std::unique_ptr<UsbBackend> m_backend;
     std::unique_ptr<UnitSession> m_session;
     std::unique_ptr<AuditLog> m_audit;

@@ -10,6 +10,8 @@
 #include "device/Prompt.h"
 #include "resources/StringTable.h"
 
+#include <QDir>
+
 namespace {
 
 int Box(CfgRow row, CfgColumn column)
@@ -267,6 +269,8 @@ bool ConfigEditor::WriteScreenToUnit()
         return false;
     }
     const UnitConfig before = m_records.UnitCfg;
+    const QString sourceBefore = m_records.UnitCfgSource;
+    m_records.UnitCfgSource = ScreenSource();
     m_records.UnitFromScreen();
     if (m_exchange.WriteUnitConfig()) {
         // The unit holds what was sent.
@@ -276,10 +280,27 @@ bool ConfigEditor::WriteScreenToUnit()
         return true;
     }
     m_records.UnitCfg = before;
+    m_records.UnitCfgSource = sourceBefore;
     m_prompt.Message(QStringLiteral("The unit did not confirm the configuration (%1). "
                                     "It may not hold what the screen shows; write it again.")
                          .arg(m_exchange.Problem));
     return false;
+}
+
+QString ConfigEditor::ScreenSource() const
+{
+    if (!m_records.ScreenFile.isEmpty()) {
+        const UnitConfig &screen = m_records.ScreenCfg;
+        const UnitConfig &file = m_records.ScreenFileCfg;
+        // Positions past the items are blank in both; only what the unit
+        // takes is compared.
+        const bool asLoaded = UnitConfig::TrimRight(screen.Config) == UnitConfig::TrimRight(file.Config)
+            && screen.TaxiNumber == file.TaxiNumber && screen.UserString == file.UserString
+            && screen.BaudRate == file.BaudRate;
+        return (asLoaded ? QStringLiteral("from the file ") : QStringLiteral("typed over the file "))
+            + QDir::toNativeSeparators(m_records.ScreenFile);
+    }
+    return m_edited || m_notRead ? QStringLiteral("typed") : QStringLiteral("read from the unit");
 }
 
 void ConfigEditor::TakeReadConfig(bool tellOperator, bool keepEdits)
@@ -315,6 +336,7 @@ void ConfigEditor::ShowNotRead()
     m_edited = false;
     ClearMarks();
     m_records.ScreenCfg = UnitConfig();
+    m_records.ScreenFile.clear();
     for (int i = 0; i < TriggerBox::Count; ++i)
         SetText(i, QString());
     m_taxiNumber.clear();

@@ -42,6 +42,10 @@ public:
     // UnitCfg goes back to what was known before (so the indicator keeps
     // showing the difference) and the operator is told; returns false.
     bool WriteScreenToUnit();
+    // Where the screen's configuration came from, as its audit line names
+    // it: "read from the unit", "typed", "from the file PATH" or, when it
+    // was changed after loading, "typed over the file PATH".
+    QString ScreenSource() const;
     // After a read. When the unit answered every part the screen takes its
     // values, unless keepEdits and the operator has edits not yet sent (the
     // indicator then compares them with what was read). When a part was

@@ -57,6 +57,7 @@ bool ConfigExchange::Read()
     if (!whole) {
         // What the unit holds is not known: nothing of it is taken.
         cfg = UnitConfig();
+        m_records.UnitCfgSource.clear();
         LastReadFailed = true;
         Q_EMIT UnitConfigRead();
         return false;
@@ -65,6 +66,7 @@ bool ConfigExchange::Read()
     cfg.TaxiNumber = UnitConfig::Fit(UnitConfig::TrimRight(texts.mid(0, 20)), UnitConfig::TaxiNumberWidth);
     cfg.UserString = UnitConfig::Fit(UnitConfig::TrimRight(texts.mid(20, 20)), UnitConfig::UserStringWidth);
     cfg.BaudRate = UnitConfig::Fit(baud.right(1), UnitConfig::BaudRateWidth);
+    m_records.UnitCfgSource = QStringLiteral("read from the unit");
     LastReadOk = true;
     Q_EMIT UnitConfigRead();
     return true;
@@ -89,11 +91,21 @@ bool ConfigExchange::Write()
         EventWait::Pause(PauseMs);
         confirmed = Ask(QStringLiteral("C:44") + cfg.BaudRate.left(1)) && confirmed;
     }
-    if (m_session.Audit)
+    if (m_session.Audit) {
+        // The line tells what the unit was sent and where it came from, so
+        // that a configuration can be traced to the file an operator chose.
+        const QString code = cfg.BaudRate.left(1);
+        const QString baud = SendableBaud(cfg.BaudRate) ? QStringLiteral("baud code %1 sent (C:44%1)").arg(code)
+            : code.trimmed().isEmpty()                  ? QStringLiteral("no baud code sent (none chosen)")
+                                                        : QStringLiteral("no baud code sent (\"%1\" is none)").arg(code);
+        const QString source = m_records.UnitCfgSource.isEmpty() ? QStringLiteral("typed") : m_records.UnitCfgSource;
         m_session.Audit->Record(QString::fromLatin1(AuditLog::ConfigWritten), QString(), QString(),
-                             QStringLiteral("taxi number \"%1\", user text \"%2\", configuration %3%4")
-                                 .arg(cfg.TaxiNumber.trimmed(), cfg.UserString.trimmed(), cfg.Config.trimmed(),
-                                      Problem.isEmpty() ? QStringLiteral("; confirmed by the unit") : QStringLiteral("; not confirmed (") + Problem + QLatin1Char(')')));
+                                QStringLiteral("taxi number \"%1\", user text \"%2\", configuration %3; %4; %5%6")
+                                    .arg(cfg.TaxiNumber.trimmed(), cfg.UserString.trimmed(), cfg.Config.trimmed(), baud,
+                                         source,
+                                         Problem.isEmpty() ? QStringLiteral("; confirmed by the unit")
+                                                           : QStringLiteral("; not confirmed (") + Problem + QLatin1Char(')')));
+    }
     Q_EMIT UnitConfigWritten();
     return confirmed;
 }

@@ -75,6 +75,8 @@ bool ConfigFiles::ReadConfigFile(const QString &path)
         return false;
     }
     m_records.ScreenCfg = cfg;
+    m_records.ScreenFile = QFileInfo(path).absoluteFilePath();
+    m_records.ScreenFileCfg = cfg;
     // A file chosen by the operator is an edit of theirs, whole.
     m_editor.MarkEdited();
     m_editor.ShowConfig();

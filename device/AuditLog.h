@@ -49,6 +49,7 @@ public:
     static constexpr const char *EvidenceExported = "evidence exported";
     static constexpr const char *KeptAside = "changed picture kept aside";
     static constexpr const char *EngineeringCommand = "engineering command";
+    static constexpr const char *RegistersWritten = "video registers written";
 
     // A log that cannot be written is told through prompt, once until it
     // can be written again; the operation it records goes on regardless.

@@ -283,7 +283,7 @@ bool DeviceLink::Settle()
     return true;
 }
 
-CommandResult DeviceLink::DownLoadCommand(const QString &cmdStr, bool quiet)
+CommandResult DeviceLink::DownLoadCommand(const QString &cmdStr, bool quiet, int replyTimeoutMs)
 {
     CommandResult result;
     const QByteArray command = cmdStr.toLatin1();
@@ -314,7 +314,8 @@ CommandResult DeviceLink::DownLoadCommand(const QString &cmdStr, bool quiet)
         m_awaitingReply = true;
         if (QueueCommand()) {
             // A unit that leaves will not answer: stop waiting at once.
-            EventWait::Until([this, removals] { return m_commandReplied || m_removals != removals; }, CommandTimeoutMs);
+            EventWait::Until([this, removals] { return m_commandReplied || m_removals != removals; },
+                             replyTimeoutMs >= 0 ? replyTimeoutMs : CommandTimeoutMs);
             if (m_commandReplied) {
                 // The first buffer after the command is its reply, even when
                 // reports came right behind it in the same read.

@@ -60,9 +60,10 @@ public:
     static QString RemovedCaption();
 
     // Command exchange: frames the command, sends it and waits for its
-    // reply within CommandTimeoutMs. A quiet exchange is not echoed into
-    // the debug text (picture blocks would flood it).
-    CommandResult DownLoadCommand(const QString &cmdStr, bool quiet = false);
+    // reply within CommandTimeoutMs (or replyTimeoutMs, when given). A
+    // quiet exchange is not echoed into the debug text (picture blocks
+    // would flood it).
+    CommandResult DownLoadCommand(const QString &cmdStr, bool quiet = false, int replyTimeoutMs = -1);
     // Waits for the next reply the unit sends without being asked (the
     // flash progress reports).
     CommandResult AwaitReply(int timeoutMs);

@@ -8,6 +8,7 @@
 #include "resources/StringTable.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QDir>
 #include <vector>
 
@@ -164,6 +165,26 @@ AuditStamp UnitSession::Stamp() const
     const bool left = m_unitLeft || arrival != m_facts.arrival;
     const UnitFacts &f = left && m_leftFacts.arrival == arrival ? m_leftFacts : m_facts;
     return StampOf(f);
+}
+
+AuditStamp UnitSession::StampAsking()
+{
+    // A unit that has left, or one that is not the running operation's, is
+    // named by what it said.
+    if (!connected() || pipeSetup() != PipeSetup::CommandPipes || m_shutdown
+        || (m_running && m_opArrival != m_facts.arrival))
+        return Stamp();
+    Run(QStringLiteral("AuditStamp"), [this] {
+        const quint64 arrival = m_facts.arrival;
+        const auto unanswered = [](const CommandResult &r) {
+            return r.status == CommandResult::Status::TimedOut || r.status == CommandResult::Status::UnitLeft;
+        };
+        if (!m_facts.serialKnown() && m_serialUnanswered != arrival && unanswered(Command(QStringLiteral("C:22"))))
+            m_serialUnanswered = arrival;
+        if (!m_facts.clock && m_clockUnanswered != arrival && unanswered(Command(QStringLiteral("C:25"))))
+            m_clockUnanswered = arrival;
+    });
+    return Stamp();
 }
 
 AuditStamp UnitSession::StampOf(const UnitFacts &f)
@@ -365,14 +386,14 @@ UnitSession::Access UnitSession::MayExchange(const char *what)
     return Access::Refused;
 }
 
-CommandResult UnitSession::Exchange(const QString &command, bool quiet)
+CommandResult UnitSession::Exchange(const QString &command, bool quiet, int replyTimeoutMs)
 {
     if (MayExchange("A command") == Access::Refused)
         return CommandResult::NotSent(CommandResult::Status::Cancelled);
     if (!m_running) {
         // A lone command is an operation of its own.
         CommandResult result;
-        Run(command, [&] { result = Exchange(command, quiet); });
+        Run(command, [&] { result = Exchange(command, quiet, replyTimeoutMs); });
         return result;
     }
     if (m_shutdown && !m_currentSurvivesClose)
@@ -384,7 +405,7 @@ CommandResult UnitSession::Exchange(const QString &command, bool quiet)
         left.status = CommandResult::Status::UnitLeft;
         return left;
     }
-    const CommandResult result = m_link->DownLoadCommand(command, quiet);
+    const CommandResult result = m_link->DownLoadCommand(command, quiet, replyTimeoutMs);
     if (m_facts.TakeReply(command, result, QDateTime::currentDateTime()))
         Q_EMIT FactsChanged();
     return result;
@@ -395,12 +416,12 @@ CommandResult UnitSession::Command(const QString &command)
     return Exchange(command, false);
 }
 
-CommandResult UnitSession::StopCommand(const QString &command)
+CommandResult UnitSession::StopCommand(const QString &command, int replyTimeoutMs)
 {
     // Sent also while the window closes: it leaves the unit at rest.
     const bool shutdown = m_shutdown;
     m_shutdown = false;
-    const CommandResult result = Exchange(command, false);
+    const CommandResult result = Exchange(command, false, replyTimeoutMs);
     m_shutdown = shutdown;
     return result;
 }
@@ -423,7 +444,7 @@ CommandResult UnitSession::AwaitReply(int timeoutMs)
 }
 
 FileInResult UnitSession::RequestFileIn(const QString &command, FileInEnd end, int timeoutMs, qint64 maxBytes,
-                                        const QString &receiveFile)
+                                        const QString &receiveFile, bool whole)
 {
     FileInResult r;
     if (MayExchange("A transfer") == Access::Refused) {
@@ -431,7 +452,7 @@ FileInResult UnitSession::RequestFileIn(const QString &command, FileInEnd end, i
         return r;
     }
     if (!m_running) {
-        Run(command, [&] { r = RequestFileIn(command, end, timeoutMs, maxBytes, receiveFile); });
+        Run(command, [&] { r = RequestFileIn(command, end, timeoutMs, maxBytes, receiveFile, whole); });
         return r;
     }
     bool done = false;
@@ -452,11 +473,14 @@ FileInResult UnitSession::RequestFileIn(const QString &command, FileInEnd end, i
     const QString defaultFile = m_link->ReceiveFilePath();
     m_link->SetReceiveFile(receiveFile);
     const quint64 removals = m_link->removals();
-    r.command = Exchange(command, false);
+    QElapsedTimer started;
+    started.start();
+    r.command = Exchange(command, false, whole ? qMin(timeoutMs, m_link->CommandTimeoutMs) : -1);
     const bool sent = r.command.status != CommandResult::Status::NoUnit
         && r.command.status != CommandResult::Status::Cancelled;
+    const int dataWaitMs = whole ? static_cast<int>(qMax<qint64>(0, timeoutMs - started.elapsed())) : timeoutMs;
     if (sent && m_link->removals() == removals)
-        EventWait::Until([&] { return done || m_link->removals() != removals; }, timeoutMs);
+        EventWait::Until([&] { return done || m_link->removals() != removals; }, dataWaitMs);
     disconnect(take);
     // Later data (a late transfer, live pictures) goes to the default
     // receive file again, never into something saved.

@@ -94,6 +94,12 @@ public:
     // its clock at this moment.
     AuditStamp Stamp() const;
     static AuditStamp StampOf(const UnitFacts &facts);
+    // The same, after asking a unit that answers commands for its serial
+    // number and clock when it has not told them yet, so that a line names
+    // the unit and its clock whichever views were shown. A unit that left
+    // a question unanswered is not asked it again until it arrives anew;
+    // nothing is asked when that would have to wait for another operation.
+    AuditStamp StampAsking();
 
     // --- Operations -----------------------------------------------------
     // Work for the unit. An operation may wait its turn behind another, so
@@ -195,7 +201,9 @@ public:
     CommandResult Command(const QString &command);
     // A command that puts the unit back at rest (ending live pictures): it
     // goes out also while the window closes, when other commands no longer do.
-    CommandResult StopCommand(const QString &command);
+    // replyTimeoutMs, when given, bounds the wait for its reply (a unit
+    // that went silent is not waited for as long as for a command).
+    CommandResult StopCommand(const QString &command, int replyTimeoutMs = -1);
     // The same without echoing the reply into the debug text.
     CommandResult QuietCommand(const QString &command);
     // The next reply the unit sends unasked (flash progress reports).
@@ -204,8 +212,10 @@ public:
     // until its first buffer, or until a buffer shorter than the pipe's
     // buffer size (the end of a picture); bounded by timeoutMs as a whole.
     // receiveFile, when given, also gets the raw buffers as they come.
+    // With whole, timeoutMs also bounds the wait for the command's reply:
+    // the request as a whole, from sending to the data, takes no longer.
     FileInResult RequestFileIn(const QString &command, FileInEnd end, int timeoutMs, qint64 maxBytes,
-                               const QString &receiveFile = QString());
+                               const QString &receiveFile = QString(), bool whole = false);
     // Restarts the file-in pipe, dropping anything still on its way; false
     // when the unit has no such pipe.
     bool RestartFileIn();
@@ -255,7 +265,7 @@ Q_SIGNALS:
 private:
     enum class Access { Allowed, Refused };
     Access MayExchange(const char *what);
-    CommandResult Exchange(const QString &command, bool quiet);
+    CommandResult Exchange(const QString &command, bool quiet, int replyTimeoutMs = -1);
     void Drain();
     bool Runnable(Operation &op);
     void Enqueue(Operation op);
@@ -270,6 +280,10 @@ private:
     // What the unit that left last had said, for lines still logged about it.
     UnitFacts m_leftFacts;
     bool m_unitLeft = false;
+    // The arrival whose unit left the serial number or clock question
+    // unanswered (0: none).
+    quint64 m_serialUnanswered = 0;
+    quint64 m_clockUnanswered = 0;
 
     std::deque<Operation> m_queue;
     bool m_running = false;

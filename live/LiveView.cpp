@@ -81,8 +81,13 @@ void LiveView::StartLive()
 
 void LiveView::LeaveTab()
 {
-    if (!LiveRunning)
+    if (!LiveRunning) {
+        // The Live session ends with the tab: its register writes are
+        // logged now, unless a loop still ending logs them as it ends.
+        if (!LiveLoopBusy && !m_loopQueued)
+            m_panel.RecordSession();
         return;
+    }
     LiveRunning = false;
     SendStop();
     Q_EMIT StateChanged();
@@ -197,8 +202,10 @@ void LiveView::TakePicture()
         EndLoop();
         return;
     }
+    // The wait for the unit's answer counts in the picture's time: a unit
+    // gone silent holds up what waits behind the loop no longer than that.
     const FileInResult picture = m_session.RequestFileIn(QStringLiteral("C:57"), FileInEnd::FirstBuffer,
-                                                         PictureTimeoutMs, 70001, PictureFile());
+                                                         PictureTimeoutMs, 70001, PictureFile(), true);
     if (!picture.ok()) {
         // The unit is gone or sends nothing: end as a stop would.
         LiveRunning = false;
@@ -207,8 +214,13 @@ void LiveView::TakePicture()
             SetStatus(Txt(149));
         } else {
             m_stopWanted = true;
-            SetStatus(QStringLiteral("No live picture came from the unit within %1 s; live pictures stopped.")
-                          .arg(PictureTimeoutMs / 1000.0));
+            // A unit that did not even answer the request is told to stop,
+            // but not waited for longer than for the picture.
+            const bool unanswered = picture.command.status == CommandResult::Status::TimedOut;
+            m_stopReplyMs = unanswered ? PictureTimeoutMs : -1;
+            SetStatus(unanswered ? Txt(477).arg(PictureTimeoutMs / 1000.0)
+                                 : QStringLiteral("No live picture came from the unit within %1 s; live pictures stopped.")
+                                       .arg(PictureTimeoutMs / 1000.0));
         }
         EndLoop();
         return;
@@ -230,9 +242,11 @@ void LiveView::EndLoop()
     LiveLoopBusy = false;
     if (m_stopWanted) {
         m_stopWanted = false;
-        m_session.StopCommand(QStringLiteral("C:571"));
+        m_session.StopCommand(QStringLiteral("C:571"), m_stopReplyMs);
     }
+    m_stopReplyMs = -1;
     SetCaption(Txt(147));
+    m_panel.RecordSession();
     if (wasBusy)
         Q_EMIT StateChanged();
 }

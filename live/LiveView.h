@@ -95,4 +95,6 @@ private:
     bool m_loopQueued = false;
     // The next picture is the first after a start: kept but not drawn.
     bool m_firstPending = false;
+    // How long the stop waits for its reply; -1: as long as any command.
+    int m_stopReplyMs = -1;
 };

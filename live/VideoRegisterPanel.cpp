@@ -5,6 +5,8 @@
 #include "device/UnitSession.h"
 #include "device/ReplyText.h"
 
+#include <QMap>
+
 namespace {
 
 struct BankSpec
@@ -50,7 +52,12 @@ VideoRegisterPanel::VideoRegisterPanel(UnitSession &session, QObject *parent)
         for (int k = 0; k < 8; ++k)
             bank.captions[static_cast<size_t>(k)] = QLatin1String(kBanks[b].captions[k]);
     }
+    m_known.fill(-1);
     connect(&m_session, &UnitSession::UnitArriving, this, &VideoRegisterPanel::ForgetUnit);
+    // What was written to a unit is logged before it is given up or as it
+    // leaves, never under the next unit.
+    connect(&m_session, &UnitSession::UnitReleasing, this, &VideoRegisterPanel::RecordSession);
+    connect(&m_session, &UnitSession::UnitRemoved, this, &VideoRegisterPanel::RecordSession);
 }
 
 bool VideoRegisterPanel::ParseRegisterReply(const QString &reply, int *value)
@@ -90,6 +97,8 @@ void VideoRegisterPanel::ForgetUnit()
 {
     // What was set up for one unit is never written into the next: its
     // registers are shown again once they have been read from it.
+    RecordSession();
+    m_known.fill(-1);
     BrightPending = false;
     ContrastPending = false;
     sldrADCbright = 0;
@@ -112,6 +121,7 @@ void VideoRegisterPanel::ReadVideoRegisters()
         CommandResult reply = m_session.Command(QStringLiteral("C:380A"));
         TxtADCbright = reply.Shown();
         bool ok = ParseRegisterReply(reply, &value);
+        Known(0x0A, ok ? value : -1);
         SetBrightness(ok ? value : 0);
         // A register that could not be read shows 0 but is not written back:
         // that would set the camera to a value nobody chose.
@@ -122,6 +132,7 @@ void VideoRegisterPanel::ReadVideoRegisters()
         reply = m_session.Command(QStringLiteral("C:380B"));
         TxtADCCont = reply.Shown();
         ok = ParseRegisterReply(reply, &value);
+        Known(0x0B, ok ? value : -1);
         SetContrast(ok ? value : 0);
         if (!ok)
             ContrastPending = false;
@@ -131,6 +142,7 @@ void VideoRegisterPanel::ReadVideoRegisters()
             RegisterBank &bank = port(b);
             reply = m_session.Command(QStringLiteral("C:38") + bank.reg);
             ok = ParseRegisterReply(reply, &value);
+            Known(bank.reg.toInt(nullptr, 16), ok ? value : -1);
             if (!ok)
                 value = 0;
             bank.text = QString::number(value);
@@ -211,8 +223,11 @@ void VideoRegisterPanel::SetContrastText(const QString &text)
 
 void VideoRegisterPanel::LoadSet(const char *const commands[6])
 {
-    for (int i = 0; i < 6; ++i)
-        m_session.Command(QLatin1String(commands[i]));
+    for (int i = 0; i < 6; ++i) {
+        // "C:37" + register + value, both hex.
+        const QString command = QLatin1String(commands[i]);
+        WriteRegister(command.mid(4, 2).toInt(nullptr, 16), command.mid(6).toInt(nullptr, 16), command);
+    }
     ReadVideoRegisters();
 }
 
@@ -246,7 +261,8 @@ void VideoRegisterPanel::SendBank(Bank b)
         return;
     }
     Q_EMIT Changed();
-    m_session.Command(QStringLiteral("C:37") + bank.reg + Hex(v));
+    const int reg = bank.reg.toInt(nullptr, 16);
+    WriteRegister(reg, v, QStringLiteral("C:37") + bank.reg + Hex(v));
 }
 
 void VideoRegisterPanel::SendPendingWrites()
@@ -255,16 +271,89 @@ void VideoRegisterPanel::SendPendingWrites()
         if (ContrastPending) {
             ContrastPending = false;
             Q_EMIT Changed();
-            m_session.Command(QStringLiteral("C:370B") + Hex(sldrADCcont));
+            WriteRegister(0x0B, sldrADCcont, QStringLiteral("C:370B") + Hex(sldrADCcont));
         }
         if (BrightPending) {
             BrightPending = false;
             Q_EMIT Changed();
-            m_session.Command(QStringLiteral("C:370A") + Hex(sldrADCbright));
+            WriteRegister(0x0A, sldrADCbright, QStringLiteral("C:370A") + Hex(sldrADCbright));
         }
         SendBank(Port9);
         SendBank(Port8);
         SendBank(Port2);
         SendBank(Port3);
     }));
+}
+
+void VideoRegisterPanel::Known(int reg, int value)
+{
+    if (reg >= 0 && reg < 256)
+        m_known[static_cast<size_t>(reg)] = value;
+}
+
+CommandResult VideoRegisterPanel::WriteRegister(int reg, int value, const QString &command)
+{
+    const CommandResult result = m_session.Command(command);
+    if (reg < 0 || reg > 255)
+        return result;
+    const QString confirmation = AuditLog::Confirmation(result);
+    const int before = m_known[static_cast<size_t>(reg)];
+    // Writes of one register that follow each other and were all taken
+    // are one chain: 80->81->90, not an entry a slider step. A write of the
+    // value the register holds already adds nothing to its chain.
+    Written *last = nullptr;
+    for (auto it = m_written.rbegin(); it != m_written.rend(); ++it)
+        if (it->reg == reg) {
+            last = &*it;
+            break;
+        }
+    const bool taken = result.status == CommandResult::Status::Done;
+    if (taken && last && last->confirmation == confirmation && last->values.last() == before) {
+        if (value != before)
+            last->values << value;
+    } else {
+        m_written << Written{reg, {before}, confirmation};
+        if (value != before || !taken)
+            m_written.last().values << value;
+    }
+    // A refused write leaves the register as it was; one not answered
+    // leaves it unknown.
+    if (result.status == CommandResult::Status::Done)
+        Known(reg, value);
+    else if (result.status != CommandResult::Status::Refused)
+        Known(reg, -1);
+    m_stamp = m_session.Audit && m_session.Audit->UnitShown ? m_session.Audit->UnitShown() : m_session.Stamp();
+    return result;
+}
+
+QString VideoRegisterPanel::SessionWrites() const
+{
+    static const QMap<int, QString> names = {{0x0A, QStringLiteral("brightness")}, {0x0B, QStringLiteral("contrast")},
+                                             {0x09, QStringLiteral("Port 9")},     {0x08, QStringLiteral("Port 8")},
+                                             {0x03, QStringLiteral("Port 3")},     {0x02, QStringLiteral("Port 2")}};
+    QStringList parts;
+    for (const Written &w : m_written) {
+        QStringList values;
+        for (int v : w.values)
+            values << (v < 0 ? QStringLiteral("??") : Hex(v).rightJustified(2, QLatin1Char('0')));
+        // Written with the value it held.
+        if (values.size() == 1)
+            values << values.first();
+        const QString reg = Hex(w.reg).rightJustified(2, QLatin1Char('0'));
+        parts << QStringLiteral("%1 (%2) %3 %4")
+                     .arg(reg, names.value(w.reg, QStringLiteral("register")), values.join(QStringLiteral("->")),
+                          w.confirmation);
+    }
+    return parts.join(QStringLiteral("; "));
+}
+
+void VideoRegisterPanel::RecordSession()
+{
+    if (m_written.isEmpty())
+        return;
+    const QString writes = SessionWrites();
+    m_written.clear();
+    if (m_session.Audit)
+        m_session.Audit->Record(m_stamp, QString::fromLatin1(AuditLog::RegistersWritten), QString(), QString(),
+                                QStringLiteral("Live session, video converter registers (hex, before->written): ") + writes);
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "device/AuditLog.h"
 #include "device/UnitSession.h"
 #include "live/RegisterBank.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <array>
@@ -62,6 +64,16 @@ public:
     // Writes every pending register: contrast, brightness, Port 9, 8, 2, 3.
     void SendPendingWrites();
 
+    // Register writes change the unit, so they are logged: not one line a
+    // click, but one line for a Live session, written when the session ends
+    // (the loop ends, the tab is left, the unit leaves or is given up, the
+    // window closes). It lists each register written, its value before and
+    // the values written (hex), and how the unit took them. Nothing to log:
+    // nothing is written.
+    void RecordSession();
+    // The writes not logged yet, as the line will list them.
+    QString SessionWrites() const;
+
     // Register value from a read reply: its last two characters in hex; 0
     // for a failed read or a reply that does not end in two hex digits.
     static bool ParseRegisterReply(const QString &reply, int *value);
@@ -79,6 +91,22 @@ private:
     void SliderChange(int &slider, QString &box, bool &pending, int value);
     void SendBank(Bank bank);
     void LoadSet(const char *const commands[6]);
+    // Sends one register write and keeps it for the session's audit line.
+    CommandResult WriteRegister(int reg, int value, const QString &command);
+    void Known(int reg, int value);
+
+    // One register's writes of this session in a row, each taken alike.
+    struct Written
+    {
+        int reg = 0;
+        QList<int> values;  // the value before (-1: not known), then each new one written
+        QString confirmation;
+    };
 
     UnitSession &m_session;
+    // The registers as last read or confirmed; -1 not known.
+    std::array<int, 256> m_known;
+    QList<Written> m_written;
+    // The unit the writes went to, as it was at the last of them.
+    AuditStamp m_stamp;
 };

@@ -49,6 +49,14 @@ private Q_SLOTS:
         QCOMPARE(r.exitCode, 0);
         r = RunCli(Unit(state, {"config", "show"}));
         QVERIFY2(r.out.startsWith("Config:12345 05205 00000 00205 1 0 0 0 00000 0020   \n"), qPrintable(r.out));
+        // Its audit line names the file the unit's configuration came from
+        // and the baud code it was sent.
+        QFile log(m_dir.filePath("audit.log"));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QString last = QString::fromUtf8(log.readAll()).trimmed().split('\n').last();
+        QVERIFY2(last.contains("configuration written to unit"), qPrintable(last));
+        QVERIFY2(last.contains("; from the file " + QDir::toNativeSeparators(file) + ";"), qPrintable(last));
+        QVERIFY2(last.contains("baud code 0 sent (C:440)"), qPrintable(last));
     }
 
     void fromBadFileFails()

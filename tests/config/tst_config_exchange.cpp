@@ -1,11 +1,26 @@
 #include "config/ConfigCore.h"
+#include "config/ConfigFile.h"
+#include "device/AuditChain.h"
+#include "device/AuditLog.h"
 #include "device/sim/SimConfig.h"
 #include "device/sim/SimIdentity.h"
 #include "tests/support/SimHarness.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTest>
 
 namespace {
+
+// The detail of the audit log's last line.
+QString LastDetail(const AuditLog &log)
+{
+    QFile f(log.Path());
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    const QList<QByteArray> lines = AuditChain::Lines(f.readAll());
+    return lines.isEmpty() ? QString() : QString::fromUtf8(lines.last().split('\t').value(7));
+}
 
 // Command texts the unit took since the last ClearReceived().
 QStringList Sent(SimHarness &h)
@@ -103,6 +118,62 @@ private Q_SLOTS:
         for (const QString &cmd : Sent(h))
             QVERIFY2(!cmd.startsWith("C:44"), qPrintable(cmd));
         QCOMPARE(h.unit().Module<SimConfig>()->baudRate, QString("3"));
+    }
+
+    // The audit line of a write names the baud code the unit was sent (or
+    // that it was sent none) and where the configuration came from.
+    void auditLineNamesBaudAndSource_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QStringList>("said");
+        QTest::addColumn<QString>("notSaid");
+        QTest::newRow("read, written back") << "read" << QStringList{"baud code 3 sent (C:443)", "; read from the unit;"}
+                                            << "file";
+        QTest::newRow("typed") << "typed" << QStringList{"taxi number \"CAB 9\"", "; typed;"} << "file";
+        QTest::newRow("loaded from a file") << "file"
+                                            << QStringList{"baud code 2 sent (C:442)", "; from the file @/fleet.ZK4;"}
+                                            << "typed";
+        QTest::newRow("file, then typed over")
+            << "file+typed" << QStringList{"taxi number \"CAB 9\"", "; typed over the file @/fleet.ZK4;"} << "from the";
+        QTest::newRow("no baud code") << "blank baud" << QStringList{"no baud code sent (none chosen)"} << "C:44";
+        QTest::newRow("not a baud code") << "minus baud" << QStringList{"no baud code sent (\"-\" is none)"} << "C:44";
+    }
+    void auditLineNamesBaudAndSource()
+    {
+        QFETCH(QString, how);
+        QFETCH(QStringList, said);
+        QFETCH(QString, notSaid);
+        SimHarness h(SimModel::ZK4500s, {"--sim-baud", "3"});
+        AuditLog log(h.folder());
+        h.session->Audit = &log;
+        ConfigCore core(*h.session, h.prompt, h.folder());
+        core.CmdReadUnitClick();
+        const QString file = h.folder() + "/fleet.ZK4";
+        UnitConfig fromFile = core.records().UnitCfg;
+        fromFile.TaxiNumber = UnitConfig::Fit("FROM FILE", UnitConfig::TaxiNumberWidth);
+        fromFile.BaudRate = "2";
+        QString error;
+        QVERIFY2(ConfigFile::Save(file, fromFile, &error), qPrintable(error));
+
+        if (how == "read") {
+            core.exchange().WriteUnitConfig();
+        } else if (how.endsWith("baud")) {
+            core.records().UnitCfg.BaudRate = how.startsWith("blank") ? " " : "-";
+            core.exchange().WriteUnitConfig();
+        } else {
+            if (how.startsWith("file"))
+                QVERIFY(core.files().ReadConfigFile(file));
+            if (how.endsWith("typed"))
+                core.editor().TaxiNumberChanged("CAB 9");
+            QVERIFY(core.editor().WriteScreenToUnit());
+        }
+        const QString detail = LastDetail(log);
+        for (QString part : said) {
+            part.replace("@", QDir::toNativeSeparators(h.folder()));
+            QVERIFY2(detail.contains(part), qPrintable(detail + " lacks " + part));
+        }
+        QVERIFY2(!detail.contains(notSaid), qPrintable(detail));
+        QVERIFY2(detail.endsWith("confirmed by the unit"), qPrintable(detail));
     }
 
     void readWithoutUnitChangesNothing()

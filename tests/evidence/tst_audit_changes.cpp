@@ -13,6 +13,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -70,6 +71,39 @@ class TestAuditChanges : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // Lines name the unit's clock whichever views were shown: it is asked
+    // for when a line needs it, once an arrival, also when it stays silent.
+    void stampAsksForTheClockOnce_data()
+    {
+        QTest::addColumn<QStringList>("simArgs");
+        QTest::addColumn<bool>("clockShown");
+        QTest::newRow("answers") << QStringList() << true;
+        QTest::newRow("silent to the clock question") << QStringList{"--sim-fault", "no-reply,C:25"} << false;
+    }
+    void stampAsksForTheClockOnce()
+    {
+        QFETCH(QStringList, simArgs);
+        QFETCH(bool, clockShown);
+        Bench b(SimModel::ZK4500s, simArgs);
+        b.log.UnitShown = [&b] { return b.h.session->StampAsking(); };
+        b.h.unit().ClearReceived();
+        QVERIFY(b.log.Record("first"));
+        QVERIFY(b.log.Record("second"));
+        QCOMPARE(b.h.unit().ReceivedCommands().count("C:25"), 1);
+        QFile f(b.log.Path());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = AuditChain::Lines(f.readAll());
+        QCOMPARE(lines.size(), 2);
+        for (const QByteArray &line : lines) {
+            const QList<QByteArray> fields = line.split('\t');
+            QCOMPARE(fields.value(3), QByteArray("35012345"));
+            QCOMPARE(QRegularExpression("^\\d\\d/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d$")
+                         .match(QString::fromLatin1(fields.value(4)))
+                         .hasMatch(),
+                     clockShown);
+        }
+    }
+
     void clockSynchronised_data()
     {
         QTest::addColumn<int>("latency");

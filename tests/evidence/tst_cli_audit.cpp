@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -39,6 +40,73 @@ private Q_SLOTS:
         QCOMPARE(fields.at(3), QString("36004321"));
         QVERIFY2(QRegularExpression("^\\d\\d/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d$").match(fields.at(4)).hasMatch(),
                  qPrintable(fields.at(4)));
+    }
+
+    // --head-copy DIR keeps the head of the log after every line the
+    // command writes; a DIR that cannot keep it stops the command before it
+    // changes anything, with its reason (and a JSON document when asked).
+    void headCopy_data()
+    {
+        QTest::addColumn<QString>("dir");     // under the test's folder; "" a folder made for it
+        QTest::addColumn<bool>("json");
+        QTest::addColumn<QString>("reason");  // empty: the copy is kept
+        QTest::newRow("kept") << "" << false << "";
+        QTest::newRow("kept, option after the command") << "after" << false << "";
+        QTest::newRow("missing folder") << "nothere" << false << "the folder does not exist";
+        QTest::newRow("a file") << "plain" << false << "not a folder";
+        QTest::newRow("read-only folder") << "locked" << false << "cannot be written";
+        QTest::newRow("missing folder, --json") << "nothere" << true << "the folder does not exist";
+    }
+    void headCopy()
+    {
+        QFETCH(QString, dir);
+        QFETCH(bool, json);
+        QFETCH(QString, reason);
+        QTemporaryDir base;
+        const QString folder = base.filePath("program");
+        QVERIFY(QDir().mkpath(folder));
+        const QString copies = base.filePath(dir.isEmpty() || dir == "after" ? "heads" : dir);
+        if (dir.isEmpty() || dir == "after" || dir == "locked")
+            QVERIFY(QDir().mkpath(copies));
+        if (dir == "plain") {
+            QFile f(copies);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        if (dir == "locked") {
+            QFile::setPermissions(copies, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+            if (QFileInfo(copies).isWritable() && QFile(copies + "/x").open(QIODevice::WriteOnly))
+                QSKIP("running as a user that writes into read-only folders");
+        }
+        QStringList args{"--folder", folder, "--simulate", "qv3", "--sim-serial", "36004321", "--yes"};
+        if (dir != "after")
+            args << "--head-copy" << copies;
+        args << "clock-sync";
+        if (json)
+            args = QStringList{"--json"} + args.mid(0, args.size() - 1) + QStringList{"info"};
+        if (dir == "after")
+            args << "--head-copy" << copies;
+        const CliResult r = RunCli(args);
+        QFile::setPermissions(copies, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        const QStringList heads = QDir(copies).entryList({"*.audit.log.head"}, QDir::Files);
+        if (reason.isEmpty()) {
+            QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+            QCOMPARE(heads.size(), 1);
+            QFile kept(QDir(copies).filePath(heads.first()));
+            QFile beside(folder + "/audit.log.head");
+            QVERIFY(kept.open(QIODevice::ReadOnly) && beside.open(QIODevice::ReadOnly));
+            QCOMPARE(kept.readAll(), beside.readAll());
+            QCOMPARE(Lines(folder + "/audit.log", "unit clock synchronised").size(), 1);
+            return;
+        }
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains("--head-copy") && r.err.contains(reason), qPrintable(r.err));
+        QVERIFY(heads.isEmpty());
+        // Nothing was done to the unit, so nothing was logged.
+        QVERIFY(!QFile::exists(folder + "/audit.log"));
+        if (json) {
+            QVERIFY2(r.out.contains("\"ok\": false") && r.out.contains(reason), qPrintable(r.out));
+            QCOMPARE(r.out.count("\"ok\""), 1);
+        }
     }
 
     // The unit does not give its taxi number and user text: the pictures

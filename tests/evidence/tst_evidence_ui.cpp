@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QRegularExpression>
 #include <QTest>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -194,8 +195,15 @@ private Q_SLOTS:
             if (line.contains("\tpicture downloaded\t")) {
                 ++downloads;
                 QVERIFY(line.contains("\t35012345\t"));
+                // The unit's clock is asked for when a line needs it, also
+                // when the Information tab has never been shown.
+                const QString clock = QString::fromUtf8(line.split('\t').value(4));
+                QVERIFY2(QRegularExpression("^\\d\\d/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d$").match(clock).hasMatch(),
+                         line.constData());
             }
         QCOMPARE(downloads, 2);
+        // Asked once: the unit's clock runs on from the reading.
+        QCOMPARE(f.CommandCount("C:25"), 1);
     }
 };
 

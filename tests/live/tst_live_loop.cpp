@@ -1,3 +1,5 @@
+#include "device/AuditChain.h"
+#include "device/AuditLog.h"
 #include "device/sim/SimLive.h"
 #include "live/LivePicture.h"
 #include "live/LiveView.h"
@@ -5,6 +7,7 @@
 #include "resources/StringTable.h"
 #include "tests/support/SimHarness.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
@@ -150,6 +153,128 @@ private Q_SLOTS:
         // A new start is possible.
         f.live.CmdGetPicClick();
         QCOMPARE(f.Sent().count("C:57"), 2);
+    }
+
+    // A unit that stops answering the live picture request (and the stop
+    // that follows) holds up the operation queued behind the loop for about
+    // the picture's wait, never for a command's whole reply time twice over.
+    void silentUnitFreesTheSessionPromptly_data()
+    {
+        QTest::addColumn<QStringList>("simArgs");
+        QTest::addColumn<int>("drawn");
+        QTest::addColumn<bool>("unanswered");
+        QTest::newRow("answers, latency below the wait") << QStringList{"--sim-latency", "60"} << 2 << false;
+        QTest::newRow("silent to C:57") << QStringList{"--sim-fault", "no-reply,C:57"} << 0 << true;
+        QTest::newRow("silent to C:57, latency below the wait")
+            << QStringList{"--sim-fault", "no-reply,C:57", "--sim-latency", "60"} << 0 << true;
+        QTest::newRow("latency above the wait") << QStringList{"--sim-latency", "700"} << 0 << true;
+        QTest::newRow("answers, sends no picture") << QStringList{"--sim-live-silent"} << 0 << false;
+    }
+    void silentUnitFreesTheSessionPromptly()
+    {
+        QFETCH(QStringList, simArgs);
+        QFETCH(int, drawn);
+        QFETCH(bool, unanswered);
+        LiveFixture f(SimModel::ZK4500s, simArgs);
+        // A command may wait long; the picture only a moment.
+        f.sim.session->setCommandTimeoutMs(20000);
+        f.live.PictureTimeoutMs = 300;
+        QElapsedTimer clock;
+        qint64 nextRanAt = -1;
+        // Asked for while the loop waits: it runs once the loop has ended
+        // (or between two pictures).
+        QTimer::singleShot(30, &f.live, [&] {
+            f.sim.session->Submit(UnitSession::Operation::For(&f.live, "Next", "next", [&] {
+                nextRanAt = clock.elapsed();
+                f.sim.session->Command("C:21");
+            }));
+        });
+        clock.start();
+        f.Run(2);
+        QCOMPARE(f.live.DrawnCount, drawn);
+        QVERIFY(nextRanAt >= 0);
+        QVERIFY(!f.live.LiveRunning);
+        QVERIFY(!f.live.LiveLoopBusy);
+        QCOMPARE(f.live.CmdGetPicCaption, Txt(147));
+        QVERIFY(f.Sent().contains("C:571"));
+        if (drawn == 0) {
+            QCOMPARE(f.live.TxtInfo1, unanswered ? Txt(477).arg(0.3)
+                                                 : QString("No live picture came from the unit within 0.3 s; live pictures stopped."));
+            // Without the bound, the request and the stop would each wait
+            // the 20 s a command may take.
+            QVERIFY2(nextRanAt < 8000, qPrintable(QString::number(nextRanAt)));
+        }
+    }
+
+    // Register writes change the unit: each Live session gives one audit
+    // line, when it ends, listing every register written with its value
+    // before and the values written, as the unit took them.
+    void registerWritesAreLoggedPerLiveSession_data()
+    {
+        QTest::addColumn<QStringList>("simArgs");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QStringList>("said");
+        const QString port9 = "09 (Port 9) 01->05 confirmed by the unit";
+        QTest::newRow("the loop stops") << QStringList() << "loop"
+                                        << QStringList{"0A (brightness) 80->90->A0 confirmed by the unit", port9};
+        QTest::newRow("the tab is left") << QStringList() << "tab"
+                                         << QStringList{"0A (brightness) 80->90->A0 confirmed by the unit", port9};
+        QTest::newRow("the unit leaves") << QStringList() << "removed"
+                                         << QStringList{"0A (brightness) 80->90->A0 confirmed by the unit", port9};
+        QTest::newRow("the unit refuses") << QStringList{"--sim-fault", "refuse,C:370A"} << "loop"
+                                          << QStringList{"0A (brightness) 80->90 refused by the unit (FAIL :01); ",
+                                                         "0A (brightness) 80->A0 refused by the unit (FAIL :01)", port9};
+    }
+    void registerWritesAreLoggedPerLiveSession()
+    {
+        QFETCH(QStringList, simArgs);
+        QFETCH(QString, end);
+        QFETCH(QStringList, said);
+        LiveFixture f(SimModel::ZK4500s, simArgs);
+        AuditLog log(f.sim.folder());
+        log.UnitShown = [&f] { return f.sim.session->StampAsking(); };
+        f.sim.session->Audit = &log;
+        const auto lines = [&log] {
+            QFile file(log.Path());
+            return file.open(QIODevice::ReadOnly) ? AuditChain::Lines(file.readAll()) : QList<QByteArray>();
+        };
+        f.panel.ReadVideoRegisters();
+        const auto change = [&f](int step) {
+            if (step == 1) {
+                f.panel.SetBrightness(0x90);
+            } else if (step == 2) {
+                f.panel.SetBrightness(0xA0);
+                f.panel.SetTick(VideoRegisterPanel::Port9, 2, true);
+            }
+        };
+        if (end == "tab") {
+            // With the loop stopped, a click on the picture sends the writes.
+            change(1);
+            f.live.Picture1Click();
+            change(2);
+            f.live.Picture1Click();
+            QCOMPARE(lines().size(), 0);  // the session goes on
+            f.live.LeaveTab();
+        } else {
+            QObject::connect(&f.live, &LiveView::PictureDrawn, &f.live, [&] {
+                change(f.live.DrawnCount);
+                if (end == "removed" && f.live.DrawnCount == 3)
+                    QTimer::singleShot(0, &f.live, [&] { f.sim.bus().Unplug(); });
+            });
+            f.Run(end == "loop" ? 4 : 0);
+        }
+        QVERIFY(f.Sent().contains("C:370AA0"));
+        const QList<QByteArray> logged = lines();
+        QCOMPARE(logged.size(), 1);
+        const QList<QByteArray> fields = logged.first().split('\t');
+        QCOMPARE(fields.value(1), QByteArray(AuditLog::RegistersWritten));
+        QCOMPARE(fields.value(3), QByteArray("35012345"));
+        const QString detail = QString::fromUtf8(fields.value(7));
+        for (const QString &part : said)
+            QVERIFY2(detail.contains(part), qPrintable(detail + " lacks " + part));
+        // Logged once: a later end of the session adds nothing.
+        f.live.LeaveTab();
+        QCOMPARE(lines().size(), 1);
     }
 
     void unitRemovedWhileRunning()

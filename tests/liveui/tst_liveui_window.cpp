@@ -3,10 +3,12 @@
 #include "device/sim/SimLive.h"
 #include "device/sim/SimUnit.h"
 #include "live/LiveView.h"
+#include "live/VideoRegisterPanel.h"
 #include "live/ui/LiveTab.h"
 #include "resources/StringTable.h"
 #include "tests/app/ShellFixture.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
@@ -67,6 +69,29 @@ private Q_SLOTS:
         ClickTab(*f.w, 4);
         ClickTab(*f.w, other == 1 ? 2 : 1);
         QCOMPARE(f.CommandCount("C:571"), 1);
+    }
+
+    // Register writes made on the Live tab are logged when the window
+    // closes with the session still open, not lost.
+    void registerWritesAreLoggedWhenTheWindowCloses()
+    {
+        ShellFixture f(SimModel::ZK4500s);
+        QVERIFY(f.Start());
+        ClickTab(*f.w, 4);
+        VideoRegisterPanel &panel = f.w->liveTab->panel();
+        panel.SetContrast(0x50);
+        f.w->liveTab->view().Picture1Click();
+        QCOMPARE(f.CommandCount("C:370B50"), 1);
+        const auto logged = [&f] {
+            QFile log(f.folder() + "/audit.log");
+            return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+        };
+        // The session goes on while the tab is shown.
+        QVERIFY(!logged().contains("video registers written"));
+        f.w->close();
+        const QByteArray text = logged();
+        QCOMPARE(text.count("\tvideo registers written\t"), 1);
+        QVERIFY2(text.contains("0B (contrast) 47->50 confirmed by the unit"), text.constData());
     }
 
     void tabReadsTheRegistersAndLoadResetsTheFlags()
