@@ -298,6 +298,13 @@ void MainWindow::BindStatusLine()
         m_directoryStatus = status;
     });
     connect(&unitTab->download(), &PictureDownload::StatusChanged, statusLine, &StatusLine::ShowMessage);
+    // The end of a Copy Sel. run names the folder and offers to show it.
+    connect(&unitTab->download(), &PictureDownload::RunningChanged, this, [this](bool running) {
+        const QString folder = unitTab->download().SavedFolder;
+        if (running || folder.isEmpty() || statusLine->Message() != unitTab->download().Status)
+            return;
+        statusLine->Offer(Txt(608), Txt(609), [this, folder] { ShowFolderOnDisk(folder); });
+    });
     connect(diskTab, &DiskTab::StatusChanged, statusLine, &StatusLine::ShowMessage);
     connect(&liveTab->view(), &LiveView::StatusChanged, statusLine, &StatusLine::ShowMessage);
     connect(&liveTab->panel(), &VideoRegisterPanel::Notice, statusLine, &StatusLine::ShowMessage);

@@ -42,8 +42,9 @@ public:
     // Operations the main window calls at its load and on a tab change.
     void InitListView();
     void ReadPictureDirectory();
-    // A running Copy Sel. ends before its next picture.
-    void RequestStop() { m_core.download.RequestStop(); }
+    // A running Copy Sel. ends before its next picture; why is told to the
+    // operator with what was saved (STOP when not given).
+    void RequestStop(const QString &why = QString()) { m_core.download.RequestStop(why); }
 
     // Shown in every picture area before a picture is chosen.
     void ShowSplash(const QImage &splash);
@@ -86,6 +87,9 @@ private:
     // Fetches and shows the picture of a row.
     void ShowRow(int row);
     void RunningChanged(bool running);
+    // Each row's tooltip says why it cannot be chosen or why its picture
+    // could not be fetched; closed rows are shown greyed.
+    void ShowRowStates();
 
     ImageFit *m_image1 = nullptr;
     PictureDataLabels *m_labels = nullptr;
