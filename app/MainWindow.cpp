@@ -62,6 +62,7 @@ MainWindow::MainWindow(UsbBackend &backend, Prompt &prompt, const QString &progr
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &MainWindow::FocusChanged);
     connect(qApp, &QApplication::focusChanged, this, &MainWindow::KeepFocusOffOff);
     m_prompt.EraseDetails = [this] { return EraseDetails(); };
+    m_prompt.Aside = [this](const QString &text) { m_debug->append(text + QStringLiteral("\r\n")); };
     for (auto signal : {&UnitSession::ConnectionDisplayChanged, &UnitSession::UnitArrived, &UnitSession::UnitRemoved,
                         &UnitSession::FactsChanged})
         connect(m_session.get(), signal, this, &MainWindow::EnableByState);
@@ -146,6 +147,15 @@ void MainWindow::ConnectSession()
     });
     // Another unit has other pictures under the same numbers.
     connect(m_session.get(), &UnitSession::UnitArrived, this, [this] { unitTab->download().UnitArrived(); });
+    connect(m_session.get(), &UnitSession::UnitArrived, this, [this] {
+        // A boot loader that took its boot file comes back running the firmware.
+        if (!testTab->BootFileSent.isEmpty()) {
+            if (m_session->mode() == UnitMode::Zk4500s)
+                statusLine->ShowMessage(Txt(614).arg(testTab->BootFileSent));
+            testTab->BootFileSent.clear();
+        }
+        SayIfNoUnit();
+    });
     connect(m_session.get(), &UnitSession::UnitRemoved, this, [this] {
         ResetUnitFields();
         testTab->ResetTestColours();
@@ -201,6 +211,22 @@ bool MainWindow::Load()
     BindConfigNotices();
     BindTestTabHousekeeping(m_config->housekeeping(), testTab);
     BindTestPage();
+    // Firmware programmed is said, with the version the unit runs now, read
+    // again before the programming operation ends.
+    connect(&updateTab->update(), &FirmwareUpdate::Loaded, this,
+            [this](FirmwareUpdate::LoadResult result, const QString &file) {
+                if (result == FirmwareUpdate::LoadResult::Passed) {
+                    statusLine->ShowMessage(Txt(618).arg(file));
+                    return;
+                }
+                if (result != FirmwareUpdate::LoadResult::Complete)
+                    return;
+                infoTab->updateInfo().ReadUpdateInfo();
+                const QString wanted = updateTab->update().display().Text(QStringLiteral("TxtFwSel"));
+                const QString running = infoTab->unitInfo().TxtSoftVer;
+                statusLine->ShowMessage(wanted.isEmpty() || running == wanted ? Txt(616).arg(running)
+                                                                               : Txt(617).arg(running, wanted));
+            });
     // Reading the configuration asks the unit's firmware version as well.
     connect(&m_config->records(), &ConfigRecords::FirmwareVersionRead, infoTab->Box(QStringLiteral("TxtSoftVer")),
             &QLineEdit::setText);
@@ -244,6 +270,7 @@ void MainWindow::Probe()
         const QString why = m_session->diagnostic();
         statusLine->ShowLasting(why.isEmpty() ? Txt(292) : Txt(292) + QLatin1Char(' ') + why);
     }
+    SayIfNoUnit();
     m_loaded = true;
     BecomeActive();
     // A unit found at start shows its pictures, as if the Unit tab had
@@ -251,6 +278,16 @@ void MainWindow::Probe()
     const UnitMode mode = m_session->mode();
     if (CurrentTab == 1 && (mode == UnitMode::Zk4500s || mode == UnitMode::Qv3))
         TabClick(1);
+}
+
+void MainWindow::SayIfNoUnit()
+{
+    // Told at once, and it stays: everything asked of such a device is
+    // refused without waiting for replies that never come.
+    if (!m_session->connected() || m_session->mode() != UnitMode::None)
+        return;
+    m_debug->append(Txt(612) + QStringLiteral("\r\n"));
+    statusLine->ShowLasting(Txt(612));
 }
 
 void MainWindow::FocusChanged(QWindow *window)
@@ -298,6 +335,13 @@ void MainWindow::BindStatusLine()
         m_directoryStatus = status;
     });
     connect(&unitTab->download(), &PictureDownload::StatusChanged, statusLine, &StatusLine::ShowMessage);
+    // The end of a Copy Sel. run names the folder and offers to show it.
+    connect(&unitTab->download(), &PictureDownload::RunningChanged, this, [this](bool running) {
+        const QString folder = unitTab->download().SavedFolder;
+        if (running || folder.isEmpty() || statusLine->Message() != unitTab->download().Status)
+            return;
+        statusLine->Offer(Txt(608), Txt(609), [this, folder] { ShowFolderOnDisk(folder); });
+    });
     connect(diskTab, &DiskTab::StatusChanged, statusLine, &StatusLine::ShowMessage);
     connect(&liveTab->view(), &LiveView::StatusChanged, statusLine, &StatusLine::ShowMessage);
     connect(&liveTab->panel(), &VideoRegisterPanel::Notice, statusLine, &StatusLine::ShowMessage);
@@ -306,6 +350,12 @@ void MainWindow::BindStatusLine()
 void MainWindow::BindConfigNotices()
 {
     connect(&m_config->editor(), &ConfigEditor::Notice, statusLine, &StatusLine::ShowMessage);
+    // A write the unit acknowledged part by part is said; one it did not is
+    // told in a message box by the editor.
+    connect(&m_config->exchange(), &ConfigExchange::UnitConfigWritten, statusLine, [this] {
+        if (m_config->exchange().Problem.isEmpty())
+            statusLine->ShowMessage(Txt(613));
+    });
     // The unit's clock dates every later picture: whether it took the time is said.
     connect(&m_config->housekeeping(), &UnitHousekeeping::ClockSyncEnded, statusLine,
             [this](const UnitHousekeeping::Outcome &outcome) {
@@ -394,7 +444,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
         if (!m_prompt.YesNo(m_session->Running() == QLatin1String("CmdWriteUnit") ? Txt(405) : Txt(329)))
             return;
         m_closePending = true;
-        unitTab->RequestStop();
+        unitTab->RequestStop(Txt(606));
         liveTab->view().LeaveTab();
         // Nothing queued runs any more; the programming runs to its end.
         m_session->Shutdown();
@@ -407,10 +457,11 @@ void MainWindow::closeEvent(QCloseEvent *event)
         event->ignore();
         if (!m_closePending) {
             m_closePending = true;
-            unitTab->RequestStop();
+            unitTab->RequestStop(Txt(606));
             liveTab->view().LeaveTab();
             m_session->Shutdown();
             hide();
+            m_prompt.WindowGone = true;
         }
         return;
     }
@@ -433,6 +484,7 @@ void MainWindow::FinishClose()
     m_closePending = false;
     SaveSettings();
     hide();
+    m_prompt.WindowGone = true;
     if (QuitOnClose)
         m_output->down();
 }

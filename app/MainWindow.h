@@ -60,6 +60,8 @@ public:
     void LoadSettings();
     void SaveSettings();
     void ClickOff();
+    // Chooses the Disk tab showing folder (where pictures were just saved).
+    void ShowFolderOnDisk(const QString &folder);
     void ToggleDebugWindow();
     void TogglePrintWindow();
 
@@ -124,8 +126,12 @@ private:
     void SubmitTabRead(int tab, const QString &name, const std::function<void()> &read);
     void FinishClose();
     void ShowConnection();
+    // A device is connected whose endpoints match no unit: the line says so.
+    void SayIfNoUnit();
     void ResetUnitFields();
     void PointDiskBrowser();
+    // The Disk tab on folder (the program folder when it cannot be shown).
+    void PointDiskBrowserAt(QString folder);
     void BindUnitPages();
     void BindUnitPicker();
     void RefreshUnitPicker();

@@ -95,7 +95,7 @@ void MainWindow::TabClick(int n)
         statusLine->ShowMessage(Txt(522));
     if (n == 4) {
         // Choosing the Live Images tab stops a picture download at once.
-        unitTab->StopRequest = true;
+        unitTab->RequestStop(Txt(605));
         SubmitTabRead(4, QStringLiteral("ReadVideoRegisters"), [this] {
             Q_EMIT Calling(QStringLiteral("ReadVideoRegisters"));
             liveTab->ReadVideoRegisters();
@@ -103,7 +103,7 @@ void MainWindow::TabClick(int n)
     }
     if (n == 6) {
         // The Update tab's readout stops a picture download at once too.
-        unitTab->RequestStop();
+        unitTab->RequestStop(Txt(604));
         SubmitTabRead(6, QStringLiteral("ReadUpdateInfo"), [this] {
             Q_EMIT Calling(QStringLiteral("ReadUpdateInfo"));
             updateTab->ReadUpdateInfo();
@@ -172,12 +172,23 @@ void MainWindow::SubmitTabRead(int tab, const QString &name, const std::function
 // program folder when there is none.
 void MainWindow::PointDiskBrowser()
 {
-    diskTab->CmdBrPrint->setEnabled(false);
     // The folder the unit's pictures are saved in, named as the download
     // names it (the serial number in its path-safe form); after the unit
     // has left, the folder its last picture went to.
     const bool known = !m_session->facts().serialText().isEmpty() || !unitTab->fetch().SavedPath.isEmpty();
-    QString folder = known ? unitTab->fetch().PictureFolder() : m_folder;
+    PointDiskBrowserAt(known ? unitTab->fetch().PictureFolder() : m_folder);
+}
+
+void MainWindow::ShowFolderOnDisk(const QString &folder)
+{
+    if (CurrentTab != 2)
+        TabClick(2);
+    PointDiskBrowserAt(folder);
+}
+
+void MainWindow::PointDiskBrowserAt(QString folder)
+{
+    diskTab->CmdBrPrint->setEnabled(false);
     if (!diskTab->SetDirPath(folder)) {
         folder = m_folder;
         diskTab->SetDirPath(folder);

@@ -30,7 +30,7 @@ void MainWindow::BindUnitPages()
         liveTab->ReadVideoRegisters();
     });
     // The Update tab's readout stops a running picture download.
-    connect(&infoTab->updateInfo(), &UpdateInfo::StopRequested, unitTab, &UnitTab::RequestStop);
+    connect(&infoTab->updateInfo(), &UpdateInfo::StopRequested, unitTab, [this] { unitTab->RequestStop(Txt(604)); });
 
     // Everything done with a unit's pictures and settings is logged with
     // the unit's serial number and clock, asked of the unit when no view

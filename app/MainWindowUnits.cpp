@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 #include "resources/StringTable.h"
 
+#include "app/StatusLine.h"
 #include "app/UnitPicker.h"
 #include "device/UnitSession.h"
 #include "device/UsbBackend.h"
@@ -78,6 +79,12 @@ void MainWindow::ChooseUnit(const QString &place)
         unitTab->list().Clear();
         unitTab->display().ClearPictureData();
         m_session->SwitchUnit(place);
+        // The switch is said, naming the unit as the picker does.
+        if (m_session->connected() && m_session->facts().place == place) {
+            RefreshUnitPicker();
+            const int entry = CboUnit->findData(place);
+            statusLine->ShowMessage(Txt(615).arg(entry >= 0 ? CboUnit->itemText(entry) : place));
+        }
         // The tab shown reads the new unit, as if it had been chosen again.
         QTimer::singleShot(0, this, [this] {
             if (CurrentTab > 0)

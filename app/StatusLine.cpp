@@ -3,6 +3,7 @@
 #include "resources/StringTable.h"
 
 #include <QLabel>
+#include <QPushButton>
 
 StatusLine::StatusLine(QWidget *parent)
     : QWidget(parent)
@@ -28,6 +29,25 @@ StatusLine::StatusLine(QWidget *parent)
     m_message->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_message->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_message->setAccessibleName(Txt(290));
+    m_action = new QPushButton(this);
+    m_action->setObjectName(QStringLiteral("CmdStatusAction"));
+    m_action->hide();
+    connect(m_action, &QPushButton::clicked, this, [this] {
+        // The action may replace the message (and this button) itself.
+        const std::function<void()> act = m_act;
+        if (act)
+            act();
+    });
+    Arrange();
+}
+
+void StatusLine::Offer(const QString &caption, const QString &toolTip, std::function<void()> act)
+{
+    m_act = std::move(act);
+    m_action->setText(caption);
+    m_action->setToolTip(toolTip);
+    m_action->setAccessibleDescription(toolTip);
+    m_action->setVisible(static_cast<bool>(m_act));
     Arrange();
 }
 
@@ -50,6 +70,12 @@ void StatusLine::SetText(const QString &text)
 {
     m_message->setText(text);
     m_message->setToolTip(text);
+    // What the button offered belonged to the message before.
+    if (!m_action->isHidden() || m_act) {
+        m_act = nullptr;
+        m_action->hide();
+        Arrange();
+    }
 }
 
 void StatusLine::ShowMessage(const QString &text)
@@ -115,5 +141,13 @@ void StatusLine::Arrange()
         m_busyLabel->setGeometry(left, r.top(), width, r.height());
         left += width + 8;
     }
-    m_message->setGeometry(left, r.top(), qMax(0, r.right() + 1 - left), r.height());
+    int right = r.right() + 1;
+    if (m_action && !m_action->isHidden()) {
+        // At the right end, as wide as its caption needs.
+        const int width = m_action->sizeHint().width();
+        const int height = qMin(r.height(), m_action->sizeHint().height());
+        m_action->setGeometry(right - width, r.top() + (r.height() - height) / 2, width, height);
+        right -= width + 8;
+    }
+    m_message->setGeometry(left, r.top(), qMax(0, right - left), r.height());
 }

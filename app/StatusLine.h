@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 
 class QLabel;
+class QPushButton;
 
 // The line under the tabs that tells the operator what the program is
 // waiting for and why something did not happen: no unit found, a boot
@@ -30,6 +32,10 @@ public:
     void Hold(const QString &text);
     void Release();
     bool Held() const { return m_held; }
+    // A button beside the message that takes the operator to what it is
+    // about (the folder pictures were saved in); it leaves with the message.
+    void Offer(const QString &caption, const QString &toolTip, std::function<void()> act);
+    QPushButton *ActionButton() const { return m_action; }
 
 public Q_SLOTS:
     // The latest message replaces the one before; an empty text clears it.
@@ -49,6 +55,8 @@ private:
 
     QLabel *m_busyLabel = nullptr;
     QLabel *m_message = nullptr;
+    QPushButton *m_action = nullptr;
+    std::function<void()> m_act;
     bool m_busy = false;
     bool m_lasting = false;
     bool m_held = false;

@@ -405,6 +405,14 @@ CommandResult UnitSession::Exchange(const QString &command, bool quiet, int repl
         left.status = CommandResult::Status::UnitLeft;
         return left;
     }
+    if (m_link->connected() && m_link->mode() == UnitMode::None) {
+        // A device whose endpoints match no unit may take a command on a pipe
+        // it happens to have but never answers it: waiting for each reply
+        // would hold the program for minutes.
+        if (!quiet)
+            m_debug.append(QStringLiteral("%1 not sent: the device connected is no unit.\r\n").arg(command));
+        return CommandResult::NotSent(CommandResult::Status::NoUnit);
+    }
     const CommandResult result = m_link->DownLoadCommand(command, quiet, replyTimeoutMs);
     if (m_facts.TakeReply(command, result, QDateTime::currentDateTime()))
         Q_EMIT FactsChanged();

@@ -123,7 +123,11 @@ FirmwareUpdate::LoadResult FirmwareUpdate::LoadSelected()
         return LoadResult::Refused;
     return Submit<LoadResult>(QStringLiteral("LoadSelected"), Txt(428), LoadResult::Refused, [this] {
         m_refusal.clear();
-        return Load();
+        const QString selected = m_display.SelectedEntry();
+        const LoadResult result = Load();
+        if (!m_installing)
+            Q_EMIT Loaded(result, selected);
+        return result;
     });
 }
 
@@ -221,7 +225,9 @@ FirmwareUpdate::LoadResult FirmwareUpdate::LoadAndInstall(QString *detail)
 {
     const QString selected = m_display.SelectedEntry();
     *detail = selected;
+    m_installing = true;
     const LoadResult loaded = LoadSelected();
+    m_installing = false;
     if (loaded != LoadResult::Passed)
         return loaded;
     // A QV3 only holds the files on its card so far.

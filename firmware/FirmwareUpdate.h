@@ -75,6 +75,10 @@ public:
 Q_SIGNALS:
     // A run started or ended: the tab's controls are disabled meanwhile.
     void RunningChanged(bool running);
+    // "Load Selected" ended (inside its operation, the unit still at hand):
+    // with its result and the file it loaded. Commissioning's own load,
+    // which goes on to install the file, does not report here.
+    void Loaded(FirmwareUpdate::LoadResult result, const QString &file);
 
 private:
     // Runs body as one operation of the session that closing cannot cut
@@ -97,5 +101,7 @@ private:
     FlashDownload m_flash;
     CardUpdate m_card;
     bool m_running = false;
+    // Commissioning's load runs: Loaded is not emitted.
+    bool m_installing = false;
     QString m_refusal;
 };

@@ -33,7 +33,12 @@ void PictureDirectory::ReportMissingPage()
 
 void PictureDirectory::ReportCorrupt(int pages)
 {
-    Report(Txt(319).arg(pages).arg(m_list.RowCount()));
+    // The rows of the last attempt stay listed but closed: the list and the
+    // line say the same, and a click on a row says why it does nothing.
+    const int listed = m_list.RowCount();
+    const QString text = listed > 0 ? Txt(610).arg(pages).arg(listed) : Txt(611).arg(pages);
+    Report(text);
+    m_list.Close(text);
 }
 
 void PictureDirectory::Finish()
@@ -49,7 +54,8 @@ void PictureDirectory::ReadPictureDirectory()
     op.mergeKey = op.name;
     op.OwnedBy(this);
     op.run = [this] {
-        if (m_list.DirReading())
+        // A device that is no unit (no pipes of one) has no pictures to list.
+        if (m_list.DirReading() || (m_session.connected() && m_session.mode() == UnitMode::None))
             return;
         m_list.SetDirReading(true);
         if (m_session.mode() == UnitMode::Zk4500s)

@@ -10,6 +10,9 @@
 #include "device/TextValue.h"
 #include "resources/StringTable.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 PictureDownload::PictureDownload(UnitSession &session, UnitInfo &info, PictureList &list, PictureDisplay &display,
                                  PictureFetch &fetch, QObject *parent)
     : QObject(parent)
@@ -29,8 +32,15 @@ void PictureDownload::SetStatus(const QString &text)
     Q_EMIT StatusChanged(text);
 }
 
-void PictureDownload::RequestStop()
+void PictureDownload::CmdGetPicStop()
 {
+    RequestStop(Txt(603));
+}
+
+void PictureDownload::RequestStop(const QString &why)
+{
+    if (!StopRequest || StopWhy.isEmpty())
+        StopWhy = why.isEmpty() ? Txt(603) : why;
     StopRequest = true;
     EventWait::Wake();
 }
@@ -41,6 +51,11 @@ bool PictureDownload::CopySelected()
         SetStatus(QStringLiteral("Copy Sel. waits until the picture list has been read."));
         return false;
     }
+    // Rows a failed read left closed are not fetched either.
+    if (!m_list.ClosedReason().isEmpty()) {
+        SetStatus(m_list.ClosedReason());
+        return false;
+    }
     UnitSession::Operation op;
     op.name = QStringLiteral("CopySel");
     op.what = Txt(431);
@@ -49,6 +64,7 @@ bool PictureDownload::CopySelected()
     op.run = [this] { RunCopy(); };
     // STOP before its turn came drops it.
     StopRequest = false;
+    StopWhy.clear();
     m_session.Submit(std::move(op));
     return true;
 }
@@ -71,6 +87,10 @@ void PictureDownload::RunCopy()
     SavedCount = 0;
     FailedCount = 0;
     FailedRows.clear();
+    FailedReasons.clear();
+    Stopped = false;
+    RemainingCount = 0;
+    SavedFolder.clear();
     SkippedCount = 0;
     UnrecordedCount = 0;
     DataNotReadCount = 0;
@@ -107,6 +127,7 @@ void PictureDownload::RunCopy()
             m_list.SetSelected(i, true);
             ++FailedCount;
             FailedRows << entry.FileNumber;
+            FailedReasons.insert(entry.FileNumber, m_fetch.Reason.isEmpty() ? Txt(529) : m_fetch.Reason);
             shown = false;
         }
         if (shown)
@@ -125,24 +146,17 @@ void PictureDownload::RunCopy()
     m_fetch.PictureBusy = false;
     if (!StopRequest)
         m_list.ResetProtColour();
+    // Selected rows the run did not come to (those that failed are selected
+    // again and counted apart).
+    RemainingCount = qMax(0, static_cast<int>(m_list.SelectedRows().size()) - static_cast<int>(FailedRows.size()));
+    Stopped = StopRequest && RemainingCount > 0;
+    if (SavedCount + SkippedCount > 0)
+        SavedFolder = m_fetch.SavedPath.isEmpty() ? m_fetch.PictureFolder() : QFileInfo(m_fetch.SavedPath).path();
     m_list.SetCopying(false);
     m_list.SetListReady(true);
     CmdCopyVisible = true;
-    if (m_session.connected()) {
-        QString skipped = SkippedCount > 0
-            ? QStringLiteral(" %1 already on disk, skipped.").arg(SkippedCount) : QString();
-        if (UnrecordedCount > 0)
-            skipped += QStringLiteral(" The hashes of %1 could not be recorded (see the debug window).")
-                           .arg(UnrecordedCount);
-        if (DataNotReadCount > 0)
-            skipped += QLatin1Char(' ') + Txt(472).arg(DataNotReadCount);
-        if (!KeptAside.isEmpty())
-            skipped += QLatin1Char(' ') + Txt(473).arg(KeptAside.size()).arg(KeptAside.join(QStringLiteral(", ")));
-        if (!FailedRows.isEmpty())
-            SetStatus(Txt(320).arg(SavedCount).arg(FailedRows.size()).arg(FailedRowsText()) + skipped);
-        else
-            SetStatus(QStringLiteral("%1 pictures saved.").arg(SavedCount) + skipped);
-    }
+    if (m_session.connected())
+        SetStatus(RunSummary());
     Q_EMIT RunningChanged(false);
 }
 
@@ -211,6 +225,11 @@ void PictureDownload::ListClick(int row)
     if (row < 0 || row >= m_list.RowCount())
         return;
     const PictureEntry entry = m_list.Entry(row);
+    // Rows a failed read left closed say why a click does nothing.
+    if (!m_list.ClosedReason().isEmpty()) {
+        SetStatus(m_list.ClosedReason());
+        return;
+    }
     if (TextValue(entry.FileNumber) == 0 || !m_list.ListReady())
         return;
     // Clicks quicker than the unit answers fetch only the last row clicked.
@@ -238,11 +257,50 @@ void PictureDownload::ListClick(int row)
 
 QString PictureDownload::FailedRowsText() const
 {
-    // A long list is cut; the debug window has every one.
+    // The rows with the same reason go together, each reason once; a long
+    // list is cut (the debug window and the rows' tooltips have every one).
     constexpr int Named = 10;
-    QString text = FailedRows.mid(0, Named).join(QStringLiteral(", "));
-    if (FailedRows.size() > Named)
-        text += QStringLiteral(" and %1 more").arg(FailedRows.size() - Named);
+    constexpr int Reasons = 3;
+    QStringList reasons;
+    QMap<QString, QStringList> rows;
+    for (const QString &row : FailedRows) {
+        const QString why = FailedReasons.value(row);
+        if (!reasons.contains(why))
+            reasons << why;
+        rows[why] << row;
+    }
+    QStringList groups;
+    for (const QString &why : reasons.mid(0, Reasons)) {
+        const QStringList &numbers = rows[why];
+        QString text = numbers.mid(0, Named).join(QStringLiteral(", "));
+        if (numbers.size() > Named)
+            text = Txt(619).arg(text).arg(numbers.size() - Named);
+        groups << QStringLiteral("%1 (%2)").arg(text, why);
+    }
+    if (reasons.size() > Reasons) {
+        int more = 0;
+        for (const QString &why : reasons.mid(Reasons))
+            more += rows[why].size();
+        groups << Txt(619).arg(QString()).arg(more).trimmed();
+    }
+    return groups.join(QStringLiteral("; "));
+}
+
+QString PictureDownload::RunSummary() const
+{
+    const QString folder = QDir::toNativeSeparators(SavedFolder.isEmpty() ? m_fetch.PictureFolder() : SavedFolder);
+    QString text = Stopped ? Txt(602).arg(StopWhy).arg(SavedCount).arg(folder).arg(RemainingCount)
+                           : Txt(601).arg(SavedCount).arg(folder);
+    if (!FailedRows.isEmpty())
+        text += QLatin1Char(' ') + Txt(607).arg(FailedRows.size()).arg(FailedRowsText());
+    if (SkippedCount > 0)
+        text += QStringLiteral(" %1 already on disk, skipped.").arg(SkippedCount);
+    if (UnrecordedCount > 0)
+        text += QStringLiteral(" The hashes of %1 could not be recorded (see the debug window).").arg(UnrecordedCount);
+    if (DataNotReadCount > 0)
+        text += QLatin1Char(' ') + Txt(472).arg(DataNotReadCount);
+    if (!KeptAside.isEmpty())
+        text += QLatin1Char(' ') + Txt(473).arg(KeptAside.size()).arg(KeptAside.join(QStringLiteral(", ")));
     return text;
 }
 

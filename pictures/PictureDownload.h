@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMap>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -25,8 +26,10 @@ public:
     bool CopySelected();
     bool CmdCopy() { return CopySelected(); }
     // STOP: the run ends before its next row.
-    void CmdGetPicStop() { RequestStop(); }
-    void RequestStop();
+    void CmdGetPicStop();
+    // Ends a run before its next row; why tells the operator what stopped
+    // it (the first reason given stands until the next run).
+    void RequestStop(const QString &why = QString());
     // Click on a list row: fetch and show that one picture.
     void ListClick(int row);
     // A unit arrived: the list and the picture shown stay only when it is
@@ -49,6 +52,15 @@ public:
     // The file numbers of the rows the last run could not fetch; they stay
     // selected.
     QStringList FailedRows;
+    // Why each of those could not be fetched, by file number.
+    QMap<QString, QString> FailedReasons;
+    // The last run was stopped before its end: what stopped it, and how many
+    // selected rows it had not come to.
+    bool Stopped = false;
+    QString StopWhy;
+    int RemainingCount = 0;
+    // The folder the last run saved its pictures in (or found them in).
+    QString SavedFolder;
     // Saved pictures whose hash the manifest could not take.
     int UnrecordedCount = 0;
     // Saved pictures whose name lacks data the unit did not give (taxi
@@ -75,6 +87,8 @@ private:
     void SetStatus(const QString &text);
     bool SkipOnDisk(const QString &request);
     QString FailedRowsText() const;
+    // The end of a run for the status line.
+    QString RunSummary() const;
 
     UnitSession &m_session;
     UnitInfo &m_info;

@@ -35,6 +35,7 @@ QString PictureFetch::PictureFolder() const
 
 bool PictureFetch::Fail(const QString &request, const QString &why)
 {
+    Reason = why;
     Status = QStringLiteral("Picture %1 not saved: %2").arg(request.left(8), why);
     m_session.debug().append(Status + QStringLiteral("\r\n"));
     Q_EMIT Problem(Status);
@@ -44,6 +45,7 @@ bool PictureFetch::Fail(const QString &request, const QString &why)
 bool PictureFetch::Prepare(const QString &request, QString *path)
 {
     Status.clear();
+    Reason.clear();
     SavedSha256.clear();
     // The picture is named after the unit: its facts are read first.
     if (!m_session.facts().serialKnown())

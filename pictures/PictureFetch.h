@@ -49,6 +49,8 @@ public:
     QString KeptAside;
     // What went wrong with the last fetch; empty after a success.
     QString Status;
+    // The same without the picture's number: why it could not be saved.
+    QString Reason;
 
     // The folder of the connected unit's pictures (once it has left, the
     // folder its last picture went to).

@@ -40,6 +40,7 @@ QList<int> PictureList::SelectedRows() const
 
 void PictureList::Clear()
 {
+    Close(QString());
     m_rows.clear();
     TxtFileNumFiles = QStringLiteral("0");
     TxtFileNumProtFiles = QStringLiteral("0");
@@ -128,10 +129,23 @@ void PictureList::SelectByTrigger(QChar code)
 
 void PictureList::SetListReady(bool ready)
 {
+    // Closed rows open only with the next read (which clears them).
+    if (ready && !m_closedReason.isEmpty())
+        return;
     if (m_listReady == ready)
         return;
     m_listReady = ready;
     Q_EMIT ListReadyChanged(ready);
+}
+
+void PictureList::Close(const QString &reason)
+{
+    if (!reason.isEmpty())
+        SetListReady(false);
+    if (m_closedReason == reason)
+        return;
+    m_closedReason = reason;
+    Q_EMIT ClosedChanged();
 }
 
 void PictureList::SetDirReading(bool reading)

@@ -66,6 +66,12 @@ public:
     // on the list: list clicks do nothing then.
     bool ListReady() const { return m_listReady; }
     void SetListReady(bool ready);
+    // Why the rows listed cannot be chosen (a read that gave up on corrupt
+    // pages leaves what it got closed to clicks and Copy Sel. until the
+    // next read); empty while they can, or while a read or a run holds them
+    // only for its length.
+    QString ClosedReason() const { return m_closedReason; }
+    void Close(const QString &reason);
     // True while a directory read runs; Copy Sel. is refused meanwhile.
     bool DirReading() const { return m_dirReading; }
     void SetDirReading(bool reading);
@@ -96,6 +102,8 @@ Q_SIGNALS:
     void SelectionChanged();
     void CountersChanged();
     void ListReadyChanged(bool ready);
+    // The rows were closed to clicks for a reason, or opened again.
+    void ClosedChanged();
     // A selection button gives the list the keyboard focus.
     void FocusWanted();
 
@@ -110,6 +118,7 @@ private:
     int m_sortKey = 0;
     SortOrder m_order = Ascending;
     bool m_listReady = false;
+    QString m_closedReason;
     bool m_dirReading = false;
     bool m_copying = false;
 };

@@ -58,6 +58,7 @@ void SimPictures::Generate(const SimOptions &o)
     const int low = qMax(0, range.value(0).toInt());
     const int high = qMax(low, range.size() > 1 ? range.value(1).toInt() : low);
     corruptPages = o.value(QStringLiteral("corrupt-pages"), QStringLiteral("0")).toInt();
+    corruptFrom = qMax(0, o.value(QStringLiteral("corrupt-from"), QStringLiteral("0")).toInt());
     shortPages = o.value(QStringLiteral("short-pages"), QStringLiteral("0")).toInt();
     removeInPicture = o.value(QStringLiteral("remove-in-picture"), QStringLiteral("0")).toInt();
 
@@ -121,7 +122,7 @@ void SimPictures::SendPage(SimUnit &unit, SimResponder &out)
     ++m_page;
     int told = count;
     int carried = count;
-    if (corruptPages > 0) {
+    if (corruptPages > 0 && m_page > corruptFrom) {
         --corruptPages;
         told = max + 1 + static_cast<int>(unit.Random()() % (bulk ? 1000 : 43));
     } else if (shortPages > 0 && m_page > 1) {

@@ -41,6 +41,8 @@ public:
     // The store; tests set it up as they need.
     std::vector<Picture> pictures;
     int corruptPages = 0;
+    // The first pages of every read that come whole before the corrupt ones.
+    int corruptFrom = 0;
     int shortPages = 0;
     int removeInPicture = 0;
 

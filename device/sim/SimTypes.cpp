@@ -31,6 +31,7 @@ const OptionSpec kOptions[] = {
     {"flash-step-ms", true, "MS  time between the flash programming reports (default 5; 0: all come with the reply)"},
     {"card-bad-block", true, "N  data block N (from 0) of a card copy arrives damaged"},
     {"corrupt-pages", true, "N   the next N picture directory pages carry a count above the page's maximum"},
+    {"corrupt-from", true, "P    corrupt pages begin after the first P pages of a read (default 0)"},
     {"short-pages", true, "N     the next N directory pages after a read's first announce more entries than they carry"},
     {"remove-in-picture", true, "K  the unit leaves in the middle of sending the K-th picture asked for"},
     {"live-silent", false, "    answer C:57 but send no live picture"},

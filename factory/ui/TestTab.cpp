@@ -184,6 +184,8 @@ void TestTab::SelectBootFileClick()
         return;
     }
     FormKit::SetBackColor(cmdSelusbboot, Green);
+    if (m_session.BootFileAwaited())
+        BootFileSent = item->text();
     m_session.ChooseBootFile(item->text());
 }
 

@@ -52,6 +52,9 @@ public:
     QPushButton *CmdUSBStore = nullptr;
     QLineEdit *tstProgState = nullptr;
     QLineEdit *tstCardFormat = nullptr;
+    // The boot file last sent to a waiting boot loader, until the unit
+    // comes back (the window then says whether it was taken).
+    QString BootFileSent;
 
 Q_SIGNALS:
     // What the operator should see now (a commissioning step, its verdict).

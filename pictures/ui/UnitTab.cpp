@@ -109,6 +109,7 @@ void UnitTab::Bind()
     connect(&m_core.list, &PictureList::SelectionChanged, this, &UnitTab::ShowSelection);
     connect(&m_core.list, &PictureList::CountersChanged, this, &UnitTab::ShowCounters);
     connect(&m_core.list, &PictureList::FocusWanted, ListView1, [this] { ListView1->setFocus(); });
+    connect(&m_core.list, &PictureList::ClosedChanged, this, &UnitTab::ShowRowStates);
     connect(ListView1, &QTreeWidget::itemSelectionChanged, this, &UnitTab::TakeSelection);
     connect(ListView1, &QTreeWidget::itemClicked, this, &UnitTab::ListClicked);
     // Enter fetches the highlighted row, as a click does.
@@ -220,6 +221,29 @@ void UnitTab::AppendRows(int first, int count)
     for (int i = first; i < first + items.size(); ++i)
         ListView1->topLevelItem(i)->setSelected(m_core.list.IsSelected(i));
     m_mirroring = false;
+    if (!m_core.list.ClosedReason().isEmpty())
+        ShowRowStates();
+}
+
+void UnitTab::ShowRowStates()
+{
+    const QString closed = m_core.list.ClosedReason();
+    const QMap<QString, QString> &failed = m_core.download.FailedReasons;
+    const QBrush grey = ListView1->palette().brush(QPalette::Disabled, QPalette::Text);
+    const int n = qMin(ListView1->topLevelItemCount(), m_core.list.RowCount());
+    for (int i = 0; i < n; ++i) {
+        QTreeWidgetItem *item = ListView1->topLevelItem(i);
+        QString tip = closed;
+        if (tip.isEmpty()) {
+            const QString &number = m_core.list.Entry(i).FileNumber;
+            if (failed.contains(number))
+                tip = Txt(620).arg(number, failed.value(number));
+        }
+        for (int c = 0; c < item->columnCount(); ++c) {
+            item->setToolTip(c, tip);
+            item->setData(c, Qt::ForegroundRole, closed.isEmpty() ? QVariant() : QVariant(grey));
+        }
+    }
 }
 
 void UnitTab::ShowSelection()
@@ -318,6 +342,8 @@ void UnitTab::RunningChanged(bool running)
         ChkSkipExisting->setText(SkipCaption(m_core.download.SkippedCount));
         ChkSkipExisting->setToolTip(m_core.download.Status);
     }
+    if (!running)
+        ShowRowStates();
     if (!running && m_core.download.FailedCount > 0)
         m_session.prompt().Message(m_core.download.Status);
 }

@@ -43,8 +43,9 @@ public:
     // Operations the main window calls at its load and on a tab change.
     void InitListView();
     void ReadPictureDirectory();
-    // A running Copy Sel. ends before its next picture.
-    void RequestStop() { m_core.download.RequestStop(); }
+    // A running Copy Sel. ends before its next picture; why is told to the
+    // operator with what was saved (STOP when not given).
+    void RequestStop(const QString &why = QString()) { m_core.download.RequestStop(why); }
     // The skip switch's caption after a run that found skipped pictures on
     // disk already.
     static QString SkipCaption(int skipped);
@@ -90,6 +91,9 @@ private:
     // Fetches and shows the picture of a row.
     void ShowRow(int row);
     void RunningChanged(bool running);
+    // Each row's tooltip says why it cannot be chosen or why its picture
+    // could not be fetched; closed rows are shown greyed.
+    void ShowRowStates();
     // During Copy Sel.: the list shows the row being fetched, the bar how
     // many of the selected pictures are done.
     void FollowRun();

@@ -7,11 +7,13 @@
 #include "firmware/FirmwareUpdate.h"
 #include "firmware/ui/UpdateTab.h"
 #include "live/LiveView.h"
+#include "tests/firmware/FirmwareFixture.h"
 #include "live/VideoRegisterPanel.h"
 #include "live/ui/LiveTab.h"
 #include "resources/StringTable.h"
 
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -70,6 +72,34 @@ private Q_SLOTS:
             QTRY_VERIFY(!f.w->isVisible());
         else
             QVERIFY(f.w->isVisible());
+    }
+
+    // Programming a ZK4500s's flash is said on the line, and the version
+    // the unit runs is read again: Current Firmware Version shows the new
+    // one beside "Programming complete".
+    void programmedFlashIsReadAgain()
+    {
+        ShellFixture f(SimModel::ZK4500s, {"--sim-latency", "2"});
+        QVERIFY(FirmwareFixture::Write(f.folder() + "/ZK4500_2_10.bin",
+                                       FirmwareFixture::ImageWithFullSums(256 * 1024, 7, "0210")));
+        QVERIFY(f.Start());
+        UpdateTab *tab = f.w->updateTab;
+        tab->update().flash().FirstReportTimeoutMs = 2000;
+        tab->update().flash().ProgressTimeoutMs = 2000;
+        f.w->TabClick(6);
+        QTRY_VERIFY(!f.w->session().Busy());
+        auto *current = tab->findChild<QLineEdit *>("TxtFwCur");
+        QCOMPARE(current->text(), QString("0220"));
+        // The one file there is chosen (older than what the unit runs, as the
+        // unit's serial number wants).
+        tab->update().catalogue().SelectIndex(0);
+        QCOMPARE(tab->update().display().SelectedEntry(), QString("ZK4500_2_10.bin"));
+        QTest::mouseClick(tab->CmdLoadSel, Qt::LeftButton);
+        QTRY_VERIFY(!f.w->session().Busy());
+        QCOMPARE(tab->txtProgState->text(), QString("Programming complete"));
+        QCOMPARE(current->text(), QString("0210"));
+        QCOMPARE(f.w->statusLine->Message(), Txt(616).arg("0210"));
+        QVERIFY(f.prompt.messages.isEmpty());
     }
 
     // Live on a QV3, which sends no live pictures: the button cannot be

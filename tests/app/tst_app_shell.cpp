@@ -1,5 +1,7 @@
 #include "device/UnitSession.h"
 #include "app/MainWindow.h"
+#include "app/StatusLine.h"
+#include "resources/StringTable.h"
 #include "app/Outputwindow.h"
 #include "app/PrinterDisplay.h"
 #include "config/ui/ConfigTab.h"
@@ -511,6 +513,8 @@ void TestAppShell::bootFileChoice()
     QCOMPARE(UnitModeNumber(w.session().mode()), 1);
     QCOMPARE(w.TxtUSB->text(), QStringLiteral("USB OK"));
     QVERIFY(f.prompt.messages.isEmpty());
+    // Taken: the line says so, in place of the boot loader's instruction.
+    QCOMPARE(w.statusLine->Message(), Txt(614).arg(QStringLiteral("usb_boot_12.bin")));
 }
 
 QTEST_MAIN(TestAppShell)

@@ -2,9 +2,11 @@
 // the debug window.
 #include "app/MainWindow.h"
 #include "app/StatusLine.h"
+#include "config/ui/ConfigTab.h"
 #include "device/DebugLog.h"
 #include "device/UnitSession.h"
 #include "device/sim/SimBackend.h"
+#include "device/sim/SimUnit.h"
 #include "live/ui/LiveTab.h"
 #include "pictures/ui/UnitTab.h"
 #include "resources/StringTable.h"
@@ -17,6 +19,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTreeWidget>
+#include <QElapsedTimer>
 #include <QtTest>
 
 namespace {
@@ -51,6 +54,10 @@ private Q_SLOTS:
     void messagesLeaveWithTheirPage();
     void bootInstructionStays();
     void offIsNotACableFault();
+    void closedRowsSayWhy();
+    void deviceThatIsNoUnit();
+    void configurationConfirmed_data();
+    void configurationConfirmed();
 };
 
 void TestAppStatusLine::placedUnderTheTabs()
@@ -177,6 +184,14 @@ void TestAppStatusLine::directoryCutShort_data()
         << QStringList{"--sim-pictures", "600", "--sim-corrupt-pages", "4"} << 0 << "corrupt page 4 times";
     QTest::newRow("qv3 no page at all") << SimModel::QV3
         << QStringList{"--sim-pictures", "70", "--sim-fault", "no-reply,C:5500,1"} << 0 << "sent no page";
+    // Whole first pages, then a corrupt one on every try: the rows of the
+    // last try stay listed, and the line says they cannot be chosen.
+    QTest::newRow("qv3 bad pages after a whole one") << SimModel::QV3
+        << QStringList{"--sim-pictures", "70", "--sim-corrupt-pages", "4", "--sim-corrupt-from", "1"} << 56
+        << "corrupt page 4 times. The 56 pictures listed cannot be chosen";
+    QTest::newRow("zk bad pages after a whole one") << SimModel::ZK4500s
+        << QStringList{"--sim-pictures", "600", "--sim-corrupt-pages", "4", "--sim-corrupt-from", "1"} << 500
+        << "corrupt page 4 times. The 500 pictures listed cannot be chosen";
 }
 
 void TestAppStatusLine::directoryCutShort()
@@ -271,6 +286,112 @@ void TestAppStatusLine::offIsNotACableFault()
     QTRY_VERIFY(f.w->session().connected());
     f.bus().Unplug();
     QTRY_COMPARE(f.w->statusLine->Message(), Txt(292));
+}
+
+// Rows a read gave up on stay listed but closed: a click, their tooltip and
+// Copy Sel. all say why, and nothing is fetched.
+void TestAppStatusLine::closedRowsSayWhy()
+{
+    ShellFixture f(SimModel::QV3, {"--sim-pictures", "70", "--sim-corrupt-pages", "4", "--sim-corrupt-from", "1",
+                                   "--sim-latency", "5"});
+    // Found later, the unit's pictures are read only when the tab is chosen.
+    f.Unplugged();
+    QVERIFY(f.Start());
+    MainWindow &w = *f.w;
+    f.bus().PlugIn();
+    QTRY_VERIFY(w.session().connected());
+    w.TabClick(1);
+    QTRY_VERIFY(!w.session().Busy());
+    const QString why = w.unitTab->list().ClosedReason();
+    QCOMPARE(why, Txt(610).arg(4).arg(56));
+    QCOMPARE(w.statusLine->Message(), why);
+    QCOMPARE(w.unitTab->TxtFileNumFiles->text(), QStringLiteral("56"));
+    QTreeWidget *list = w.unitTab->ListView1;
+    QCOMPARE(list->topLevelItem(0)->toolTip(0), why);
+    QCOMPARE(list->topLevelItem(55)->toolTip(3), why);
+
+    w.statusLine->ShowMessage(QString());
+    f.unit().ClearReceived();
+    ClickFirstRow(w);
+    QTRY_COMPARE(w.statusLine->Message(), why);
+    QTest::mouseClick(w.unitTab->findChild<QPushButton *>("CmdFileSelAll"), Qt::LeftButton);
+    QTest::mouseClick(w.unitTab->CmdCopy, Qt::LeftButton);
+    QTRY_VERIFY(!w.session().Busy());
+    QCOMPARE(w.statusLine->Message(), why);
+    for (const QString &command : f.Commands())
+        QVERIFY2(!command.startsWith("C:54"), qPrintable(command));
+
+    // The next read is whole: the rows open again, without the reason.
+    w.TabClick(3);
+    w.TabClick(1);
+    QTRY_COMPARE(list->topLevelItemCount(), 70);
+    QTRY_VERIFY(!w.session().Busy());
+    QVERIFY(w.unitTab->list().ClosedReason().isEmpty());
+    QCOMPARE(list->topLevelItem(0)->toolTip(0), QString());
+    list->scrollToTop();
+    ClickFirstRow(w);
+    QTRY_COMPARE(w.unitTab->display().TxtCopyName, w.unitTab->list().Entry(0).FileNumber);
+}
+
+// A device whose endpoints match no unit (a command pipe but no reply pipe
+// of one) is named at once; nothing is sent to it, so nothing waits for
+// replies that never come.
+void TestAppStatusLine::deviceThatIsNoUnit()
+{
+    ShellFixture f(SimModel::QV3, {"--sim-endpoints", "01,83"});
+    QVERIFY(f.Start());
+    MainWindow &w = *f.w;
+    QCOMPARE(w.session().mode(), UnitMode::None);
+    QCOMPARE(w.statusLine->Message(), Txt(612));
+    QElapsedTimer clock;
+    clock.start();
+    for (int tab : {1, 3, 5, 6, 7, 1})
+        w.TabClick(tab);
+    QTRY_VERIFY(!w.session().Busy());
+    QVERIFY2(clock.elapsed() < 1500, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(f.Commands(), QStringList());
+    // It stays over tab changes; it leaves with the device.
+    QCOMPARE(w.statusLine->Message(), Txt(612));
+    f.bus().Unplug();
+    QTRY_COMPARE(w.statusLine->Message(), Txt(292));
+}
+
+// A configuration the unit acknowledged is said; one it refused is not
+// called written.
+void TestAppStatusLine::configurationConfirmed_data()
+{
+    QTest::addColumn<QStringList>("sim");
+    QTest::addColumn<bool>("confirmed");
+    QTest::newRow("acknowledged") << QStringList{"--sim-latency", "5"} << true;
+    QTest::newRow("taxi number refused") << QStringList{"--sim-latency", "5", "--sim-fault", "refuse,C:36"} << false;
+}
+
+void TestAppStatusLine::configurationConfirmed()
+{
+    QFETCH(QStringList, sim);
+    QFETCH(bool, confirmed);
+    ShellFixture f(SimModel::ZK4500s, sim);
+    QVERIFY(f.Start());
+    MainWindow &w = *f.w;
+    w.TabClick(5);
+    QTRY_VERIFY(!w.session().Busy());
+    w.configTab->txtTaxiNumber->selectAll();
+    QTest::keyClicks(w.configTab->txtTaxiNumber, QStringLiteral("TX-77"));
+    w.configTab->UpdateCfgIndicator();
+    f.prompt.messages.clear();
+    QTest::mouseClick(w.configTab->CmdWriteUnit, Qt::LeftButton);
+    QTRY_VERIFY(!w.session().Busy());
+    bool sent = false;
+    for (const QString &command : f.Commands())
+        sent = sent || command.startsWith("C:36TX-77");
+    QVERIFY(sent);
+    if (confirmed) {
+        QCOMPARE(w.statusLine->Message(), Txt(613));
+        QVERIFY(f.prompt.messages.isEmpty());
+    } else {
+        QVERIFY(w.statusLine->Message() != Txt(613));
+        QCOMPARE(f.prompt.messages.size(), 1);
+    }
 }
 
 QTEST_MAIN(TestAppStatusLine)

@@ -1,10 +1,12 @@
 #include "app/MainWindow.h"
+#include "app/StatusLine.h"
 #include "app/UnitPicker.h"
 #include "device/UnitSession.h"
 #include "device/sim/SimBackend.h"
 #include "device/sim/SimPictures.h"
 #include "device/sim/SimUnit.h"
 #include "pictures/ui/UnitTab.h"
+#include "resources/StringTable.h"
 #include "tests/app/ShellFixture.h"
 
 #include <QAbstractButton>
@@ -102,6 +104,10 @@ private Q_SLOTS:
         Q_EMIT w.CboUnit->activated(1);
         // At once, nothing of the first unit is shown any more.
         QCOMPARE(w.session().facts().place, QString("1-2"));
+        // The line says which unit is worked with now, as the picker names it.
+        QVERIFY2(w.statusLine->Message().startsWith(Txt(615).arg(QString()).chopped(1))
+                     && w.statusLine->Message().contains("(port 1-2)"),
+                 qPrintable(w.statusLine->Message()));
         QVERIFY2(!ShownTexts(&w).join('\n').contains("35012345"), qPrintable(ShownTexts(&w).join('|')));
         QVERIFY(w.unitTab->display().ShowsDefault());
 

@@ -4,14 +4,18 @@
 #include "app/MainWindow.h"
 #include "app/StatusLine.h"
 #include "config/ConfigCore.h"
+#include "device/DebugLog.h"
 #include "device/DeviceLink.h"
 #include "info/ui/InfoTab.h"
 #include "pictures/PictureNames.h"
 #include "pictures/ui/UnitTab.h"
 #include "resources/FormKit.h"
 #include "resources/StringTable.h"
+#include "pictures/ui/DiskTab.h"
 
+#include <QDir>
 #include <QHeaderView>
+#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -231,9 +235,81 @@ private Q_SLOTS:
         QCOMPARE(f.w->unitTab->ProgPicDwnld->value(), 3);
         // Stopped: the protected-files counter keeps its colour.
         QCOMPARE(FormKit::BackColor(f.w->unitTab->TxtFileNumProtFiles), Red);
-        // Copy Sel. again goes on with the rows left.
+        // The line says it was stopped, where the pictures went and what is
+        // left, and offers the folder on the Disk tab.
+        const QString folder = QDir::toNativeSeparators(f.PictureFolder());
+        QCOMPARE(f.w->statusLine->Message(), Txt(602).arg(Txt(603)).arg(3).arg(folder).arg(2));
+        QPushButton *show = f.w->statusLine->ActionButton();
+        QVERIFY(show->isVisible());
+        QCOMPARE(show->text(), Txt(608));
+        // Copy Sel. again goes on with the rows left, to the end.
         f.Click(QStringLiteral("CmdCopy"));
         QCOMPARE(f.SavedFiles().size(), 5);
+        QCOMPARE(f.w->statusLine->Message(), Txt(601).arg(2).arg(folder));
+        QVERIFY(show->isVisible());
+        QVERIFY(!show->geometry().intersects(f.w->statusLine->findChild<QLabel *>("LblStatus")->geometry()));
+        QTest::mouseClick(show, Qt::LeftButton);
+        QCOMPARE(f.w->CurrentTab, 2);
+        QCOMPARE(QDir(f.w->diskTab->DirPath()).canonicalPath(), QDir(f.PictureFolder()).canonicalPath());
+        QVERIFY(!show->isVisible());
+    }
+
+    // Choosing the Update or Live Images tab stops Copy Sel. before its next
+    // picture; the line there says so, with what was saved and what is left.
+    void tabChangeStopsCopySel_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("Update") << 6 << Txt(604);
+        QTest::newRow("Live Images") << 4 << Txt(605);
+    }
+    void tabChangeStopsCopySel()
+    {
+        QFETCH(int, tab);
+        QFETCH(QString, why);
+        UnitPagesRig f(SimModel::ZK4500s, {1, 2, 6, 2, 8, 1}, {"--sim-latency", "15"});
+        QVERIFY(f.Start());
+        f.w->TabClick(1);
+        f.Click(QStringLiteral("CmdFileSelAll"));
+        int saved = 0;
+        connect(&f.w->unitTab->download(), &PictureDownload::PictureSaved, this, [&] {
+            if (++saved == 2)
+                QTimer::singleShot(0, f.w.get(), [&] { f.w->TabClick(tab); });
+        });
+        f.Click(QStringLiteral("CmdCopy"));
+        QTRY_VERIFY(!f.w->session().Busy());
+        QCOMPARE(f.w->CurrentTab, tab);
+        const PictureDownload &run = f.w->unitTab->download();
+        QVERIFY2(run.SavedCount >= 2 && run.SavedCount < 6, qPrintable(QString::number(run.SavedCount)));
+        QCOMPARE(f.SavedFiles().size(), run.SavedCount);
+        QCOMPARE(f.w->unitTab->list().SelectedRows().size(), 6 - run.SavedCount);
+        QCOMPARE(f.w->statusLine->Message(), Txt(602).arg(why).arg(run.SavedCount)
+                                                 .arg(QDir::toNativeSeparators(f.PictureFolder())).arg(6 - run.SavedCount));
+    }
+
+    // Closing the window during a QV3's Copy Sel.: the picture cut off by the
+    // close is no message box standing alone on the screen.
+    void closeDuringCopySelLeavesNoMessageBox()
+    {
+        UnitPagesRig f(SimModel::QV3, {1, 2, 6, 2, 8}, {"--sim-latency", "15"});
+        QVERIFY(f.Start());
+        f.w->TabClick(1);
+        f.Click(QStringLiteral("CmdFileSelAll"));
+        f.prompt.messages.clear();
+        int saved = 0;
+        connect(&f.w->unitTab->download(), &PictureDownload::PictureSaved, this, [&] {
+            if (++saved == 1)
+                QTimer::singleShot(30, f.w.get(), [&] { f.w->close(); });
+        });
+        f.Click(QStringLiteral("CmdCopy"));
+        QTRY_VERIFY(!f.w->session().Busy());
+        QVERIFY(!f.w->isVisible());
+        QVERIFY(f.w->unitTab->download().SavedCount < 5);
+        QVERIFY2(f.prompt.messages.isEmpty(), qPrintable(f.prompt.messages.join('|')));
+        // The picture the close cut off failed; what was said of it went to
+        // the debug text.
+        QCOMPARE(f.w->unitTab->download().FailedCount, 1);
+        QVERIFY(f.w->debug().text().contains(f.w->unitTab->download().Status));
     }
 
     void clickDuringCopyKeepsTheRun()
@@ -352,6 +428,15 @@ private Q_SLOTS:
         const QString status = f.w->statusLine->Message();
         QVERIFY2(status.contains(QStringLiteral("00000002, 00000004")) && status.contains(QStringLiteral("3 pictures saved")),
                  qPrintable(status));
+        // Why, on the line itself and on each failed row, not only in the
+        // debug window.
+        const QString why = f.w->unitTab->download().FailedReasons.value(QStringLiteral("00000002"));
+        QVERIFY(!why.isEmpty());
+        QCOMPARE(f.w->unitTab->download().FailedReasons.value(QStringLiteral("00000004")), why);
+        QVERIFY2(status.contains(QStringLiteral("00000002, 00000004 (%1)").arg(why)), qPrintable(status));
+        QCOMPARE(f.Row(1)->toolTip(0), Txt(620).arg(QStringLiteral("00000002"), why));
+        QCOMPARE(f.Row(3)->toolTip(2), Txt(620).arg(QStringLiteral("00000004"), why));
+        QCOMPARE(f.Row(0)->toolTip(0), QString());
 
         f.store().pictures = keep;
         f.unit().ClearReceived();
@@ -359,7 +444,8 @@ private Q_SLOTS:
         QCOMPARE(Fetches(f), (QStringList{"00000002", "00000004"}));
         QCOMPARE(f.SavedFiles().size(), 5);
         QCOMPARE(f.SelectedTriggers(), QStringList());
-        QCOMPARE(f.w->statusLine->Message(), QStringLiteral("2 pictures saved."));
+        QCOMPARE(f.w->statusLine->Message(), Txt(601).arg(2).arg(QDir::toNativeSeparators(f.PictureFolder())));
+        QCOMPARE(f.Row(1)->toolTip(0), QString());
     }
 
     // Enter on the list fetches the highlighted row; moving with the arrow
