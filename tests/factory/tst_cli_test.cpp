@@ -37,6 +37,7 @@ private Q_SLOTS:
     {
         QVERIFY(m_dir.isValid());
         Touch("ZK4500_2_19.bin", QByteArray(4096, 'Z'));
+        Touch("ZK4500_2_20.bin", QByteArray(4096, 'Y'));
         // Fixed-width fields: 45 characters of Config, 20 of each text and 20 blanks.
         Touch("taxi.ZK4", "Config:00000 00000 00000 00000 1 0 0 0 00000 0000   \r\nTaxi Number:" + QByteArray("T1").leftJustified(40)
                                 + "\r\nUser String:" + QByteArray("U1").leftJustified(40) + "\r\nBaudRate:3\r\n");
@@ -149,6 +150,7 @@ private Q_SLOTS:
         QCOMPARE(tests.at(8).toObject().value("name").toString(), QString("LED"));
         QCOMPARE(tests.at(9).toObject().value("result").toString(), QString("NOT RUN"));
         QCOMPARE(report.value("unit").toObject().value("model").toString(), QString("ZK4500s"));
+        QCOMPARE(report.value("unit").toObject().value("serial").toString(), QString("35012345"));
         QCOMPARE(tests.at(7).toObject().value("name").toString(), QString("CAM"));
         QCOMPARE(tests.at(7).toObject().value("result").toString(), QString("FAIL"));
         QCOMPARE(tests.at(7).toObject().value("reply").toString(), QString("0000"));
@@ -226,6 +228,11 @@ private Q_SLOTS:
                                             << 1 << "not in the program folder";
         QTest::newRow("not a configuration") << QStringList{"--serial", "31000000", "--firmware", "ZK4500_2_19.bin", "--config", "ZK4500_2_19.bin"}
                                              << 1 << "not a configuration file";
+        QTest::newRow("missing configuration") << QStringList{"--serial", "31000000", "--firmware", "ZK4500_2_19.bin", "--config", "none.ZK4"}
+                                               << 1 << "none.ZK4 does not exist";
+        QTest::newRow("firmware refused for the serial number")
+            << QStringList{"--serial", "31000000", "--firmware", "ZK4500_2_20.bin", "--config", "taxi.ZK4"} << 1
+            << "does not suit serial number 31000000";
     }
     void commissionRefusesBadArguments()
     {
@@ -236,6 +243,26 @@ private Q_SLOTS:
         QVERIFY2(r.err.contains(err), qPrintable(r.err));
         // Nothing was sent to the unit, so nothing was printed as done.
         QVERIFY(r.out.isEmpty());
+
+        // Asked for, the report says why, and names the new unit by model
+        // with no serial number (not its "FAIL :60").
+        const QString path = m_dir.filePath("refused.json");
+        QFile::remove(path);
+        const CliResult withReport = RunCli(Base({"--sim-new-unit"}) << "commission" << args << "--report" << path);
+        QTEST(withReport.exitCode, "exitCode");
+        // A command line that is not whole writes no report.
+        if (!args.contains("--config")) {
+            QVERIFY(!QFile::exists(path));
+            return;
+        }
+        const QJsonObject report = ReadJson(path);
+        QCOMPARE(report.value("passed").toBool(true), false);
+        QVERIFY(report.value("steps").toArray().isEmpty());
+        const QString verdict = report.value("verdict").toString();
+        QVERIFY2(verdict.startsWith("Commissioning not started: ") && verdict.contains(err), qPrintable(verdict));
+        const QJsonObject unit = report.value("unit").toObject();
+        QCOMPARE(unit.value("model").toString(), QString("ZK4500s"));
+        QVERIFY2(unit.value("serial").isNull(), qPrintable(unit.value("serial").toVariant().toString()));
     }
 };
 
