@@ -164,6 +164,32 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(nowhere));
     }
 
+    // A reply with control bytes is shown escaped exactly as "send" shows
+    // it, on the terminal and in the report; the seeds give replies holding
+    // a BEL, a NUL and C1 bytes.
+    void repliesEscapedAsSendShowsThem_data()
+    {
+        QTest::addColumn<QString>("seed");
+        QTest::addColumn<QString>("escape");
+        QTest::newRow("C1") << "1" << "\\x89";
+        QTest::newRow("BEL") << "2" << "\\x07";
+        QTest::newRow("NUL") << "3" << "\\x00";
+    }
+    void repliesEscapedAsSendShowsThem()
+    {
+        QFETCH(QString, seed);
+        QFETCH(QString, escape);
+        const QStringList sim{"--sim-seed", seed, "--sim-fault", "garbage,C:03"};
+        const CliResult sent = RunCli(Base(sim) << "send" << "C:03");
+        const QString shown = sent.out.trimmed();
+        QVERIFY2(shown.contains(escape), qPrintable(shown));
+        const QString path = m_dir.filePath("escaped.json");
+        const CliResult r = RunCli(Base(sim) << "test" << "ADC" << "--report" << path);
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.out, "ADC FAIL " + shown + "\n");
+        QCOMPARE(ReadJson(path).value("tests").toArray().at(0).toObject().value("reply").toString(), shown);
+    }
+
     void commissionSeriesOnOneUnit()
     {
         const QString state = m_dir.filePath("unit.json");
