@@ -100,11 +100,17 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("typed");
         QTest::addColumn<QString>("result");
         QTest::addColumn<int>("exitCode");
-        QTest::newRow("LED seen") << "LED" << QByteArray("y\ny\n") << "LED PASS" << 0;
-        QTest::newRow("red LED not seen") << "LED" << QByteArray("y\nn\n") << "LED FAIL" << 1;
-        QTest::newRow("no answers") << "LED" << QByteArray() << "LED FAIL" << 1;
+        QTest::addColumn<QStringList>("shown");
+        const QStringList led{"Is only the Green LED on?", "Is only the Red LED on?"};
+        QTest::newRow("LED seen") << "LED" << QByteArray("y\ny\n") << "LED PASS" << 0 << led;
+        QTest::newRow("red LED not seen") << "LED" << QByteArray("y\nn\n") << "LED FAIL" << 1 << led;
+        QTest::newRow("no answers") << "LED" << QByteArray() << "LED FAIL" << 1 << led;
         // Nobody presses a button within the time: the door reads idle.
-        QTest::newRow("TRIG nobody presses") << "TRIG" << QByteArray() << "TRIG FAIL" << 1;
+        // Each input is named and its seconds counted down; there is no OK to click.
+        QTest::newRow("TRIG nobody presses")
+            << "TRIG" << QByteArray() << "TRIG FAIL" << 1
+            << QStringList{"Trigger the DOOR input now (press the DOOR button); it is read for 8 s: 8 7 6 5 4 3 2 1",
+                           "Trigger the EMERGENCY input now", "Trigger the METER input now"};
     }
     void operatorAtATerminal()
     {
@@ -126,6 +132,10 @@ private Q_SLOTS:
         const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
         QVERIFY2(out.contains(result), qPrintable(out));
         QTEST(p.exitCode(), "exitCode");
+        QFETCH(QStringList, shown);
+        for (const QString &line : shown)
+            QVERIFY2(out.contains(line), qPrintable(line + " not in: " + out));
+        QVERIFY2(!out.contains("click OK"), qPrintable(out));
     }
 
     void unknownTestName()
@@ -207,6 +217,17 @@ private Q_SLOTS:
         QCOMPARE(json.value("serialGiven").toBool(), true);
         QCOMPARE(json.value("steps").toArray().size(), 7);
         QCOMPARE(json.value("passed").toBool(), true);
+        // The unit by model and the serial number it now has; the tests it
+        // ran, each with its result, the supply tests with their volts.
+        QCOMPARE(json.value("unit").toObject(),
+                 (QJsonObject{{"model", "ZK4500s"}, {"serial", "31000000"}, {"serialNotSet", false}}));
+        QJsonObject byName;
+        for (const QJsonValue &t : json.value("tests").toArray())
+            byName.insert(t.toObject().value("name").toString(), t);
+        QCOMPARE(byName.keys(), (QStringList{"ADC", "BAT", "CAM", "PSU", "RAM", "ROM", "RTC", "STORE"}));
+        QCOMPARE(byName.value("PSU").toObject().value("volts").toString(), QString("12.05"));
+        QCOMPARE(byName.value("BAT").toObject().value("volts").toString(), QString("3.30"));
+        QCOMPARE(byName.value("CAM").toObject().value("result").toString(), QString("PASS"));
         // The configuration file is what the unit now holds.
         r = RunCli(Base(sim) << "send" << "C:35");
         QVERIFY2(r.out.startsWith("T1 "), qPrintable(r.out));
