@@ -159,7 +159,6 @@ const QList<CliCommand> &FirmwareCliCommands()
          "  --json (list)  {\"ok\", \"folder\", \"pattern\", \"files\": [{\"name\", \"version\", \"wordSum\", \"lowSum\",\n"
          "                 \"highSum\", \"byteSum\", \"bootByteSum\" (null without a boot file)}]}\n"}
             .Flag("json")
-            .Flag("yes")
             .Args(1, 2),
     };
     return commands;

@@ -67,6 +67,14 @@ bool TakeOption(QStringList &args, const QString &name, QString *value, bool *ba
     return true;
 }
 
+// The unit's serial number as a report carries it: the number, or null
+// while it is unknown or the unit has none yet (its "FAIL :60" is no number).
+QJsonValue SerialOf(CliContext &c)
+{
+    const UnitFacts &facts = c.session().facts();
+    return facts.serial ? QJsonValue(*facts.serial) : QJsonValue();
+}
+
 // The report is written whole or not at all: a line's records never hold half a file.
 bool WriteReport(CliContext &c, const QString &path, QJsonObject report)
 {
@@ -79,7 +87,8 @@ bool WriteReport(CliContext &c, const QString &path, QJsonObject report)
         : mode == UnitMode::Qv3Boot                 ? QStringLiteral("QV3 boot loader")
                                                     : QString();
     report.insert(QStringLiteral("unit"), QJsonObject{{QStringLiteral("model"), model},
-                                                      {QStringLiteral("serial"), c.session().facts().serialText()}});
+                                                      {QStringLiteral("serial"), SerialOf(c)},
+                                                      {QStringLiteral("serialNotSet"), c.session().facts().serialNotSet}});
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(report).toJson()) < 0 || !CommitWhole(file)) {
         c.err() << "vimbrola-cli: cannot write the report " << path << ": " << file.errorString() << Qt::endl;
@@ -256,7 +265,7 @@ int RunTests(CliContext &c, QStringList args)
     c.out().flush();
     if (!reportPath.isEmpty()) {
         const QJsonObject report{{QStringLiteral("command"), QStringLiteral("test")},
-                                 {QStringLiteral("serial"), c.session().facts().serialText()},
+                                 {QStringLiteral("serial"), SerialOf(c)},
                                  {QStringLiteral("tests"), results},
                                  {QStringLiteral("passed"), !failed}};
         if (!WriteReport(c, reportPath, report))
@@ -306,39 +315,50 @@ int Commission(CliContext &c, QStringList args)
     TakeOption(args, QStringLiteral("--report"), &reportPath, &bad);
     if (bad || !args.isEmpty() || serialNumber.isEmpty() || firmware.isEmpty() || config.isEmpty())
         return 2;
-    if (!SerialProgrammer::IsValidSerial(serialNumber)) {
-        c.err() << "vimbrola-cli: " << SerialProgrammer::InvalidSerialMessage(serialNumber) << Qt::endl;
-        return 2;
-    }
+    // Refused before the first step: the reason goes to standard error and,
+    // asked for, into the report, so the line's records say why a unit was
+    // not commissioned.
+    auto refuse = [&](const QString &why, int code) {
+        c.err() << "vimbrola-cli: " << why << Qt::endl;
+        if (!reportPath.isEmpty()) {
+            const QJsonObject report{{QStringLiteral("command"), QStringLiteral("commission")},
+                                     {QStringLiteral("serialEntry"), serialNumber},
+                                     {QStringLiteral("serial"), QJsonValue()},
+                                     {QStringLiteral("serialGiven"), false},
+                                     {QStringLiteral("firmware"), firmware},
+                                     {QStringLiteral("config"), config},
+                                     {QStringLiteral("steps"), QJsonArray()},
+                                     {QStringLiteral("tests"), QJsonArray()},
+                                     {QStringLiteral("verdict"), Txt(680).arg(why.endsWith(QLatin1Char('.')) ? why : why + QLatin1Char('.'))},
+                                     {QStringLiteral("passed"), false}};
+            if (!WriteReport(c, reportPath, report))
+                return 1;
+        }
+        return code;
+    };
+    if (!SerialProgrammer::IsValidSerial(serialNumber))
+        return refuse(SerialProgrammer::InvalidSerialMessage(serialNumber), 2);
     QString error;
     const QString firmwareName = NameInFolder(c, firmware, &error);
     const QString configName = error.isEmpty() ? NameInFolder(c, config, &error) : QString();
-    if (!error.isEmpty()) {
-        c.err() << "vimbrola-cli: " << error << Qt::endl;
-        return 1;
-    }
-    if (!configName.endsWith(QLatin1String(".ZK4"))) {
-        c.err() << "vimbrola-cli: " << config << " is not a configuration file (*.ZK4)" << Qt::endl;
-        return 1;
-    }
+    if (!error.isEmpty())
+        return refuse(error, 1);
+    if (!configName.endsWith(QLatin1String(".ZK4")))
+        return refuse(QStringLiteral("%1 is not a configuration file (*.ZK4)").arg(config), 1);
 
     TestTabCore core(c.session(), c.prompt());
     core.serial.TxtSerialEntry.setText(serialNumber);
     FirmwareUpdate update(c.session());
     update.catalogue().FillFirmwareList();
-    if (!update.catalogue().Select(firmwareName)) {
-        c.err() << "vimbrola-cli: " << firmwareName << " is not offered for this unit" << Qt::endl;
-        return 1;
-    }
+    if (!update.catalogue().Select(firmwareName))
+        return refuse(QStringLiteral("%1 is not offered for this unit").arg(firmwareName), 1);
     BindFirmwareStep(core.steps, update);
     ConfigCore configuration(c.session(), c.prompt(), c.folder());
     // As at the window's activation: the unit's configuration and firmware
     // version are read first; the version decides how the file is read.
     configuration.exchange().ReadUnitConfig();
-    if (!configuration.fileList().SelectName(configName)) {
-        c.err() << "vimbrola-cli: " << configName << " is not in the configuration list" << Qt::endl;
-        return 1;
-    }
+    if (!configuration.fileList().SelectName(configName))
+        return refuse(QStringLiteral("%1 is not in the configuration list").arg(configName), 1);
     BindConfigSteps(core.steps, configuration);
     BindPictureCheck(core.steps, c.session());
 

@@ -84,18 +84,44 @@ CardUpdate::ProgramResult FirmwareUpdate::ProgramFromCard()
                                              });
 }
 
+QString FirmwareUpdate::CardCopyRefusal() const
+{
+    // The unit's state is the first reason: a file's size says nothing to
+    // a unit that is not there or has no card.
+    const UnitMode mode = m_session.mode();
+    if (!m_session.connected() || mode == UnitMode::None)
+        return Txt(435);
+    if (mode == UnitMode::Zk4500sBoot)
+        return Txt(678);
+    if (mode == UnitMode::Zk4500s)
+        return Txt(436).arg(QStringLiteral("ZK4500s"));
+    return QString();
+}
+
+CardUpdate::CopyResult FirmwareUpdate::CopyToCard(bool firmware)
+{
+    m_refusal = CardCopyRefusal();
+    if (!m_refusal.isEmpty()) {
+        m_display.SetProgState(UpdateDisplay::ProgrammingFailed(), UpdateDisplay::FailedColour());
+        m_session.prompt().Message(m_refusal);
+        return CardUpdate::CopyResult::Refused;
+    }
+    const QString path = m_catalogue.SendFilePath;
+    return (firmware ? m_card.CopyFirmwareToCard(path) : m_card.CopyBootLoaderToCard(path)).result;
+}
+
 CardUpdate::CopyResult FirmwareUpdate::CopyLoader()
 {
     // SendFilePath names the firmware after a selection in the list: the
     // copy refuses it, the boot slot takes only a boot loader.
     return Submit<CardUpdate::CopyResult>(QStringLiteral("CopyLoader"), Txt(427), CardUpdate::CopyResult::Failed,
-                                          [this] { return m_card.CopyBootLoaderToCard(m_catalogue.SendFilePath).result; });
+                                          [this] { return CopyToCard(false); });
 }
 
 CardUpdate::CopyResult FirmwareUpdate::CopyFirmware()
 {
     return Submit<CardUpdate::CopyResult>(QStringLiteral("CopyFirmware"), Txt(427), CardUpdate::CopyResult::Failed,
-                                          [this] { return m_card.CopyFirmwareToCard(m_catalogue.SendFilePath).result; });
+                                          [this] { return CopyToCard(true); });
 }
 
 bool FirmwareUpdate::FilesLoadable(const QString &selected, QString *why) const

@@ -89,6 +89,10 @@ private:
 
     LoadResult Load();
     LoadResult LoadThroughCard(const QString &selected);
+    // Why the unit cannot take a card copy now (no unit, a ZK4500s or its
+    // boot loader); empty when it can.
+    QString CardCopyRefusal() const;
+    CardUpdate::CopyResult CopyToCard(bool firmware);
     // C:58 without a question, the restart, and the version read back.
     bool InstallFromCard(const QString &selected, QString *detail);
     // The files are there and hold something; otherwise *why says which.

@@ -87,8 +87,10 @@ bool FlashDownload::Run()
 
     SetStep(Step::Announce);
     const CommandResult started = m_session.Command(FlashStartCommand(m_image.size(), m_sums.WordSum));
+    // Text 208 is what the operator knows; the step and the unit's answer
+    // tell the service desk what went wrong.
     if (!started.ok())
-        return Fail(Txt(208));
+        return Fail(Txt(208) + Txt(690).arg(Txt(693), ReplyText::Printable(started.Shown()), QStringLiteral("OK")));
 
     if (!Transfer())
         return false;
@@ -135,7 +137,8 @@ bool FlashDownload::Transfer()
     // The stream ends at the first good write result, or on an error the
     // link has already reported.
     if (!m_session.SendFile(m_image, TransferTimeoutMs) && !m_unitGone)
-        return Fail(Txt(208) + QStringLiteral("Count out1"));
+        return Fail(Txt(208) + QStringLiteral("Count out1") + QLatin1Char(' ')
+                    + Txt(433).arg(m_image.size()).arg(TransferTimeoutMs / 1000.0));
     return true;
 }
 
@@ -144,7 +147,7 @@ bool FlashDownload::AwaitReports()
     SetStep(Step::AwaitReport);
     CommandResult report = m_session.AwaitReply(FirstReportTimeoutMs);
     if (report.status == CommandResult::Status::TimedOut)
-        return Fail(Txt(208) + QStringLiteral("Count out2 "));
+        return Fail(Txt(208) + QStringLiteral("Count out2 ") + Txt(434).arg(FirstReportTimeoutMs / 1000.0));
 
     SetStep(Step::Progress);
     m_display.SetProgressValue(0);

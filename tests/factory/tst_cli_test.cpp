@@ -37,6 +37,7 @@ private Q_SLOTS:
     {
         QVERIFY(m_dir.isValid());
         Touch("ZK4500_2_19.bin", QByteArray(4096, 'Z'));
+        Touch("ZK4500_2_20.bin", QByteArray(4096, 'Y'));
         // Fixed-width fields: 45 characters of Config, 20 of each text and 20 blanks.
         Touch("taxi.ZK4", "Config:00000 00000 00000 00000 1 0 0 0 00000 0000   \r\nTaxi Number:" + QByteArray("T1").leftJustified(40)
                                 + "\r\nUser String:" + QByteArray("U1").leftJustified(40) + "\r\nBaudRate:3\r\n");
@@ -99,11 +100,17 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("typed");
         QTest::addColumn<QString>("result");
         QTest::addColumn<int>("exitCode");
-        QTest::newRow("LED seen") << "LED" << QByteArray("y\ny\n") << "LED PASS" << 0;
-        QTest::newRow("red LED not seen") << "LED" << QByteArray("y\nn\n") << "LED FAIL" << 1;
-        QTest::newRow("no answers") << "LED" << QByteArray() << "LED FAIL" << 1;
+        QTest::addColumn<QStringList>("shown");
+        const QStringList led{"Is only the Green LED on?", "Is only the Red LED on?"};
+        QTest::newRow("LED seen") << "LED" << QByteArray("y\ny\n") << "LED PASS" << 0 << led;
+        QTest::newRow("red LED not seen") << "LED" << QByteArray("y\nn\n") << "LED FAIL" << 1 << led;
+        QTest::newRow("no answers") << "LED" << QByteArray() << "LED FAIL" << 1 << led;
         // Nobody presses a button within the time: the door reads idle.
-        QTest::newRow("TRIG nobody presses") << "TRIG" << QByteArray() << "TRIG FAIL" << 1;
+        // Each input is named and its seconds counted down; there is no OK to click.
+        QTest::newRow("TRIG nobody presses")
+            << "TRIG" << QByteArray() << "TRIG FAIL" << 1
+            << QStringList{"Trigger the DOOR input now (press the DOOR button); it is read for 8 s: 8 7 6 5 4 3 2 1",
+                           "Trigger the EMERGENCY input now", "Trigger the METER input now"};
     }
     void operatorAtATerminal()
     {
@@ -125,6 +132,10 @@ private Q_SLOTS:
         const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
         QVERIFY2(out.contains(result), qPrintable(out));
         QTEST(p.exitCode(), "exitCode");
+        QFETCH(QStringList, shown);
+        for (const QString &line : shown)
+            QVERIFY2(out.contains(line), qPrintable(line + " not in: " + out));
+        QVERIFY2(!out.contains("click OK"), qPrintable(out));
     }
 
     void unknownTestName()
@@ -149,6 +160,7 @@ private Q_SLOTS:
         QCOMPARE(tests.at(8).toObject().value("name").toString(), QString("LED"));
         QCOMPARE(tests.at(9).toObject().value("result").toString(), QString("NOT RUN"));
         QCOMPARE(report.value("unit").toObject().value("model").toString(), QString("ZK4500s"));
+        QCOMPARE(report.value("unit").toObject().value("serial").toString(), QString("35012345"));
         QCOMPARE(tests.at(7).toObject().value("name").toString(), QString("CAM"));
         QCOMPARE(tests.at(7).toObject().value("result").toString(), QString("FAIL"));
         QCOMPARE(tests.at(7).toObject().value("reply").toString(), QString("0000"));
@@ -160,6 +172,32 @@ private Q_SLOTS:
         QCOMPARE(r.exitCode, 1);
         QVERIFY(r.err.contains("cannot write the report"));
         QVERIFY(!QFile::exists(nowhere));
+    }
+
+    // A reply with control bytes is shown escaped exactly as "send" shows
+    // it, on the terminal and in the report; the seeds give replies holding
+    // a BEL, a NUL and C1 bytes.
+    void repliesEscapedAsSendShowsThem_data()
+    {
+        QTest::addColumn<QString>("seed");
+        QTest::addColumn<QString>("escape");
+        QTest::newRow("C1") << "1" << "\\x89";
+        QTest::newRow("BEL") << "2" << "\\x07";
+        QTest::newRow("NUL") << "3" << "\\x00";
+    }
+    void repliesEscapedAsSendShowsThem()
+    {
+        QFETCH(QString, seed);
+        QFETCH(QString, escape);
+        const QStringList sim{"--sim-seed", seed, "--sim-fault", "garbage,C:03"};
+        const CliResult sent = RunCli(Base(sim) << "send" << "C:03");
+        const QString shown = sent.out.trimmed();
+        QVERIFY2(shown.contains(escape), qPrintable(shown));
+        const QString path = m_dir.filePath("escaped.json");
+        const CliResult r = RunCli(Base(sim) << "test" << "ADC" << "--report" << path);
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.out, "ADC FAIL " + shown + "\n");
+        QCOMPARE(ReadJson(path).value("tests").toArray().at(0).toObject().value("reply").toString(), shown);
     }
 
     void commissionSeriesOnOneUnit()
@@ -179,6 +217,17 @@ private Q_SLOTS:
         QCOMPARE(json.value("serialGiven").toBool(), true);
         QCOMPARE(json.value("steps").toArray().size(), 7);
         QCOMPARE(json.value("passed").toBool(), true);
+        // The unit by model and the serial number it now has; the tests it
+        // ran, each with its result, the supply tests with their volts.
+        QCOMPARE(json.value("unit").toObject(),
+                 (QJsonObject{{"model", "ZK4500s"}, {"serial", "31000000"}, {"serialNotSet", false}}));
+        QJsonObject byName;
+        for (const QJsonValue &t : json.value("tests").toArray())
+            byName.insert(t.toObject().value("name").toString(), t);
+        QCOMPARE(byName.keys(), (QStringList{"ADC", "BAT", "CAM", "PSU", "RAM", "ROM", "RTC", "STORE"}));
+        QCOMPARE(byName.value("PSU").toObject().value("volts").toString(), QString("12.05"));
+        QCOMPARE(byName.value("BAT").toObject().value("volts").toString(), QString("3.30"));
+        QCOMPARE(byName.value("CAM").toObject().value("result").toString(), QString("PASS"));
         // The configuration file is what the unit now holds.
         r = RunCli(Base(sim) << "send" << "C:35");
         QVERIFY2(r.out.startsWith("T1 "), qPrintable(r.out));
@@ -226,6 +275,11 @@ private Q_SLOTS:
                                             << 1 << "not in the program folder";
         QTest::newRow("not a configuration") << QStringList{"--serial", "31000000", "--firmware", "ZK4500_2_19.bin", "--config", "ZK4500_2_19.bin"}
                                              << 1 << "not a configuration file";
+        QTest::newRow("missing configuration") << QStringList{"--serial", "31000000", "--firmware", "ZK4500_2_19.bin", "--config", "none.ZK4"}
+                                               << 1 << "none.ZK4 does not exist";
+        QTest::newRow("firmware refused for the serial number")
+            << QStringList{"--serial", "31000000", "--firmware", "ZK4500_2_20.bin", "--config", "taxi.ZK4"} << 1
+            << "does not suit serial number 31000000";
     }
     void commissionRefusesBadArguments()
     {
@@ -236,6 +290,26 @@ private Q_SLOTS:
         QVERIFY2(r.err.contains(err), qPrintable(r.err));
         // Nothing was sent to the unit, so nothing was printed as done.
         QVERIFY(r.out.isEmpty());
+
+        // Asked for, the report says why, and names the new unit by model
+        // with no serial number (not its "FAIL :60").
+        const QString path = m_dir.filePath("refused.json");
+        QFile::remove(path);
+        const CliResult withReport = RunCli(Base({"--sim-new-unit"}) << "commission" << args << "--report" << path);
+        QTEST(withReport.exitCode, "exitCode");
+        // A command line that is not whole writes no report.
+        if (!args.contains("--config")) {
+            QVERIFY(!QFile::exists(path));
+            return;
+        }
+        const QJsonObject report = ReadJson(path);
+        QCOMPARE(report.value("passed").toBool(true), false);
+        QVERIFY(report.value("steps").toArray().isEmpty());
+        const QString verdict = report.value("verdict").toString();
+        QVERIFY2(verdict.startsWith("Commissioning not started: ") && verdict.contains(err), qPrintable(verdict));
+        const QJsonObject unit = report.value("unit").toObject();
+        QCOMPARE(unit.value("model").toString(), QString("ZK4500s"));
+        QVERIFY2(unit.value("serial").isNull(), qPrintable(unit.value("serial").toVariant().toString()));
     }
 };
 

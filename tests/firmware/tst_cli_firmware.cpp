@@ -56,6 +56,11 @@ private Q_SLOTS:
         r = RunCli(Args("qv3", {"--yes", "firmware", "program-card"}, sim));
         QVERIFY2(r.exitCode == 0, qPrintable(r.out + r.err));
         QCOMPARE(r.out, QString("Programming WAIT FOR REBOOT\nunit: 0220\n"));
+        // --yes is a global option: after the command it answers the same.
+        r = RunCli(Args("qv3", {"firmware", "program-card", "--yes"}, sim));
+        QVERIFY2(r.exitCode == 0, qPrintable(r.out + r.err));
+        QCOMPARE(r.out, QString("Programming WAIT FOR REBOOT\nunit: 0220\n"));
+        QVERIFY2(!r.err.contains("already having"), qPrintable(r.err));
         // A ZK4500s has no card to program itself from.
         r = RunCli(Args("zk4500s", {"--yes", "firmware", "program-card"}));
         QCOMPARE(r.exitCode, 1);

@@ -106,28 +106,54 @@ private Q_SLOTS:
         QCOMPARE(h.unit().Module<SimFirmwareCard>()->cardBoot, boot);
     }
 
-    // Wrong reasons are not given: no unit, a unit waiting for its boot
-    // code, a ZK4500s asked to program itself from a card it does not have.
+    // Wrong reasons are not given: the unit's state (none, waiting for its
+    // boot code, a ZK4500s without a card) is the reason, never the size of
+    // a 70 KB file or a card that may hold no firmware; nothing is sent.
+    void refusalsGiveTheRightReason_data()
+    {
+        QTest::addColumn<SimModel>("model");
+        QTest::addColumn<QStringList>("sim");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("reason");
+        const QStringList absent{"--sim-absent"};
+        QTest::newRow("no unit, Load Selected") << SimModel::QV3 << absent << "load" << "No unit is connected";
+        QTest::newRow("no unit, FIRMWARE") << SimModel::QV3 << absent << "firmware" << "No unit is connected";
+        QTest::newRow("no unit, LOADER") << SimModel::QV3 << absent << "loader" << "No unit is connected";
+        QTest::newRow("boot loader, Load Selected") << SimModel::ZK4500sBoot << QStringList() << "load" << "boot code";
+        QTest::newRow("boot loader, FIRMWARE") << SimModel::ZK4500sBoot << QStringList() << "firmware" << "boot code";
+        QTest::newRow("boot loader, from card") << SimModel::ZK4500sBoot << QStringList() << "program" << "Only a QV3";
+        QTest::newRow("ZK4500s, from card") << SimModel::ZK4500s << QStringList() << "program" << "Only a QV3";
+        QTest::newRow("ZK4500s, FIRMWARE") << SimModel::ZK4500s << QStringList() << "firmware" << "Only a QV3";
+        QTest::newRow("ZK4500s, LOADER") << SimModel::ZK4500s << QStringList() << "loader" << "Only a QV3";
+    }
     void refusalsGiveTheRightReason()
     {
-        {
-            SimHarness h(SimModel::QV3, {"--sim-absent"});
-            FirmwareUpdate update(*h.session);
-            QVERIFY(FirmwareFixture::Write(h.folder() + "/ZK4500_2_10.bin", FirmwareFixture::Image(70000, 1)));
-            update.TabSelected();
-            QCOMPARE(update.LoadSelected(), FirmwareUpdate::LoadResult::Refused);
-            QCOMPARE(h.prompt.messages.size(), 1);
-            QVERIFY2(h.prompt.messages.first().contains("No unit is connected"), qPrintable(h.prompt.messages.first()));
-        }
-        {
-            SimHarness h(SimModel::ZK4500s);
-            FirmwareUpdate update(*h.session);
-            h.unit().ClearReceived();
-            QCOMPARE(update.ProgramFromCard(), CardUpdate::ProgramResult::NotQv3);
-            QVERIFY(h.unit().Received().empty());
-            QCOMPARE(h.prompt.messages.size(), 1);
-            QVERIFY2(h.prompt.messages.first().contains("Only a QV3"), qPrintable(h.prompt.messages.first()));
-        }
+        QFETCH(SimModel, model);
+        QFETCH(QStringList, sim);
+        QFETCH(QString, action);
+        QFETCH(QString, reason);
+        SimHarness h(model, sim);
+        FirmwareUpdate update(*h.session);
+        // Too long for the card: the wrong reason if the unit's state were not asked first.
+        QVERIFY(FirmwareFixture::Write(h.folder() + "/ZK4500_2_10.bin", FirmwareFixture::Image(70000, 1)));
+        QVERIFY(FirmwareFixture::Write(h.folder() + "/QV3Boot_2_10.bin", FirmwareFixture::Image(70000, 2)));
+        update.TabSelected();
+        update.catalogue().SendFilePath = h.folder() + (action == "loader" ? "/QV3Boot_2_10.bin" : "/ZK4500_2_10.bin");
+        h.unit().ClearReceived();
+        bool refused = false;
+        if (action == "load")
+            refused = update.LoadSelected() == FirmwareUpdate::LoadResult::Refused;
+        else if (action == "program")
+            refused = update.ProgramFromCard() == CardUpdate::ProgramResult::NotQv3;
+        else
+            refused = (action == "loader" ? update.CopyLoader() : update.CopyFirmware()) == CardUpdate::CopyResult::Refused;
+        QVERIFY(refused);
+        QVERIFY(h.unit().Received().empty());
+        QCOMPARE(h.prompt.messages.size(), 1);
+        const QString message = h.prompt.messages.first();
+        QVERIFY2(message.contains(reason), qPrintable(message));
+        for (const char *wrong : {"64000", "serial number", "may hold no firmware"})
+            QVERIFY2(!message.contains(wrong), qPrintable(message));
     }
 };
 

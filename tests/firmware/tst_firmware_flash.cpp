@@ -346,24 +346,43 @@ private Q_SLOTS:
         QVERIFY(!b.update->flash().Busy());
     }
 
-    void startRefused()
+    // A run that stops early keeps the message the operator knows and adds
+    // the step, what the unit answered (or that it did not) and what was
+    // expected.
+    void earlyStopsGiveTheirReason_data()
     {
-        FlashBench b("ZK4500_2_10.bin", FirmwareFixture::ImageWithFullSums(2000, 5), {"--sim-fault", "no-reply,C:5600"});
-        b.h.session->setCommandTimeoutMs(200);
-        QCOMPARE(b.update->LoadSelected(), FirmwareUpdate::LoadResult::Failed);
-        QCOMPARE(b.h.prompt.messages, QStringList{"Failed Try restarting Unit "});
-        QCOMPARE(b.Commands().size(), 2);
-        QVERIFY(b.Commands().last().startsWith("C:5600"));
+        QTest::addColumn<QStringList>("sim");
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QStringList>("reason");
+        QTest::addColumn<QString>("lastCommand");
+        QTest::newRow("start command silent")
+            << QStringList{"--sim-fault", "no-reply,C:5600"} << "Failed Try restarting Unit "
+            << QStringList{"(\"C:5600\")", "expected \"OK\"", "answered \""} << "C:5600";
+        QTest::newRow("start command refused")
+            << QStringList{"--sim-fault", "refuse,C:5600"} << "Failed Try restarting Unit "
+            << QStringList{"(\"C:5600\")", "answered \"FAIL", "expected \"OK\""} << "C:5600";
+        QTest::newRow("no first report")
+            << QStringList{"--sim-flash-no-end", "--sim-flash-step-ms", "5000"} << "Failed Try restarting Unit Count out2 "
+            << QStringList{"after the file transfer", "(\"0000\")", "no progress report", "0.2 s"} << "C:56";
     }
-
-    void firstReportMissing()
+    void earlyStopsGiveTheirReason()
     {
-        // The unit accepts the image but never starts reporting.
-        FlashBench b("ZK4500_2_10.bin", FirmwareFixture::ImageWithFullSums(2000, 5),
-                     {"--sim-flash-no-end", "--sim-flash-step-ms", "5000"});
+        QFETCH(QStringList, sim);
+        QFETCH(QString, prefix);
+        QFETCH(QStringList, reason);
+        QFETCH(QString, lastCommand);
+        FlashBench b("ZK4500_2_10.bin", FirmwareFixture::ImageWithFullSums(2000, 5), sim);
+        b.h.session->setCommandTimeoutMs(200);
         b.update->flash().FirstReportTimeoutMs = 200;
         QCOMPARE(b.update->LoadSelected(), FirmwareUpdate::LoadResult::Failed);
-        QCOMPARE(b.h.prompt.messages, QStringList{"Failed Try restarting Unit Count out2 "});
+        QCOMPARE(b.update->display().ProgState(), QString("Programming failed"));
+        QCOMPARE(b.h.prompt.messages.size(), 1);
+        const QString message = b.h.prompt.messages.first();
+        QVERIFY2(message.startsWith(prefix), qPrintable(message));
+        for (const QString &part : reason)
+            QVERIFY2(message.contains(part), qPrintable(part + " not in: " + message));
+        QVERIFY(b.Commands().last().startsWith(lastCommand));
+        QVERIFY(!b.Commands().contains("C:50"));
     }
 
     void missingFile()
