@@ -159,7 +159,7 @@ void LiveView::StartLoop()
     // A QV3 has no picture pipe: waiting for a picture there would never end.
     if (!m_session.RestartFileIn()) {
         LiveRunning = false;
-        SetStatus(QStringLiteral("This unit has no picture pipe: it cannot send live pictures."));
+        SetStatus(Txt(887));
         EndLoop();
         return;
     }
@@ -207,7 +207,7 @@ void LiveView::TakePicture()
             SetStatus(Txt(149));
         } else {
             m_stopWanted = true;
-            SetStatus(QStringLiteral("No live picture came from the unit within %1 s; live pictures stopped.")
+            SetStatus(Txt(888)
                           .arg(PictureTimeoutMs / 1000.0));
         }
         EndLoop();
@@ -246,7 +246,7 @@ void LiveView::DrawBmp()
 void LiveView::Draw()
 {
     if (LastPicture.isEmpty()) {
-        SetStatus(QStringLiteral("No live picture has been received yet."));
+        SetStatus(Txt(889));
         return;
     }
     LivePicture::ToDisplay(LastPicture, Picture);
