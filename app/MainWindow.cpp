@@ -112,11 +112,11 @@ void MainWindow::BuildForm()
     TxtUSB->setReadOnly(true);
     TxtUSB->setFocusPolicy(Qt::NoFocus);
     TxtUSB->setAlignment(Qt::AlignCenter);
-    TxtUSB->setText(QStringLiteral("USB Status"));
+    TxtUSB->setText(Txt(311));
     TxtUSB->setAccessibleName(Txt(311));
     FormKit::SetBackColor(TxtUSB, QColor(0xFF, 0x80, 0x80));
     CmdOFF = Make<QPushButton>(this, QStringLiteral("CmdOFF"), 10440, 0, 495, 375);
-    CmdOFF->setText(QStringLiteral("OFF"));
+    CmdOFF->setText(Txt(769));
 
     m_output = new Outputwindow(*m_debug, this);
     m_output->hide();
@@ -239,7 +239,7 @@ bool MainWindow::Load()
     configTab->SetFileFolder(m_folder);
     liveTab->view().ResetForLoad();
     SetTestMode(false);
-    setWindowTitle(QStringLiteral("QV3 / ZK4500S Full ") + QString::fromLatin1(Program::Version));
+    setWindowTitle(Txt(770).arg(QString::fromLatin1(Program::Version)));
     LoadSettings();
     unitTab->TxtFileNumFiles->setText(QStringLiteral("0"));
     Q_EMIT Calling(QStringLiteral("FillFirmwareList"));
@@ -247,7 +247,7 @@ bool MainWindow::Load()
     CurrentTab = 1;
 
     if (!m_session->CreateInstances()) {
-        m_prompt.Message(Txt(207) + QLatin1Char('\n') + QStringLiteral("The USB layer could not be created."));
+        m_prompt.Message(Txt(207) + QLatin1Char('\n') + Txt(771));
         return false;
     }
     return true;
@@ -381,7 +381,7 @@ void MainWindow::ResetUnitFields()
         if (QWidget *w = findChild<QWidget *>(QString::fromLatin1(name)))
             Captions::SetCaption(w, QString());
     configTab->txtNeedUpdate->clear();
-    configTab->CmdFormat->setText(QStringLiteral("Erase all Pictures"));
+    configTab->CmdFormat->setText(Txt(772));
 }
 
 void MainWindow::ClickOff()

@@ -17,7 +17,7 @@ Outputwindow::Outputwindow(DebugLog &log, QWidget *parent)
     , m_log(log)
 {
     setObjectName(QStringLiteral("Outputwindow"));
-    setWindowTitle(QStringLiteral("Output"));
+    setWindowTitle(Txt(773));
     setProperty("vimbrolaForm", true);
     setGeometry(Twips::Rect(11745, 795, 4995, 5250));
 
@@ -35,7 +35,7 @@ Outputwindow::Outputwindow(DebugLog &log, QWidget *parent)
     Text1->setAccessibleName(Txt(179));
 
     Clear = FormKit::Make<WrapButton>(this, QStringLiteral("Clear"), 3360, 120, 1215, 495);
-    Clear->setText(QStringLiteral("Clear Output Window"));
+    Clear->setText(Txt(774));
 
     connect(Clear, &QPushButton::clicked, &m_log, &DebugLog::clear);
     // Only what was added is drawn: the cost of an echo does not grow with

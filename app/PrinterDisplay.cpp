@@ -1,6 +1,7 @@
 #include "app/PrinterDisplay.h"
 
 #include "resources/FormKit.h"
+#include "resources/StringTable.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -10,7 +11,7 @@ PrinterDisplay::PrinterDisplay(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("PrinterDisplay"));
-    setWindowTitle(QStringLiteral("Printer Output Display"));
+    setWindowTitle(Txt(775));
     setProperty("vimbrolaForm", true);
     const QRect r = Twips::Rect(11700, 765, 11220, 16230);
     move(r.topLeft());

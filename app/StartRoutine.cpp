@@ -51,7 +51,7 @@ int StartRoutine::Begin(const QStringList &args)
     }
     m_backend = makeBackend(options.backend);
     if (!m_backend) {
-        prompt->Message(Txt(207) + QLatin1Char('\n') + QStringLiteral("No USB layer is available."));
+        prompt->Message(Txt(207) + QLatin1Char('\n') + Txt(776));
         return 1;
     }
     m_window = std::make_unique<MainWindow>(*m_backend, *prompt, folder);

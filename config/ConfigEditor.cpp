@@ -150,7 +150,7 @@ QStringList ConfigEditor::MissingBoxes() const
             continue;
         const int row = static_cast<int>(box.row);
         const QString rowName = rowCaption[row] ? Txt(rowCaption[row])
-            : box.row == CfgRow::TopLightOn ? QStringLiteral("Top Light On") : QStringLiteral("Top Light Off");
+            : box.row == CfgRow::TopLightOn ? Txt(782) : Txt(783);
         missing << rowName + QLatin1Char(' ') + Txt(columnCaption[static_cast<int>(box.column)]);
     }
     return missing;
@@ -281,8 +281,7 @@ bool ConfigEditor::WriteScreenToUnit()
     }
     m_records.UnitCfg = before;
     m_records.UnitCfgSource = sourceBefore;
-    m_prompt.Message(QStringLiteral("The unit did not confirm the configuration (%1). "
-                                    "It may not hold what the screen shows; write it again.")
+    m_prompt.Message(Txt(819)
                          .arg(m_exchange.Problem));
     return false;
 }

@@ -6,6 +6,7 @@
 #include "config/FileLstConfig.h"
 #include "device/UnitSession.h"
 #include "device/Prompt.h"
+#include "resources/StringTable.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,7 +42,7 @@ QString ConfigFiles::CmdWriteToFile(const QString &chosenPath)
     m_editor.CollectConfig();
     QString error;
     if (!ConfigFile::Save(path, m_records.ScreenCfg, &error)) {
-        m_prompt.Message(QStringLiteral("The configuration file %1 could not be written: %2")
+        m_prompt.Message(Txt(808)
                              .arg(QDir::toNativeSeparators(path), error));
         return QString();
     }
@@ -58,7 +59,7 @@ void ConfigFiles::FileLstConfigClick()
     if (m_records.CfgLoading || !m_session.connected())
         return;
     if (m_list.ListIndex() < 0) {
-        m_prompt.Message(QStringLiteral("No File Selected for Reading"));
+        m_prompt.Message(Txt(809));
         return;
     }
     ReadConfigFile(m_list.SelectedPath());
@@ -70,7 +71,7 @@ bool ConfigFiles::ReadConfigFile(const QString &path)
     QString error;
     UnitConfig cfg;
     if (!ConfigFile::Load(path, &text, &error) || !ConfigFile::Decode(text, m_records.SoftVer(), &cfg, &error)) {
-        m_prompt.Message(QStringLiteral("The configuration file %1 could not be read: %2.")
+        m_prompt.Message(Txt(810)
                              .arg(QDir::toNativeSeparators(path), error));
         return false;
     }
@@ -104,16 +105,16 @@ bool ConfigFiles::CmdImportConfig(const QString &chosenPath)
     const QFileInfo targetInfo(target);
     if (source.absoluteFilePath() == targetInfo.absoluteFilePath()
         || (targetInfo.exists() && source.canonicalFilePath() == targetInfo.canonicalFilePath())) {
-        m_prompt.Message(QStringLiteral("File Names are the Same"));
+        m_prompt.Message(Txt(811));
         return false;
     }
     // The copy lands in the program folder itself, never beside or above it.
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") || NameInFolder(target) != name) {
-        m_prompt.Message(QStringLiteral("The file name %1 cannot be used in the program folder.").arg(name));
+        m_prompt.Message(Txt(812).arg(name));
         return false;
     }
     if (targetInfo.exists() || targetInfo.isSymLink()) {
-        if (!m_prompt.OkCancel(QStringLiteral("File Already exists Overwrite Original file?")))
+        if (!m_prompt.OkCancel(Txt(813)))
             return false;
     }
     QByteArray bytes;
@@ -127,7 +128,7 @@ bool ConfigFiles::CmdImportConfig(const QString &chosenPath)
     if (copied)
         copied = ConfigFile::SaveBytes(target, bytes, &error);
     if (!copied) {
-        m_prompt.Message(QStringLiteral("%1 could not be copied into the program folder: %2")
+        m_prompt.Message(Txt(814)
                              .arg(QDir::toNativeSeparators(chosenPath), error));
         return false;
     }
@@ -140,14 +141,14 @@ bool ConfigFiles::CmdImportConfig(const QString &chosenPath)
 bool ConfigFiles::CmdRemoveFile()
 {
     if (m_list.ListIndex() < 0) {
-        m_prompt.Message(QStringLiteral("No File Selected for Deletion"));
+        m_prompt.Message(Txt(815));
         return false;
     }
     const QString path = m_list.SelectedPath();
     QFile file(path);
     const bool removed = file.remove();
     if (!removed)
-        m_prompt.Message(QStringLiteral("The configuration file %1 could not be deleted: %2")
+        m_prompt.Message(Txt(816)
                              .arg(QDir::toNativeSeparators(path), file.errorString()));
     m_list.Refresh();
     return removed;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "resources/StringTable.h"
+
 #include <QObject>
 #include <QString>
 
@@ -40,7 +42,7 @@ public:
     void SaveCurCfgFile(QSettings &settings) const;
     static QString SettingKey() { return QStringLiteral("Parameters/UnitCurCfgFile"); }
 
-    static QString ImportTitle() { return QStringLiteral("Select File To Import"); }
+    static QString ImportTitle() { return Txt(817); }
     static QString InitialFileName() { return QStringLiteral("*.ZK4"); }
 
 private:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/CommandResult.h"
+#include "resources/StringTable.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -55,7 +56,7 @@ public:
     // Background of tstCardFormat; invalid until the first erase.
     QColor CardFormatColor() const { return m_cardFormatColor; }
 
-    static QString EraseQuestion() { return QStringLiteral("Do you want to delete all Stored images?"); }
+    static QString EraseQuestion() { return Txt(818); }
     static QColor Busy() { return QColor(255, 128, 128); }
 
 Q_SIGNALS:
@@ -76,7 +77,7 @@ private:
 
     UnitSession &m_session;
     Prompt &m_prompt;
-    QString m_formatCaption = QStringLiteral("Erase all Pictures");
+    QString m_formatCaption = Txt(772);
     QString m_usbStoreCaption = QStringLiteral("USB Store On");
     QColor m_cardFormatColor;
 };

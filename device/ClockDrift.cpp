@@ -1,4 +1,5 @@
 #include "device/ClockDrift.h"
+#include "resources/StringTable.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -43,7 +44,7 @@ QString ClockDrift::Describe(const QString &unitClock, const QDateTime &workstat
         return QString();
     // The clock shows whole seconds and is read a moment before it is shown.
     if (qAbs(*drift) <= 1)
-        return QStringLiteral("unit clock matches the workstation");
-    return QStringLiteral("unit is %1 %2").arg(Duration(qAbs(*drift)),
-                                              *drift < 0 ? QStringLiteral("behind") : QStringLiteral("ahead"));
+        return Txt(896);
+    return Txt(897).arg(Duration(qAbs(*drift)),
+                                              *drift < 0 ? Txt(898) : Txt(899));
 }

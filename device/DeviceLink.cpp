@@ -73,18 +73,18 @@ QString DeviceLink::CaptionFor(UnitMode mode)
 {
     const QString v = QString::fromLatin1(ProgramVersion);
     switch (mode) {
-    case UnitMode::Zk4500s: return QStringLiteral("ZK4500s - Full ") + v;
-    case UnitMode::Qv3: return QStringLiteral("QV3 Full ") + v;
-    case UnitMode::Zk4500sBoot: return QStringLiteral("ZK4500s - Boot Full ") + v;
-    case UnitMode::Qv3Boot: return QStringLiteral("QV3 Boot Full ") + v;
+    case UnitMode::Zk4500s: return Txt(900).arg(v);
+    case UnitMode::Qv3: return Txt(901).arg(v);
+    case UnitMode::Zk4500sBoot: return Txt(902).arg(v);
+    case UnitMode::Qv3Boot: return Txt(903).arg(v);
     case UnitMode::None: break;
     }
-    return QStringLiteral("QV3 / ZK4500s - No Unit Full ") + v;
+    return Txt(904).arg(v);
 }
 
 QString DeviceLink::RemovedCaption()
 {
-    return QStringLiteral("Vimbrola No Unit Full ") + QString::fromLatin1(ProgramVersion);
+    return Txt(905).arg(QString::fromLatin1(ProgramVersion));
 }
 
 void DeviceLink::SetCaption(const QString &caption)
@@ -109,7 +109,7 @@ bool DeviceLink::USBState(ConnectionState state)
         m_usbConnected = false;
         break;
     case ConnectionState::Busy:
-        m_info1Caption = QStringLiteral("System BUSY");
+        m_info1Caption = Txt(894);
         m_usbText = Txt(182);
         m_usbColor = QColor(0xFF, 0x80, 0x80);
         m_usbConnected = false;
@@ -289,7 +289,7 @@ CommandResult DeviceLink::DownLoadCommand(const QString &cmdStr, bool quiet, int
     const QByteArray command = cmdStr.toLatin1();
     if (command.size() > 128) {
         // Nothing of it goes out: a cut command could be a different, valid one.
-        m_prompt.Message(QStringLiteral("The command is %1 characters long; a unit command has at most 128. Nothing was sent.")
+        m_prompt.Message(Txt(895)
                              .arg(command.size()));
         result = CommandResult::NotSent(CommandResult::Status::Cancelled);
         result.text = QStringLiteral("FAIL command longer than 128 characters");

@@ -14,7 +14,7 @@ void BindFirmwareStep(UnitCommissionSteps &steps, FirmwareUpdate &update)
     steps.loadFirmware = [&update] {
         const QString selected = update.display().SelectedEntry();
         if (selected.isEmpty())
-            return StepOutcome{false, QStringLiteral("no firmware file selected")};
+            return StepOutcome{false, Txt(869)};
         // The step ends with the unit running the new firmware: a QV3 is
         // made to program itself from its card and its version read back.
         QString detail;
@@ -34,7 +34,7 @@ void BindFirmwareStep(UnitCommissionSteps &steps, FirmwareUpdate &update)
         QString message = update.LastRefusal();
         if (message.isEmpty())
             message = update.flash().LastMessage();
-        return StepOutcome{false, selected + QStringLiteral(": ") + (message.isEmpty() ? QStringLiteral("Programming failed") : message)};
+        return StepOutcome{false, selected + QStringLiteral(": ") + (message.isEmpty() ? Txt(826) : message)};
     };
 }
 
@@ -56,9 +56,9 @@ void BindConfigSteps(UnitCommissionSteps &steps, ConfigCore &config)
     steps.readConfigFile = [&config] {
         const QString name = config.fileList().SelectedName();
         if (name.isEmpty())
-            return StepOutcome{false, QStringLiteral("no configuration file selected")};
+            return StepOutcome{false, Txt(870)};
         if (!config.files().ReadConfigFile(config.fileList().SelectedPath()))
-            return StepOutcome{false, name + QStringLiteral(": could not be read")};
+            return StepOutcome{false, Txt(880).arg(name)};
         return StepOutcome{true, name};
     };
     steps.checkConfig = [&config] {
@@ -71,18 +71,18 @@ void BindConfigSteps(UnitCommissionSteps &steps, ConfigCore &config)
     steps.writeConfig = [&config] {
         const UnitConfig sent = config.records().ScreenCfg;
         if (!config.CmdWriteUnitClick())
-            return StepOutcome{false, QStringLiteral("the unit did not confirm the configuration (%1)")
+            return StepOutcome{false, Txt(871)
                                           .arg(config.exchange().Problem)};
         if (!config.exchange().ReadUnitConfig())
-            return StepOutcome{false, QStringLiteral("the configuration could not be read back (%1)")
+            return StepOutcome{false, Txt(872)
                                           .arg(config.exchange().Problem)};
         if (!UnitHolds(sent, config.records().UnitCfg))
-            return StepOutcome{false, QStringLiteral("the unit does not hold the configuration written")};
+            return StepOutcome{false, Txt(873)};
         return StepOutcome{true, QString()};
     };
     steps.commissionFormat = [&config] {
         const bool erased = config.housekeeping().CommissionFormat().confirmed;
-        return StepOutcome{erased, erased ? QString() : QStringLiteral("the picture memory was not erased")};
+        return StepOutcome{erased, erased ? QString() : Txt(874)};
     };
 }
 

@@ -85,7 +85,7 @@ QList<Commissioning::StepResult> Commissioning::RunSteps()
     }
     const QString occupied = m_steps.Occupied();
     if (!occupied.isEmpty() && !m_prompt.YesNo(Txt(333).arg(occupied))) {
-        Q_EMIT Finished(false, QStringLiteral("Commissioning not started: the unit %1.").arg(occupied));
+        Q_EMIT Finished(false, Txt(875).arg(occupied));
         return results;
     }
     using Step = StepOutcome (CommissionSteps::*)();

@@ -2,6 +2,7 @@
 
 #include "factory/TestIndicator.h"
 #include "factory/TestTextBox.h"
+#include "resources/StringTable.h"
 
 #include <QDateTime>
 #include <QList>
@@ -25,22 +26,22 @@ public:
     FactoryTests(UnitSession &session, Prompt &prompt, QObject *parent = nullptr);
 
     // The test buttons, by their control names.
-    TestIndicator CmdTstADC{QStringLiteral("CmdTstADC"), QStringLiteral("ADC Test")};
-    TestIndicator CmdTstCAM{QStringLiteral("CmdTstCAM"), QStringLiteral("CAM Test")};
-    TestIndicator CmdTstStore{QStringLiteral("CmdTstStore"), QStringLiteral("STORE Test")};
-    TestIndicator CmdTstROM{QStringLiteral("CmdTstROM"), QStringLiteral("ROM Test")};
-    TestIndicator CmdTstRTC{QStringLiteral("CmdTstRTC"), QStringLiteral("RTC Test")};
-    TestIndicator CmdTstPSU{QStringLiteral("CmdTstPSU"), QStringLiteral("PSU Test")};
-    TestIndicator CmdTstBAT{QStringLiteral("CmdTstBAT"), QStringLiteral("BAT Test")};
-    TestIndicator CmdTstLED{QStringLiteral("CmdTstLED"), QStringLiteral("LED Test")};
-    TestIndicator CmdTstTrig{QStringLiteral("CmdTstTrig"), QStringLiteral("TRIG Test")};
-    TestIndicator CmdTstRam{QStringLiteral("CmdTstRam"), QStringLiteral("CPU Ram")};
-    TestIndicator CmdTstLoop{QStringLiteral("CmdTstLoop"), QStringLiteral("LOOP BACK")};
-    TestIndicator CmdTstALL{QStringLiteral("CmdTstALL"), QStringLiteral("Test ALL")};
+    TestIndicator CmdTstADC{QStringLiteral("CmdTstADC"), Txt(845)};
+    TestIndicator CmdTstCAM{QStringLiteral("CmdTstCAM"), Txt(846)};
+    TestIndicator CmdTstStore{QStringLiteral("CmdTstStore"), Txt(847)};
+    TestIndicator CmdTstROM{QStringLiteral("CmdTstROM"), Txt(848)};
+    TestIndicator CmdTstRTC{QStringLiteral("CmdTstRTC"), Txt(849)};
+    TestIndicator CmdTstPSU{QStringLiteral("CmdTstPSU"), Txt(850)};
+    TestIndicator CmdTstBAT{QStringLiteral("CmdTstBAT"), Txt(851)};
+    TestIndicator CmdTstLED{QStringLiteral("CmdTstLED"), Txt(852)};
+    TestIndicator CmdTstTrig{QStringLiteral("CmdTstTrig"), Txt(853)};
+    TestIndicator CmdTstRam{QStringLiteral("CmdTstRam"), Txt(854)};
+    TestIndicator CmdTstLoop{QStringLiteral("CmdTstLoop"), Txt(855)};
+    TestIndicator CmdTstALL{QStringLiteral("CmdTstALL"), Txt(856)};
     // Trigger input boxes and the two LED shapes.
-    TestIndicator TrigDoor{QStringLiteral("TrigDoor"), QStringLiteral("DOOR")};
-    TestIndicator TrigDriver{QStringLiteral("TrigDriver"), QStringLiteral("EMERGENCY")};
-    TestIndicator TrigMeter{QStringLiteral("TrigMeter"), QStringLiteral("METER")};
+    TestIndicator TrigDoor{QStringLiteral("TrigDoor"), Txt(695)};
+    TestIndicator TrigDriver{QStringLiteral("TrigDriver"), Txt(696)};
+    TestIndicator TrigMeter{QStringLiteral("TrigMeter"), Txt(697)};
     TestIndicator LEDGreen{QStringLiteral("LEDGreen")};
     TestIndicator LEDRed{QStringLiteral("LEDRed")};
     TestTextBox TxtDEBUG{QStringLiteral("TxtDEBUG")};

@@ -24,8 +24,7 @@ bool SerialProgrammer::IsValidSerial(const QString &text)
 
 QString SerialProgrammer::InvalidSerialMessage(const QString &text)
 {
-    return QStringLiteral("The serial number \"%1\" is not valid: it must be exactly 8 digits (0-9). "
-                          "The unit was not given a serial number.").arg(text);
+    return Txt(881).arg(text);
 }
 
 SerialProgrammer::Outcome SerialProgrammer::ProgramSerial()
@@ -101,7 +100,7 @@ SerialProgrammer::Outcome SerialProgrammer::Program()
     if (next.isEmpty()) {
         // The last number has been given: the box stays empty rather than
         // offer a number that is not one.
-        m_prompt.Message(QStringLiteral("%1 was the last serial number; enter the next unit's number before commissioning it.")
+        m_prompt.Message(Txt(876)
                              .arg(entry));
     }
     TxtSerialEntry.setText(next);

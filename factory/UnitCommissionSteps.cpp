@@ -2,6 +2,7 @@
 
 #include "factory/FactoryTests.h"
 #include "device/UnitSession.h"
+#include "resources/StringTable.h"
 
 #include <QStringList>
 
@@ -18,11 +19,11 @@ QString UnitCommissionSteps::Occupied()
     if (!m_session.facts().serialKnown() && !m_session.facts().serialNotSet)
         m_session.Command(QStringLiteral("C:22"));
     if (m_session.facts().serialKnown())
-        why << QStringLiteral("already has serial number %1").arg(m_session.facts().serialText());
+        why << Txt(877).arg(m_session.facts().serialText());
     const int pictures = pictureCount ? pictureCount() : 0;
     if (pictures > 0)
-        why << QStringLiteral("holds %1 pictures").arg(pictures);
-    return why.join(QStringLiteral(" and "));
+        why << Txt(878).arg(pictures);
+    return why.join(QLatin1Char(' ') + Txt(882) + QLatin1Char(' '));
 }
 
 QString UnitCommissionSteps::CheckInputs()
@@ -46,7 +47,7 @@ QString UnitCommissionSteps::CheckInputs()
 StepOutcome UnitCommissionSteps::Call(const Operation &operation)
 {
     if (!operation)
-        return {false, QStringLiteral("not available in this build")};
+        return {false, Txt(879)};
     return operation();
 }
 

@@ -134,9 +134,8 @@ bool CardUpdate::Answered(const CommandResult &reply, int offset)
         return true;
     // A copy cut off by the workstation is not the unit's fault.
     const QString why = reply.status == CommandResult::Status::Cancelled
-        ? QStringLiteral("The card copy was stopped at byte %1. The card does not hold the file; copy it again.")
-        : QStringLiteral("The unit stopped answering during the card copy (at byte %1). "
-                         "The card does not hold the file; copy it again.");
+        ? Txt(828)
+        : Txt(833);
     m_session.prompt().Message(why.arg(offset));
     m_display.SetProgState(UpdateDisplay::ProgrammingFailed(), UpdateDisplay::FailedColour());
     return false;
@@ -171,15 +170,15 @@ CardUpdate::ProgramResult CardUpdate::ProgramUnitFromCard()
         result = reply.status == CommandResult::Status::Refused ? ProgramResult::Refused : ProgramResult::NoAnswer;
         switch (reply.status) {
         case CommandResult::Status::Refused:
-            m_programProblem = QStringLiteral("the unit refused it (%1); its card may hold no firmware.")
+            m_programProblem = Txt(829)
                                    .arg(ReplyText::Printable(reply.Shown()));
             break;
         case CommandResult::Status::NoUnit:
         case CommandResult::Status::UnitLeft:
-            m_programProblem = QStringLiteral("no unit is connected.");
+            m_programProblem = Txt(830);
             break;
         default:
-            m_programProblem = QStringLiteral("the unit did not answer (%1).")
+            m_programProblem = Txt(831)
                                    .arg(QString::fromLatin1(CommandResult::StatusName(reply.status)));
             break;
         }

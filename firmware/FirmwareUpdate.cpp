@@ -180,7 +180,7 @@ FirmwareUpdate::LoadResult FirmwareUpdate::Load()
         // the unit is not programmed on a guess.
         const UnitFacts &facts = m_session.facts();
         if (facts.boardVersion().isEmpty()) {
-            m_refusal = facts.serialNotSet ? QStringLiteral("The unit has no serial number yet; give it one before its firmware is loaded.")
+            m_refusal = facts.serialNotSet ? Txt(832)
                                            : Txt(332);
             m_session.prompt().Message(m_refusal);
             return LoadResult::Refused;

@@ -1,9 +1,10 @@
 #include "firmware/UpdateDisplay.h"
+#include "resources/StringTable.h"
 
 UpdateDisplay::UpdateDisplay(QObject *parent)
     : QObject(parent)
 {
-    m_texts.insert(QStringLiteral("tstProgState"), QStringLiteral("Flash Program"));
+    m_texts.insert(QStringLiteral("tstProgState"), Txt(823));
     m_texts.insert(QStringLiteral("txtProgState"), QString());
     m_colours.insert(QStringLiteral("tstProgState"), NotRunColour());
     m_colours.insert(QStringLiteral("txtProgState"), NotRunColour());

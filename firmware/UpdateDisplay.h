@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/UnitMode.h"
+#include "resources/StringTable.h"
 
 #include <QColor>
 #include <QHash>
@@ -25,10 +26,10 @@ public:
     static QColor FailedColour() { return QColor(255, 0, 0); }
     static QColor NotRunColour() { return QColor(255, 255, 192); }
     static QString Programming() { return QStringLiteral("Programming"); }
-    static QString ProgrammingComplete() { return QStringLiteral("Programming complete"); }
-    static QString ProgrammingPassed() { return QStringLiteral("Programming Passed"); }
-    static QString ProgrammingFailed() { return QStringLiteral("Programming failed"); }
-    static QString WaitForReboot() { return QStringLiteral("Programming WAIT FOR REBOOT"); }
+    static QString ProgrammingComplete() { return Txt(824); }
+    static QString ProgrammingPassed() { return Txt(825); }
+    static QString ProgrammingFailed() { return Txt(826); }
+    static QString WaitForReboot() { return Txt(827); }
 
     // The read-only boxes: TxtFwSel, txtFileCsum, ..., txtCSUMQV3BOOTSD,
     // and the state boxes txtProgState and tstProgState.

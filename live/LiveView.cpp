@@ -164,7 +164,7 @@ void LiveView::StartLoop()
     // A QV3 has no picture pipe: waiting for a picture there would never end.
     if (!m_session.RestartFileIn()) {
         LiveRunning = false;
-        SetStatus(QStringLiteral("This unit has no picture pipe: it cannot send live pictures."));
+        SetStatus(Txt(887));
         EndLoop();
         return;
     }
@@ -218,9 +218,7 @@ void LiveView::TakePicture()
             // but not waited for longer than for the picture.
             const bool unanswered = picture.command.status == CommandResult::Status::TimedOut;
             m_stopReplyMs = unanswered ? PictureTimeoutMs : -1;
-            SetStatus(unanswered ? Txt(477).arg(PictureTimeoutMs / 1000.0)
-                                 : QStringLiteral("No live picture came from the unit within %1 s; live pictures stopped.")
-                                       .arg(PictureTimeoutMs / 1000.0));
+            SetStatus((unanswered ? Txt(477) : Txt(888)).arg(PictureTimeoutMs / 1000.0));
         }
         EndLoop();
         return;
@@ -260,7 +258,7 @@ void LiveView::DrawBmp()
 void LiveView::Draw()
 {
     if (LastPicture.isEmpty()) {
-        SetStatus(QStringLiteral("No live picture has been received yet."));
+        SetStatus(Txt(889));
         return;
     }
     LivePicture::ToDisplay(LastPicture, Picture);

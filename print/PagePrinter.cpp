@@ -4,6 +4,7 @@
 #include "device/Prompt.h"
 #include "print/PicturePage.h"
 #include "print/PrintDialog.h"
+#include "resources/StringTable.h"
 
 #include <QPainter>
 #include <QPrinter>
@@ -79,14 +80,14 @@ bool PagePrinter::PrintOnPaper()
 
     QPainter painter;
     if (!painter.begin(&printer)) {
-        m_prompt.Message(QStringLiteral("The page could not be printed: the printer \"%1\" could not be opened.")
+        m_prompt.Message(Txt(892)
                              .arg(printer.printerName().isEmpty() ? printer.outputFileName() : printer.printerName()));
         return false;
     }
     PicturePage::UseTwips(painter);
     PicturePage::Draw(painter, m_values);
     if (!painter.end() || printer.printerState() == QPrinter::Error) {
-        m_prompt.Message(QStringLiteral("The page could not be printed: the printer reported an error."));
+        m_prompt.Message(Txt(893));
         return false;
     }
     return true;

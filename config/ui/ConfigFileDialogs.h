@@ -1,5 +1,7 @@
 #pragma once
 
+#include "resources/StringTable.h"
+
 #include <QString>
 
 class QWidget;
@@ -14,7 +16,7 @@ public:
     virtual QString SavePath(QWidget *parent, const QString &folder) = 0;
     virtual QString ImportPath(QWidget *parent, const QString &folder) = 0;
 
-    static QString Filter() { return QStringLiteral("ZK4500 configuration Files (*.ZK4)"); }
+    static QString Filter() { return Txt(807); }
 };
 
 // The platform's save and open dialogs, opened in the program folder.

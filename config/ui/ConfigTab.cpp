@@ -18,8 +18,9 @@ using FormKit::Make;
 
 namespace {
 
-const char *const RowCaptions[TriggerBox::RowCount] = {"Door Opens", "Door Closes", "Emergency Button",
-                                                       "Meter", "Top Light On", "Top Light Off"};
+// Text numbers of the row captions: Door Opens, Door Closes, Emergency Button,
+// Meter, Top Light On, Top Light Off.
+const int RowCaptions[TriggerBox::RowCount] = {152, 153, 155, 156, 782, 783};
 
 }
 
@@ -31,11 +32,11 @@ ConfigTab::ConfigTab(UnitSession &session, QWidget *parent)
 {
     const double colLeft[] = {2280, 3000, 3720};
     const char *headNames[] = {"LblDelay", "LblInter", "LblPics"};
-    const char *headTexts[] = {"Delay", "Interval", "Pics."};
+    const int headTexts[] = {160, 161, 162};
     QLabel *heads[3];
     for (int c = 0; c < 3; ++c) {
         heads[c] = Make<QLabel>(this, QString::fromLatin1(headNames[c]), colLeft[c], 240, 700, 255);
-        heads[c]->setText(QString::fromLatin1(headTexts[c]));
+        heads[c]->setText(Txt(headTexts[c]));
     }
     double top = 540;
     for (int r = 0; r < TriggerBox::RowCount; ++r) {
@@ -43,7 +44,7 @@ ConfigTab::ConfigTab(UnitSession &session, QWidget *parent)
         // The Meter Button row waits for a firmware version that has it.
         const bool enabled = row != CfgRow::Meter;
         m_labels[r] = Make<QLabel>(this, QString::fromLatin1(TriggerBox::RowLabel(row)), 120, top + 30, 2100, 255);
-        m_labels[r]->setText(QString::fromLatin1(RowCaptions[r]));
+        m_labels[r]->setText(Txt(RowCaptions[r]));
         m_labels[r]->setEnabled(enabled);
         for (int c = 0; c < 3; ++c) {
             const int index = TriggerBox::Index(row, static_cast<CfgColumn>(c));
@@ -61,13 +62,13 @@ ConfigTab::ConfigTab(UnitSession &session, QWidget *parent)
     }
 
     auto *taxiLabel = Make<QLabel>(this, QStringLiteral("LblTaxiNum1"), 120, 3030, 2100, 255);
-    taxiLabel->setText(QStringLiteral("Taxi Number"));
+    taxiLabel->setText(Txt(144));
     txtTaxiNumber = Make<QLineEdit>(this, QStringLiteral("txtTaxiNumber"), 2280, 3000, 2055, 315);
     // The editor keeps the first 20 characters and marks what it cut.
     txtTaxiNumber->setMaxLength(255);
     taxiLabel->setBuddy(txtTaxiNumber);
     auto *userLabel = Make<QLabel>(this, QStringLiteral("LblUsertxt1"), 120, 3420, 2100, 255);
-    userLabel->setText(QStringLiteral("User Text"));
+    userLabel->setText(Txt(145));
     txtUserString = Make<QLineEdit>(this, QStringLiteral("txtUserString"), 2280, 3390, 2055, 315);
     txtUserString->setMaxLength(255);
     userLabel->setBuddy(txtUserString);
@@ -86,25 +87,25 @@ ConfigTab::ConfigTab(UnitSession &session, QWidget *parent)
 
     auto *note = Make<QLabel>(this, QStringLiteral("LblProtInfo"), 120, 4260, 4215, 735);
     note->setWordWrap(true);
-    note->setText(QStringLiteral("The unit will automatically delete both protected and unprotected pictures older than 30 days"));
+    note->setText(Txt(221));
     CmdRTCUpdate = Make<WrapButton>(this, QStringLiteral("CmdRTCUpdate"), 120, 5160, 2055, 495);
-    CmdRTCUpdate->setText(QStringLiteral("Synchronise Time and Date"));
+    CmdRTCUpdate->setText(Txt(806));
     CmdFormat = Make<WrapButton>(this, QStringLiteral("CmdFormat"), 2280, 5160, 2055, 495);
-    CmdFormat->setText(QStringLiteral("Erase all Pictures"));
+    CmdFormat->setText(Txt(772));
 
     txtNeedUpdate = Make<QPlainTextEdit>(this, QStringLiteral("txtNeedUpdate"), 4680, 240, 2535, 615);
     txtNeedUpdate->setReadOnly(true);
     txtNeedUpdate->setAccessibleName(Txt(151));
     CmdWriteUnit = Make<QPushButton>(this, QStringLiteral("CmdWriteUnit"), 4680, 900, 2535, 375);
-    CmdWriteUnit->setText(QStringLiteral("Write to Unit"));
+    CmdWriteUnit->setText(Txt(216));
     CmdReadUnit = Make<QPushButton>(this, QStringLiteral("CmdReadUnit"), 4680, 1320, 2535, 375);
-    CmdReadUnit->setText(QStringLiteral("Read from Unit"));
+    CmdReadUnit->setText(Txt(217));
     CmdWriteToFile = Make<QPushButton>(this, QStringLiteral("CmdWriteToFile"), 4680, 1920, 2535, 375);
-    CmdWriteToFile->setText(QStringLiteral("Write to File"));
+    CmdWriteToFile->setText(Txt(214));
     CmdImportConfig = Make<QPushButton>(this, QStringLiteral("CmdImportConfig"), 4680, 2340, 2535, 375);
-    CmdImportConfig->setText(QStringLiteral("Import Config form Disk"));
+    CmdImportConfig->setText(Txt(227));
     CmdRemoveFile = Make<QPushButton>(this, QStringLiteral("CmdRemoveFile"), 4680, 2760, 2535, 375);
-    CmdRemoveFile->setText(QStringLiteral("Delete Selected File"));
+    CmdRemoveFile->setText(Txt(218));
 
     auto *filesLabel = Make<QLabel>(this, QStringLiteral("LblCfgFiles"), 7440, 240, 3135, 255);
     filesLabel->setText(Txt(296));

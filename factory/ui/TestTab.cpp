@@ -45,23 +45,23 @@ TestTab::TestTab(UnitSession &session, QWidget *parent)
     , m_session(session)
 {
     const QStringList captions = {
-        QStringLiteral("ADC Test"), QStringLiteral("CAM Test"), QStringLiteral("STORE Test"), QStringLiteral("ROM Test"),
-        QStringLiteral("RTC Test"), QStringLiteral("PSU Test"), QStringLiteral("BAT Test"), QStringLiteral("LED Test"),
-        QStringLiteral("TRIG Test"), QStringLiteral("CPU Ram"), QStringLiteral("LOOP BACK"), QStringLiteral("Test ALL")};
+        Txt(845), Txt(846), Txt(847), Txt(848),
+        Txt(849), Txt(850), Txt(851), Txt(852),
+        Txt(853), Txt(854), Txt(855), Txt(856)};
     const QStringList &names = TestButtonNames();
     for (int i = 0; i < names.size(); ++i) {
         auto *button = Make<QPushButton>(this, names.at(i), 120 + (i % 2) * 1335, 240 + (i / 2) * 435, 1275, 375);
         button->setText(captions.at(i));
     }
 
-    const struct { const char *name; const char *text; double left; } triggers[] = {
-        {"TrigDoor", "DOOR", 2880}, {"TrigDriver", "EMERGENCY", 3895}, {"TrigMeter", "METER", 4910}};
+    const struct { const char *name; int text; double left; } triggers[] = {
+        {"TrigDoor", 695, 2880}, {"TrigDriver", 696, 3895}, {"TrigMeter", 697, 4910}};
     for (const auto &t : triggers) {
         auto *box = Make<QLineEdit>(this, QString::fromLatin1(t.name), t.left, 240, 1005, 315);
-        box->setText(QString::fromLatin1(t.text));
+        box->setText(Txt(t.text));
         box->setReadOnly(true);
         box->setAlignment(Qt::AlignCenter);
-        box->setAccessibleName(QString::fromLatin1(t.text));
+        box->setAccessibleName(Txt(t.text));
     }
     // Each lamp with its name beside it.
     const struct { const char *lamp; const char *label; int text; double left; } lamps[] = {
@@ -73,12 +73,12 @@ TestTab::TestTab(UnitSession &session, QWidget *parent)
     }
 
     // The voltages, each with its name before and its unit after.
-    const struct { const char *label; const char *text; const char *box; const char *unit; double top; } volts[] = {
-        {"LblCamV", "Camera Supply Voltage", "txtCamVolts", "LblCamVUnit", 1200},
-        {"LblBatV", "Battery Voltage", "txtBatVolts", "LblBatVUnit", 1560}};
+    const struct { const char *label; int text; const char *box; const char *unit; double top; } volts[] = {
+        {"LblCamV", 176, "txtCamVolts", "LblCamVUnit", 1200},
+        {"LblBatV", 177, "txtBatVolts", "LblBatVUnit", 1560}};
     for (const auto &v : volts) {
         auto *label = Make<QLabel>(this, QString::fromLatin1(v.label), 2880, v.top, 2000, 255);
-        label->setText(QString::fromLatin1(v.text));
+        label->setText(Txt(v.text));
         auto *box = Make<QLineEdit>(this, QString::fromLatin1(v.box), 4920, v.top, 735, 285);
         FormKit::ShowAsValue(box);
         box->setFrame(false);
@@ -88,29 +88,29 @@ TestTab::TestTab(UnitSession &session, QWidget *parent)
     }
 
     tstProgState = Make<QLineEdit>(this, QStringLiteral("tstProgState"), 2880, 2040, 3015, 375);
-    tstProgState->setText(QStringLiteral("Flash Program"));
+    tstProgState->setText(Txt(823));
     tstProgState->setReadOnly(true);
     tstProgState->setAccessibleName(tstProgState->text());
     tstCardFormat = Make<QLineEdit>(this, QStringLiteral("tstCardFormat"), 2880, 2460, 3015, 375);
-    tstCardFormat->setText(QStringLiteral("Card Format"));
+    tstCardFormat->setText(Txt(857));
     tstCardFormat->setReadOnly(true);
     tstCardFormat->setAccessibleName(tstCardFormat->text());
-    Make<QPushButton>(this, QStringLiteral("cmdDnldBootLoader"), 2880, 2880, 1455, 375)->setText(QStringLiteral("LOADER"));
-    Make<QPushButton>(this, QStringLiteral("cmdDnldFirmware"), 4440, 2880, 1455, 375)->setText(QStringLiteral("FIRMWARE"));
+    Make<QPushButton>(this, QStringLiteral("cmdDnldBootLoader"), 2880, 2880, 1455, 375)->setText(Txt(858));
+    Make<QPushButton>(this, QStringLiteral("cmdDnldFirmware"), 4440, 2880, 1455, 375)->setText(Txt(859));
 
     CmdUSBStore = Make<QPushButton>(this, QStringLiteral("CmdUSBStore"), 120, 2940, 1275, 375);
     CmdUSBStore->setText(QStringLiteral("USB Store On"));
-    Make<QPushButton>(this, QStringLiteral("CmdStorePic"), 1455, 2940, 1275, 375)->setText(QStringLiteral("Store New Pic"));
-    Make<QPushButton>(this, QStringLiteral("CmdDelSet"), 120, 3360, 1275, 375)->setText(QStringLiteral("Setting Delete"));
-    Make<QPushButton>(this, QStringLiteral("CmdCommision"), 1455, 3360, 1275, 375)->setText(QStringLiteral("Commision"));
+    Make<QPushButton>(this, QStringLiteral("CmdStorePic"), 1455, 2940, 1275, 375)->setText(Txt(860));
+    Make<QPushButton>(this, QStringLiteral("CmdDelSet"), 120, 3360, 1275, 375)->setText(Txt(861));
+    Make<QPushButton>(this, QStringLiteral("CmdCommision"), 1455, 3360, 1275, 375)->setText(Txt(862));
     // Two lines high: "Show Print Window" and "Hide Debug" wrap.
     CmdDebug = Make<WrapButton>(this, QStringLiteral("CmdDebug"), 120, 3780, 1275, 435);
-    CmdDebug->setText(QStringLiteral("Show Debug"));
+    CmdDebug->setText(Txt(195));
     CmdShowPrint = Make<WrapButton>(this, QStringLiteral("CmdShowPrint"), 1455, 3780, 1275, 435);
-    CmdShowPrint->setText(QStringLiteral("Show Print Window"));
+    CmdShowPrint->setText(Txt(197));
 
     auto *serialLabel = Make<QLabel>(this, QStringLiteral("LblDbgInfo"), 120, 4230, 1500, 255);
-    serialLabel->setText(QStringLiteral("Serial Number"));
+    serialLabel->setText(Txt(180));
     auto *serial = Make<QLineEdit>(this, QStringLiteral("TxtSerialEntry"), 120, 4500, 2610, 495);
     serialLabel->setBuddy(serial);
     serial->setText(QStringLiteral("31000000"));
@@ -124,17 +124,17 @@ TestTab::TestTab(UnitSession &session, QWidget *parent)
     commandLine->setAccessibleName(Txt(303));
 
     auto *debugLabel = Make<QLabel>(this, QStringLiteral("LblDebugWindow"), 6120, 240, 2000, 255);
-    debugLabel->setText(QStringLiteral("Debug Information"));
+    debugLabel->setText(Txt(179));
     debugLabel->setBuddy(Make<QPlainTextEdit>(this, QStringLiteral("TxtDEBUG"), 6120, 510, 4455, 2070));
 
     auto *bootLabel = Make<QLabel>(this, QStringLiteral("LblBootFiles"), 6120, 2610, 4455, 255);
     bootLabel->setText(Txt(300));
     fllstusbboot = Make<QListWidget>(this, QStringLiteral("fllstusbboot"), 6120, 2880, 4455, 1695);
-    fllstusbboot->setToolTip(QStringLiteral("File list of all usb_boot_xx.bin files available"));
+    fllstusbboot->setToolTip(Txt(863));
     bootLabel->setBuddy(fllstusbboot);
     fllstusbboot->setAccessibleName(bootLabel->text());
     cmdSelusbboot = Make<QPushButton>(this, QStringLiteral("cmdSelusbboot"), 6120, 4680, 1455, 375);
-    cmdSelusbboot->setText(QStringLiteral("Select File"));
+    cmdSelusbboot->setText(Txt(864));
     // While a boot loader waits: what it wants, beside the button.
     LblBootWait = Make<QLabel>(this, QStringLiteral("LblBootWait"), 7680, 4620, 2895, 615);
     LblBootWait->setWordWrap(true);

@@ -116,14 +116,14 @@ void TestTab::BindCommissioning()
             m_steps.clear();
     });
     connect(&commissioning, &Commissioning::StepStarted, this, [this](int index, const QString &name) {
-        Q_EMIT Notice(QStringLiteral("Commissioning step %1 of %2: %3").arg(index + 1).arg(Commissioning::StepNames().size()).arg(name));
+        Q_EMIT Notice(Txt(865).arg(index + 1).arg(Commissioning::StepNames().size()).arg(name));
     });
     // Each step's outcome is kept and shown with the verdict at the end, and
     // goes to the debug window as well.
     connect(&commissioning, &Commissioning::StepFinished, this,
             [this](int index, const QString &name, bool ok, const QString &detail) {
-                QString line = QStringLiteral("Commissioning step %1 (%2): %3").arg(index + 1).arg(name,
-                    ok ? QStringLiteral("done") : QStringLiteral("FAILED"));
+                QString line = Txt(866).arg(index + 1).arg(name,
+                    ok ? Txt(867) : Txt(868));
                 if (!detail.isEmpty())
                     line += QStringLiteral(" - ") + detail;
                 m_steps << line;

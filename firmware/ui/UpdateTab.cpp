@@ -55,14 +55,14 @@ UpdateTab::UpdateTab(UnitSession &session, QWidget *parent)
 void UpdateTab::BuildForm()
 {
     LstFirmware = Make<QListWidget>(this, QStringLiteral("LstFirmware"), 120, 240, 3615, 3855);
-    LstFirmware->setToolTip(QStringLiteral("Lists all valid firmware files in application directory"));
+    LstFirmware->setToolTip(Txt(820));
     LstFirmware->setAccessibleName(Txt(301));
     CmdLoadSel = Make<WrapButton>(this, QStringLiteral("CmdLoadSel"), 120, 4200, 1755, 495);
-    CmdLoadSel->setText(QStringLiteral("Load Selected"));
-    CmdLoadSel->setToolTip(QStringLiteral("Loads the firmware version selected"));
+    CmdLoadSel->setText(Txt(171));
+    CmdLoadSel->setToolTip(Txt(821));
     Command1 = Make<WrapButton>(this, QStringLiteral("Command1"), 1980, 4200, 1755, 495);
-    Command1->setText(QStringLiteral("Program UNIT form CARD"));
-    Command1->setToolTip(QStringLiteral("Loads the firmware version selected"));
+    Command1->setText(Txt(822));
+    Command1->setToolTip(Txt(821));
     ProgressBar = Make<QProgressBar>(this, QStringLiteral("ProgressBar"), 120, 4800, 10455, 255);
     ProgressBar->setRange(0, 55);
     ProgressBar->setValue(0);
@@ -78,47 +78,44 @@ void UpdateTab::BuildForm()
         label->setText(text);
         m_zk4500Group << label;
     };
-    zkLabel(QStringLiteral("LblCurFWV"), 5760, 240, 2000, 435, QStringLiteral("Current Firmware Version"));
-    zkLabel(QStringLiteral("LblSelFWV"), 7800, 240, 2000, 435, QStringLiteral("Selected Firmware Version"));
+    zkLabel(QStringLiteral("LblCurFWV"), 5760, 240, 2000, 435, Txt(173));
+    zkLabel(QStringLiteral("LblSelFWV"), 7800, 240, 2000, 435, Txt(174));
     // The version row, then "Checksums" heading the three checksum rows,
     // each named beside its boxes.
     auto rowTop = [](int row) { return 720 + row * 435 + (row > 0 ? 300 : 0); };
-    zkLabel(QStringLiteral("LblChecksums"), 3960, 1155, 1700, 255, QStringLiteral("Checksums"));
-    const char *csumNames[] = {"Whole", "First 48K", "Rest"};
+    zkLabel(QStringLiteral("LblChecksums"), 3960, 1155, 1700, 255, Txt(224));
+    const int csumNames[] = {834, 835, 836};
     for (int row = 1; row < 4; ++row)
         zkLabel(QStringLiteral("LblCsumRow_%1").arg(row), 3960, rowTop(row) + 60, 1700, 255,
-                QString::fromLatin1(csumNames[row - 1]));
+                Txt(csumNames[row - 1]));
     const QStringList zk = Zk4500Names();
     // Read out as "Current Firmware Version" and "Current Firmware Version: Checksums Whole".
-    const char *csumRows[] = {"", "Whole", "First 48K", "Rest"};
+    const int csumRows[] = {0, 834, 835, 836};
     for (int row = 0; row < 4; ++row) {
-        const QString rowName = row == 0 ? QString() : QStringLiteral(": Checksums ") + QString::fromLatin1(csumRows[row]);
+        const QString rowName = row == 0 ? QString() : Txt(837).arg(Txt(csumRows[row]));
         Display(zk.at(2 * row), 5760, rowTop(row), &m_zk4500Group)->setAccessibleName(Txt(173) + rowName);
         Display(zk.at(2 * row + 1), 7800, rowTop(row), &m_zk4500Group)->setAccessibleName(Txt(174) + rowName);
     }
 
     // The QV3 grid: rows version, firmware, boot loader; columns unit, card, file.
-    const char *columns[] = {"UNIT", "CARD", "FILE"};
-    const char *rows[] = {"Version", "Firmware", "Bootloader"};
+    const int columns[] = {838, 839, 840};
+    const int rows[] = {841, 842, 843};
     for (int c = 0; c < 3; ++c) {
         auto *label = Make<QLabel>(this, QStringLiteral("LblQV3Col_%1").arg(c), 5760 + c * 1560, 2730, 1455, 255);
-        label->setText(QString::fromLatin1(columns[c]));
+        label->setText(Txt(columns[c]));
         m_qv3Group << label;
     }
     const QStringList qv3 = Qv3Names();
     for (int r = 0; r < 3; ++r) {
         auto *label = Make<QLabel>(this, QStringLiteral("LblQV3Row_%1").arg(r), 3960, 3060 + r * 435, 1700, 255);
-        label->setText(QString::fromLatin1(rows[r]));
+        label->setText(Txt(rows[r]));
         m_qv3Group << label;
         for (int c = 0; c < 3; ++c)
             Display(qv3.at(3 * r + c), 5760 + c * 1560, 3000 + r * 435, &m_qv3Group)
-                ->setAccessibleName(QString::fromLatin1(columns[c]) + QLatin1Char(' ') + QString::fromLatin1(rows[r]));
+                ->setAccessibleName(Txt(columns[c]) + QLatin1Char(' ') + Txt(rows[r]));
     }
 
     auto *explanation = Make<QLabel>(this, QStringLiteral("lblCSUMTxt"), 3960, 5100, 6615, 735);
     explanation->setWordWrap(true);
-    explanation->setText(QStringLiteral(
-        "With the ZK4500 the selected Firmware file is downloaded directly into the flash of the ZK4500. "
-        "With the QV3 there are two files, the Boot Loader and the Firmware, these are both coppied to the SD Card, "
-        "then if copy successful they will be programmed into the Flash"));
+    explanation->setText(Txt(844));
 }

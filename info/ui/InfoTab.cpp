@@ -4,6 +4,7 @@
 
 #include "device/ClockDrift.h"
 #include "resources/FormKit.h"
+#include "resources/StringTable.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -18,22 +19,22 @@ struct Row
 {
     const char *box;
     const char *label;
-    const char *caption;
+    int caption;  // text number
 };
 
 // Three groups: hardware, software, user configuration.
 const Row Rows[] = {
-    {"TxtCPU_ID", "LblCPU", "CPU ID"},
-    {"TxtCPU_VER", "LblCPUVer", "CPU Version"},
-    {"TxtADC_VER", "LblADCVer", "ADC Version"},
-    {"TxtFWFL_ID", "LblFWflID", "Firmware Flash ID"},
-    {"TxtSTFL_ID", "LblSTflID", "Picture Flash ID"},
-    {"TxtPCB_VER", "LblPCBver", "PCB Version"},
-    {"TxtSerNO", "LblSerNum", "Serial No."},
-    {"TxtSoftVer", "LblFrmVer", "Firmware Version"},
-    {"TxtTimeDate", "LblTimeDate", "Time and Date"},
-    {"TxtTAXI_NO", "LblTaxiNum", "Taxi Number"},
-    {"TxtTAXI_STR", "LblUsertxt", "User Text"},
+    {"TxtCPU_ID", "LblCPU", 133},
+    {"TxtCPU_VER", "LblCPUVer", 134},
+    {"TxtADC_VER", "LblADCVer", 135},
+    {"TxtFWFL_ID", "LblFWflID", 136},
+    {"TxtSTFL_ID", "LblSTflID", 137},
+    {"TxtPCB_VER", "LblPCBver", 138},
+    {"TxtSerNO", "LblSerNum", 140},
+    {"TxtSoftVer", "LblFrmVer", 141},
+    {"TxtTimeDate", "LblTimeDate", 142},
+    {"TxtTAXI_NO", "LblTaxiNum", 144},
+    {"TxtTAXI_STR", "LblUsertxt", 145},
 };
 
 }
@@ -57,24 +58,24 @@ InfoTab::InfoTab(UnitSession &session, QWidget *parent)
 {
     QFont bold = font();
     bold.setBold(true);
-    const struct { const char *name; const char *text; int firstRow; } headings[] = {
-        {"LblHWInfo", "HARDWARE COMPONENT INFORMATION", 0},
-        {"LblSftCon", "SOFTWARE CONFIGURATION INFORMATION", 6},
-        {"LblConfigInfo", "USER CONFIGURATION INFORMATION", 9},
+    const struct { const char *name; int text; int firstRow; } headings[] = {
+        {"LblHWInfo", 132, 0},
+        {"LblSftCon", 139, 6},
+        {"LblConfigInfo", 143, 9},
     };
     double top = 240;
     int next = 0;
     for (int row = 0; row < static_cast<int>(std::size(Rows)); ++row) {
         if (next < 3 && headings[next].firstRow == row) {
             auto *label = Make<QLabel>(this, QString::fromLatin1(headings[next].name), 240, top + 60, 7000, 255);
-            label->setText(QString::fromLatin1(headings[next].text));
+            label->setText(Txt(headings[next].text));
             label->setFont(bold);
             top += 330;
             ++next;
         }
         const Row &r = Rows[row];
         auto *label = Make<QLabel>(this, QString::fromLatin1(r.label), 600, top + 30, 2500, 255);
-        label->setText(QString::fromLatin1(r.caption));
+        label->setText(Txt(r.caption));
         auto *box = Make<QLineEdit>(this, QString::fromLatin1(r.box), 3200, top, 4200, 315);
         label->setBuddy(box);
         FormKit::ShowAsValue(box);

@@ -75,7 +75,7 @@ void LiveTab::BuildForm()
     Picture1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Picture1->setAccessibleName(Txt(304));
     CmdGetPic = Make<QPushButton>(this, QStringLiteral("CmdGetPic"), 120, 4440, 1215, 495);
-    CmdGetPic->setText(QStringLiteral("Live"));
+    CmdGetPic->setText(Txt(147));
     TxtInfo1 = Make<QLabel>(this, QStringLiteral("TxtInfo1"), 1440, 4500, 3900, 375);
     TxtInfo1->setAccessibleName(Txt(290));
 
@@ -84,8 +84,8 @@ void LiveTab::BuildForm()
     PicHistogram->setFrameShape(QFrame::Box);
     PicHistogram->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     PicHistogram->setAccessibleName(Txt(309));
-    Make<QLabel>(this, QStringLiteral("Label5"), 5520, 5560, 900, 255)->setText(QStringLiteral("Black"));
-    Make<QLabel>(this, QStringLiteral("Label6"), 9000, 5560, 900, 255)->setText(QStringLiteral("White"));
+    Make<QLabel>(this, QStringLiteral("Label5"), 5520, 5560, 900, 255)->setText(Txt(883));
+    Make<QLabel>(this, QStringLiteral("Label6"), 9000, 5560, 900, 255)->setText(Txt(884));
 
     const double bankLeft[] = {5520, 6840, 8160, 9480};
     for (int b = 0; b < 4; ++b) {
@@ -105,10 +105,10 @@ void LiveTab::BuildForm()
     }
 
     for (const auto &[label, text, slider, box, top] :
-         {std::tuple{"Label7", "Brightness", "sldrADCbright", "TxtADCbright", 2940.0},
-          std::tuple{"Label8", "Contrast", "sldrADCcont", "TxtADCCont", 3300.0}}) {
+         {std::tuple{"Label7", 890, "sldrADCbright", "TxtADCbright", 2940.0},
+          std::tuple{"Label8", 891, "sldrADCcont", "TxtADCCont", 3300.0}}) {
         auto *l = Make<QLabel>(this, QString::fromLatin1(label), 5520, top + 30, 1100, 255);
-        l->setText(QString::fromLatin1(text));
+        l->setText(Txt(text));
         auto *s = Make<QSlider>(this, QString::fromLatin1(slider), 6660, top, 2700, 315);
         l->setBuddy(s);
         s->setOrientation(Qt::Horizontal);
@@ -117,12 +117,12 @@ void LiveTab::BuildForm()
         s->setPageStep(5);
         auto *value = Make<QLineEdit>(this, QString::fromLatin1(box), 9480, top, 900, 315);
         value->setText(QStringLiteral("Text4"));
-        value->setAccessibleName(QString::fromLatin1(text));
+        value->setAccessibleName(Txt(text));
     }
     m_bright = findChild<QSlider *>(QStringLiteral("sldrADCbright"));
     m_contrast = findChild<QSlider *>(QStringLiteral("sldrADCcont"));
     m_brightBox = findChild<QLineEdit *>(QStringLiteral("TxtADCbright"));
     m_contrastBox = findChild<QLineEdit *>(QStringLiteral("TxtADCCont"));
-    Make<QPushButton>(this, QStringLiteral("cmdLoadDefault"), 1440, 4980, 1215, 375)->setText(QStringLiteral("Load Defaults"));
-    Make<QPushButton>(this, QStringLiteral("cmdLoadTest"), 2760, 4980, 1215, 375)->setText(QStringLiteral("Load Test"));
+    Make<QPushButton>(this, QStringLiteral("cmdLoadDefault"), 1440, 4980, 1215, 375)->setText(Txt(885));
+    Make<QPushButton>(this, QStringLiteral("cmdLoadTest"), 2760, 4980, 1215, 375)->setText(Txt(172));
 }

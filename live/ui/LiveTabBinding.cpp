@@ -4,6 +4,7 @@
 #include "live/LiveView.h"
 #include "live/VideoRegisterPanel.h"
 #include "resources/FormKit.h"
+#include "resources/StringTable.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -84,7 +85,7 @@ void LiveTab::Refresh()
             }
         } else if (FormKit::BackColor(box) != BadValueColor) {
             FormKit::SetBackColor(box, BadValueColor);
-            box->setToolTip(QStringLiteral("Not a register value (0 to 255): nothing is sent for %1.").arg(bank.heading));
+            box->setToolTip(Txt(886).arg(bank.heading));
         }
         for (size_t k = 0; k < 8; ++k) {
             QCheckBox *tic = m_ticks[b][k];

@@ -4,6 +4,7 @@
 #include "pictures/disk/DestinationFolder.h"
 #include "pictures/disk/DiskPictureName.h"
 #include "pictures/disk/PictureFiles.h"
+#include "resources/StringTable.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -83,7 +84,7 @@ void CopySelection::SelectDir()
     if (destination) {
         txtTargetDir = *destination;
     } else {
-        m_prompt.Message(QStringLiteral("Copy Canceled"));
+        m_prompt.Message(Txt(793));
         txtTargetDir.clear();
     }
     UpdateCopyCount();
@@ -100,15 +101,15 @@ CopyOutcome CopySelection::CopyFiles()
     CopyOutcome outcome;
     outcome.cancelled = true;
     if (m_start < 0 || m_end < 0 || m_end >= comStart.size()) {
-        m_prompt.Message(QStringLiteral("Choose the first and the last file of the range: nothing was copied."));
+        m_prompt.Message(Txt(794));
         return outcome;
     }
     if (txtTargetDir.trimmed().isEmpty()) {
-        m_prompt.Message(QStringLiteral("Choose the destination folder with \"Select Dir\": nothing was copied."));
+        m_prompt.Message(Txt(795));
         return outcome;
     }
     if (!QFileInfo(txtTargetDir).isDir()) {
-        m_prompt.Message(QStringLiteral("The destination folder %1 cannot be found: nothing was copied.")
+        m_prompt.Message(Txt(796)
                              .arg(QDir::toNativeSeparators(txtTargetDir)));
         return outcome;
     }

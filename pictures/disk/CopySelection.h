@@ -17,8 +17,6 @@ class CopySelection : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr const char *Caption = "Select Range of files to Copy";
-
     CopySelection(Prompt &prompt, FolderChooser &chooser, QObject *parent = nullptr);
 
     // Each time the dialog becomes the active window, from the Disk tab's

@@ -1,5 +1,7 @@
 #include "pictures/disk/DestinationFolder.h"
 
+#include "resources/StringTable.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -21,7 +23,7 @@ std::optional<QString> DestinationFolder::FromChosenPath(const QString &path)
 
 std::optional<QString> DestinationFolder::PickDestinationFolder(FolderChooser &chooser)
 {
-    const std::optional<QString> folder = FromChosenPath(chooser.ChooseFolder(QString::fromLatin1(Title)));
+    const std::optional<QString> folder = FromChosenPath(chooser.ChooseFolder(Txt(804)));
     if (folder)
         chooser.StartFolder = *folder;
     return folder;

@@ -9,8 +9,6 @@
 // the operator cancelled, or chose a path whose folder cannot be found.
 namespace DestinationFolder {
 
-constexpr const char *Title = "Select Destination Folder";
-
 // A chosen folder, or a file path typed into it (whose name is never
 // written: only its folder is used).
 std::optional<QString> FromChosenPath(const QString &path);

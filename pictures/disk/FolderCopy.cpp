@@ -15,10 +15,6 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-namespace {
-constexpr const char *SameFolderText = "The destination is the pictures' own folder: nothing was copied.";
-}
-
 bool FolderCopy::SameFolder(const QString &a, const QString &b)
 {
     const QString ca = QFileInfo(a).canonicalFilePath();
@@ -66,9 +62,9 @@ QString CopyOutcome::Summary() const
     if (nothingToCopy)
         return source.isEmpty() ? Txt(322) : Txt(321).arg(QDir::toNativeSeparators(source));
     if (cancelled)
-        return QStringLiteral("Copy Canceled");
+        return Txt(793);
     if (sameFolder)
-        return QString::fromLatin1(SameFolderText);
+        return Txt(802);
     // Every copy is read back; those that differ from the hash recorded at
     // download are copied, but not verified.
     const int verified = copied - static_cast<int>(mismatched.size()) - static_cast<int>(notRecorded.size());
@@ -93,7 +89,7 @@ CopyOutcome FolderCopy::CopyFiles(const QString &sourceFolder, const QStringList
     outcome.destination = destination;
     if (SameFolder(sourceFolder, destination)) {
         outcome.sameFolder = true;
-        prompt.Message(QString::fromLatin1(SameFolderText));
+        prompt.Message(Txt(802));
         return outcome;
     }
     const QString to = destination.endsWith(QLatin1Char('/')) ? destination : destination + QLatin1Char('/');
@@ -108,10 +104,10 @@ CopyOutcome FolderCopy::CopyFiles(const QString &sourceFolder, const QStringList
         // is refused rather than followed.
         if (name.isEmpty() || name.contains(QLatin1Char('/')) || name == QLatin1String("..")
             || name == QLatin1String("."))
-            error = QStringLiteral("not a file name");
+            error = Txt(797);
         else if (CopyOne(sourceFolder + QLatin1Char('/') + name, to + name, &error, &written)
                  && Manifest::FileSha256(to + name, &error) != written && error.isEmpty())
-            error = QStringLiteral("the copy reads back different from what was written");
+            error = Txt(798);
         if (error.isEmpty()) {
             ++outcome.copied;
             // The destination keeps the hash taken at download: a picture
@@ -137,19 +133,18 @@ CopyOutcome FolderCopy::CopyFiles(const QString &sourceFolder, const QStringList
         }
         outcome.failedFile = name;
         outcome.error = error;
-        prompt.Message(QStringLiteral("\"%1\" could not be copied to %2: %3.\nThe copy has stopped; %4 file(s) were copied before it.")
+        prompt.Message(Txt(799)
                            .arg(name, QDir::toNativeSeparators(to), error)
                            .arg(outcome.copied));
         break;
     }
     if (!lines.isEmpty() && !Manifest::Record(to, lines, &outcome.manifestError))
-        prompt.Message(QStringLiteral("The pictures were copied, but their hashes could not be recorded at the destination: %1.")
+        prompt.Message(Txt(800)
                            .arg(outcome.manifestError));
     if (!outcome.notRecorded.isEmpty())
         prompt.Message(Txt(471).arg(outcome.notRecorded.size()).arg(outcome.notRecorded.join(QLatin1Char('\n'))));
     if (!outcome.mismatched.isEmpty())
-        prompt.Message(QStringLiteral("%1 copied picture(s) differ from the hash recorded when they were downloaded; "
-                                      "they were changed after the download:\n%2")
+        prompt.Message(Txt(801)
                            .arg(outcome.mismatched.size())
                            .arg(outcome.mismatched.join(QLatin1Char('\n'))));
     return outcome;
@@ -166,7 +161,7 @@ CopyOutcome FolderCopy::CopyAll(const QString &sourceFolder, FolderChooser &choo
     }
     const std::optional<QString> destination = DestinationFolder::PickDestinationFolder(chooser);
     if (!destination) {
-        prompt.Message(QStringLiteral("Copy Canceled"));
+        prompt.Message(Txt(793));
         CopyOutcome outcome;
         outcome.cancelled = true;
         return outcome;

@@ -20,7 +20,7 @@ CopySelectDialog::CopySelectDialog(Prompt &prompt, FolderChooser &chooser, std::
 {
     setObjectName(QStringLiteral("frmCopySelect"));
     setProperty("vimbrolaForm", true);
-    setWindowTitle(QString::fromLatin1(CopySelection::Caption));
+    setWindowTitle(Txt(803));
     setModal(false);
     BuildForm();
 
@@ -39,7 +39,7 @@ void CopySelectDialog::BuildForm()
 {
     setFixedSize(Twips::Rect(0, 0, 6600, 4200).size());
     auto *serialLabel = Make<QLabel>(this, QStringLiteral("Label1"), 240, 240, 1800, 255);
-    serialLabel->setText(QStringLiteral("Serial Number"));
+    serialLabel->setText(Txt(180));
     txtSerial = Make<QLineEdit>(this, QStringLiteral("txtSerial"), 2160, 200, 1500, 315);
     serialLabel->setBuddy(txtSerial);
     FormKit::ShowAsValue(txtSerial);
@@ -52,10 +52,10 @@ void CopySelectDialog::BuildForm()
     // The whole names lie hidden under the date lists; they keep the files
     // the positions stand for.
     comStart = Make<QComboBox>(this, QStringLiteral("comStart"), 2160, 1000, 3000, 315);
-    comStart->setPlaceholderText(QStringLiteral("Select Start File"));
+    comStart->setPlaceholderText(Txt(784));
     comStart->setEnabled(false);
     comEnd = Make<QComboBox>(this, QStringLiteral("comEnd"), 2160, 1840, 3000, 315);
-    comEnd->setPlaceholderText(QStringLiteral("Select End file"));
+    comEnd->setPlaceholderText(Txt(785));
     comEnd->setEnabled(false);
     comStart->hide();
     comEnd->hide();
@@ -65,7 +65,7 @@ void CopySelectDialog::BuildForm()
     comEndTimeDate = Make<QComboBox>(this, QStringLiteral("comEndTimeDate"), 2160, 1840, 3000, 315);
 
     auto *filesLabel = Make<QLabel>(this, QStringLiteral("Label4"), 240, 2440, 2400, 255);
-    filesLabel->setText(QStringLiteral("Number of Files Selected"));
+    filesLabel->setText(Txt(786));
     txtFiles = Make<QLineEdit>(this, QStringLiteral("txtFiles"), 2760, 2400, 900, 315);
     filesLabel->setBuddy(txtFiles);
     FormKit::ShowAsValue(txtFiles);
@@ -80,9 +80,9 @@ void CopySelectDialog::BuildForm()
     comEndFilename->setAccessibleName(Txt(315));
     comEndTimeDate->setAccessibleName(Txt(316));
     Command1 = Make<QPushButton>(this, QStringLiteral("Command1"), 4900, 3050, 1400, 375);
-    Command1->setText(QStringLiteral("Select Dir"));
+    Command1->setText(Txt(787));
     cmdCopyFiles = Make<QPushButton>(this, QStringLiteral("cmdCopyFiles"), 4900, 3640, 1400, 375);
-    cmdCopyFiles->setText(QStringLiteral("Copy Files"));
+    cmdCopyFiles->setText(Txt(788));
     cmdCopyFiles->setEnabled(false);
     CmdClose = Make<QPushButton>(this, QStringLiteral("CmdClose"), 3340, 3640, 1400, 375);
     CmdClose->setText(Txt(540));

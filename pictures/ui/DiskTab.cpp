@@ -39,12 +39,12 @@ DiskTab::DiskTab(UnitSession &session, QWidget *parent)
     Dir1->setAccessibleName(Txt(306));
     File1->setAccessibleName(Txt(128));
     CmdBrPrint = Make<QPushButton>(this, QStringLiteral("CmdBrPrint"), 120, 5400, 1000, 375);
-    CmdBrPrint->setText(QStringLiteral("&Print"));
+    CmdBrPrint->setText(Txt(125));
     CmdBrPrint->setEnabled(false);
     CmdBrCopy = Make<QPushButton>(this, QStringLiteral("CmdBrCopy"), 1200, 5400, 1050, 375);
-    CmdBrCopy->setText(QStringLiteral("Copy ALL"));
+    CmdBrCopy->setText(Txt(789));
     CmdBrCopySpecial = Make<QPushButton>(this, QStringLiteral("CmdBrCopySpecial"), 2325, 5400, 1050, 375);
-    CmdBrCopySpecial->setText(QStringLiteral("Copy Select"));
+    CmdBrCopySpecial->setText(Txt(790));
     CmdBrExport = Make<QPushButton>(this, QStringLiteral("CmdBrExport"), 120, 4980, 3255, 375);
     CmdBrExport->setText(Txt(341));
     File1->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -323,5 +323,5 @@ void DiskTab::ShowArchiveVerdict(bool ok)
 
 QString DiskTab::HashCaption(const QString &state)
 {
-    return state.isEmpty() ? QString() : QStringLiteral("SHA-256: ") + state;
+    return state.isEmpty() ? QString() : Txt(805).arg(state);
 }

@@ -37,13 +37,13 @@ UnitTab::~UnitTab() = default;
 void UnitTab::BuildForm()
 {
     auto *numLabel = Make<QLabel>(this, QStringLiteral("LblNumFiles"), 120, 300, 1500, 255);
-    numLabel->setText(QStringLiteral("Number of Files"));
+    numLabel->setText(Txt(126));
     TxtFileNumFiles = Make<QLineEdit>(this, QStringLiteral("TxtFileNumFiles"), 1680, 270, 735, 315);
     numLabel->setBuddy(TxtFileNumFiles);
     FormKit::ShowAsValue(TxtFileNumFiles);
     TxtFileNumFiles->setAlignment(Qt::AlignCenter);
     auto *protLabel = Make<QLabel>(this, QStringLiteral("LblProtFiles"), 120, 660, 1500, 255);
-    protLabel->setText(QStringLiteral("Protected Files"));
+    protLabel->setText(Txt(223));
     TxtFileNumProtFiles = Make<QLineEdit>(this, QStringLiteral("TxtFileNumProtFiles"), 1680, 630, 735, 315);
     protLabel->setBuddy(TxtFileNumProtFiles);
     FormKit::ShowAsValue(TxtFileNumProtFiles);
@@ -61,22 +61,22 @@ void UnitTab::BuildForm()
     const QStringList selNames = {QStringLiteral("CmdFileSelAll"), QStringLiteral("CmdFileSelProt"),
                                   QStringLiteral("CmdFileSelDoorO"), QStringLiteral("CmdFileSelDoorC"),
                                   QStringLiteral("CmdFileSelTopLight")};
-    const QStringList selCaptions = {QStringLiteral("&All"), QStringLiteral("&Prot"), QStringLiteral("&Open"),
-                                     QStringLiteral("&Close"), QStringLiteral("&Taxi")};
+    const QStringList selCaptions = {Txt(777), Txt(778), Txt(779),
+                                     Txt(780), Txt(781)};
     for (int i = 0; i < selNames.size(); ++i)
         Make<QPushButton>(this, selNames.at(i), 120 + i * 651, 4680, 651, 375)->setText(selCaptions.at(i));
 
     CmdPrint = Make<QPushButton>(this, QStringLiteral("CmdPrint"), 120, 5160, 1000, 375);
-    CmdPrint->setText(QStringLiteral("&Print"));
+    CmdPrint->setText(Txt(125));
     // Nothing to print until a picture has been shown or a tab chosen.
     CmdPrint->setEnabled(false);
     CmdCopy = Make<QPushButton>(this, QStringLiteral("CmdCopy"), 1200, 5160, 1100, 375);
-    CmdCopy->setText(QStringLiteral("&Copy Sel."));
+    CmdCopy->setText(Txt(124));
     CmdGetPicStop = Make<QPushButton>(this, QStringLiteral("CmdGetPicStop"), 2380, 5160, 995, 375);
-    CmdGetPicStop->setText(QStringLiteral("STOP"));
+    CmdGetPicStop->setText(Txt(791));
     // The animation switch exists on the form but is never shown.
     CmdAnimate = Make<QPushButton>(this, QStringLiteral("CmdAnimate"), 2380, 5160, 995, 375);
-    CmdAnimate->setText(QStringLiteral("&Animate"));
+    CmdAnimate->setText(Txt(129));
     CmdAnimate->setVisible(false);
     ProgPicDwnld = Make<QProgressBar>(this, QStringLiteral("ProgPicDwnld"), 120, 5580, 3255, 255);
     ProgPicDwnld->setTextVisible(false);
@@ -85,7 +85,7 @@ void UnitTab::BuildForm()
     ProgPicDwnld->setValue(0);
     // Under the list, above the selection buttons.
     ChkSkipExisting = Make<QCheckBox>(this, QStringLiteral("ChkSkipExisting"), 120, 4380, 3255, 255);
-    ChkSkipExisting->setText(QStringLiteral("Skip pictures already on disk"));
+    ChkSkipExisting->setText(Txt(792));
     ChkSkipExisting->setChecked(false);
 
     // The picture panel at 3450,240, 7183 x 5545, gives a row above and
@@ -377,5 +377,5 @@ void UnitTab::ShowRunCount()
 QString UnitTab::SkipCaption(int skipped)
 {
     // With its count the caption says less, so that it stays whole.
-    return skipped > 0 ? Txt(542).arg(skipped) : QStringLiteral("Skip pictures already on disk");
+    return skipped > 0 ? Txt(542).arg(skipped) : Txt(792);
 }

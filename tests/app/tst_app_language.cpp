@@ -1,5 +1,12 @@
 #include "app/LanguageDialog.h"
 #include "app/MainWindow.h"
+#include "config/ui/ConfigTab.h"
+#include "factory/ui/TestTab.h"
+#include "firmware/ui/UpdateTab.h"
+#include "info/ui/InfoTab.h"
+#include "live/ui/LiveTab.h"
+#include "pictures/ui/DiskTab.h"
+#include "pictures/ui/UnitTab.h"
 #include "app/StartRoutine.h"
 #include "device/UsbBackend.h"
 #include "resources/SettingsStore.h"
@@ -24,9 +31,11 @@ private Q_SLOTS:
     void cancelEndsBeforeUsb();
     void startWithSimulatedUnit();
     void badOption();
+    void windowTextsFollowTheTable();
 
 private:
     void LoadTwoLanguages();
+    void LoadMarkedSecondLanguage();
 };
 
 void TestAppLanguage::init()
@@ -161,6 +170,77 @@ void TestAppLanguage::badOption()
     start.runDialog = [&asked](LanguageDialog &) { return asked = true; };
     QCOMPARE(start.Begin({QStringLiteral("--usb-id"), QStringLiteral("nonsense")}), 2);
     QVERIFY(!asked);
+}
+
+// The real table with a second language whose every text is the first
+// one's with "DE:" before it; the second block follows the first at the
+// table's own block size.
+void TestAppLanguage::LoadMarkedSecondLanguage()
+{
+    StringTable &table = StringTable::instance();
+    QVERIFY(table.loadFromFile(QStringLiteral(":/vimbrola/strings.txt")));
+    const int z = table.blockSize();
+    QString text = QStringLiteral("99\t%1\n").arg(z);
+    for (int id = 100; id < 100 + z; ++id) {
+        const QString first = QString(table.raw(id)).replace(QLatin1Char('\n'), QLatin1String("\\n"));
+        text += QStringLiteral("%1\t%2\n").arg(id).arg(first);
+        const QString second = id == 100 ? QStringLiteral("Deutsch")
+                                         : first == QLatin1String("-") ? first : QStringLiteral("DE:") + first;
+        text += QStringLiteral("%1\t%2\n").arg(id + z).arg(second);
+    }
+    text += QStringLiteral("%1\tEND\n").arg(100 + 2 * z);
+    QVERIFY(table.loadFromText(text));
+    QCOMPARE(table.languages(), (QStringList{QStringLiteral("English"), QStringLiteral("Deutsch")}));
+}
+
+// Captions, labels and tool tips on every tab are looked up in the chosen
+// language, not written into the program: each shows its marked text.
+void TestAppLanguage::windowTextsFollowTheTable()
+{
+    LoadMarkedSecondLanguage();
+    QTemporaryDir dir;
+    StartRoutine start;
+    ScriptedPrompt prompt;
+    start.prompt = &prompt;
+    start.runDialog = [](LanguageDialog &dialog) {
+        dialog.LstLan->setCurrentRow(1);
+        dialog.accept();
+        return true;
+    };
+    QCOMPARE(start.Begin({QStringLiteral("--simulate"), QStringLiteral("qv3"), QStringLiteral("--folder"), dir.path()}),
+             StartRoutine::Running);
+    MainWindow *w = start.window();
+    QVERIFY(w);
+    w->QuitOnClose = false;
+    QTRY_COMPARE(w->windowTitle(), QStringLiteral("DE:QV3 Full V1.25"));
+
+    const struct { QWidget *page; const char *name; const char *property; const char *english; } cases[] = {
+        {w, "CmdOFF", "text", "OFF"},
+        {w->unitTab, "CmdGetPicStop", "text", "STOP"},
+        {w->unitTab, "CmdFileSelAll", "text", "&All"},
+        {w->unitTab, "ChkSkipExisting", "text", "Skip pictures already on disk"},
+        {w->diskTab, "CmdBrCopy", "text", "Copy ALL"},
+        {w->diskTab, "CmdBrCopySpecial", "text", "Copy Select"},
+        {w->infoTab, "LblHWInfo", "text", "HARDWARE COMPONENT INFORMATION"},
+        {w->liveTab, "Label7", "text", "Brightness"},
+        {w->liveTab, "cmdLoadDefault", "text", "Load Defaults"},
+        {w->configTab, "CmdRTCUpdate", "text", "Synchronise Time and Date"},
+        {w->configTab, "LblToplightOn", "text", "Top Light On"},
+        {w->updateTab, "LstFirmware", "toolTip", "Lists all valid firmware files in application directory"},
+        {w->updateTab, "LblQV3Col_1", "text", "CARD"},
+        {w->updateTab, "LblCsumRow_2", "text", "First 48K"},
+        {w->testTab, "CmdTstALL", "text", "Test ALL"},
+        {w->testTab, "TrigDoor", "text", "DOOR"},
+        {w->testTab, "cmdSelusbboot", "text", "Select File"},
+        {w->testTab, "fllstusbboot", "toolTip", "File list of all usb_boot_xx.bin files available"},
+    };
+    for (const auto &c : cases) {
+        QWidget *widget = c.page == w ? w->findChild<QWidget *>(QLatin1String(c.name))
+                                      : c.page->findChild<QWidget *>(QLatin1String(c.name));
+        QVERIFY2(widget, c.name);
+        QCOMPARE(widget->property(c.property).toString(), QStringLiteral("DE:") + QLatin1String(c.english));
+    }
+    QVERIFY(prompt.messages.isEmpty());
 }
 
 QTEST_MAIN(TestAppLanguage)
