@@ -32,6 +32,13 @@ void PictureDownload::SetStatus(const QString &text)
 void PictureDownload::RequestStop()
 {
     StopRequest = true;
+    // STOP also ends the wait for a unit that has gone silent: a picture
+    // list that is being read ends at once, a run once the unit has been
+    // quiet for a moment (a picture that is arriving is finished).
+    if (m_list.DirReading())
+        m_session.StopWaiting(0);
+    else if (m_list.Copying())
+        m_session.StopWaiting(StopQuietMs);
     EventWait::Wake();
 }
 
@@ -75,6 +82,8 @@ void PictureDownload::RunCopy()
     UnrecordedCount = 0;
     DataNotReadCount = 0;
     KeptAside.clear();
+    UnitStoppedAnswering = false;
+    int silentRows = 0;
     if (m_list.RowCount() > 0) {
         ProgressMaximum = m_list.RowCount();
         Q_EMIT ProgressChanged(ProgressValue, ProgressMaximum);
@@ -109,6 +118,7 @@ void PictureDownload::RunCopy()
             FailedRows << entry.FileNumber;
             shown = false;
         }
+        silentRows = !shown && m_fetch.UnitSilent ? silentRows + 1 : 0;
         if (shown)
             m_display.ShowPictureData(entry, m_session.facts());
         else
@@ -121,6 +131,10 @@ void PictureDownload::RunCopy()
             SetStatus(QStringLiteral("The unit left; %1 pictures saved before.").arg(SavedCount));
             break;
         }
+        if (SilentRowsEnd > 0 && silentRows >= SilentRowsEnd) {
+            UnitStoppedAnswering = true;
+            break;
+        }
     }
     m_fetch.PictureBusy = false;
     if (!StopRequest)
@@ -128,7 +142,10 @@ void PictureDownload::RunCopy()
     m_list.SetCopying(false);
     m_list.SetListReady(true);
     CmdCopyVisible = true;
-    if (m_session.connected()) {
+    if (UnitStoppedAnswering) {
+        // The rows it did not answer and those not come to stay selected.
+        SetStatus(Txt(704).arg(SavedCount).arg(m_list.SelectedRows().size()).arg(silentRows));
+    } else if (m_session.connected()) {
         QString skipped = SkippedCount > 0
             ? QStringLiteral(" %1 already on disk, skipped.").arg(SkippedCount) : QString();
         if (UnrecordedCount > 0)

@@ -49,6 +49,11 @@ public:
     QString KeptAside;
     // What went wrong with the last fetch; empty after a success.
     QString Status;
+    // The last fetch failed because the unit sent nothing at all: neither
+    // an answer to the request nor any of the picture.
+    bool UnitSilent = false;
+    // The last fetch was ended by STOP while the unit was silent.
+    bool Stopped = false;
 
     // The folder of the connected unit's pictures (once it has left, the
     // folder its last picture went to).
