@@ -5,6 +5,7 @@
 #include "device/DebugLog.h"
 #include "device/UnitSession.h"
 #include "device/sim/SimBackend.h"
+#include "device/sim/SimUnit.h"
 #include "live/ui/LiveTab.h"
 #include "pictures/ui/UnitTab.h"
 #include "resources/StringTable.h"
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTreeWidget>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -51,6 +53,7 @@ private Q_SLOTS:
     void messagesLeaveWithTheirPage();
     void bootInstructionStays();
     void offIsNotACableFault();
+    void silentUnitSaysWhatIsAwaited();
 };
 
 void TestAppStatusLine::placedUnderTheTabs()
@@ -271,6 +274,36 @@ void TestAppStatusLine::offIsNotACableFault()
     QTRY_VERIFY(f.w->session().connected());
     f.bus().Unplug();
     QTRY_COMPARE(f.w->statusLine->Message(), Txt(292));
+}
+
+// A list click on a unit that does not answer: while the fetch waits, the
+// busy part says what the program waits for and how long it may take, the
+// seconds counting up; the words go once the wait has ended.
+void TestAppStatusLine::silentUnitSaysWhatIsAwaited()
+{
+    ShellFixture f(SimModel::ZK4500s);
+    QVERIFY(f.Start());
+    MainWindow &w = *f.w;
+    w.TabClick(1);
+    QVERIFY(w.unitTab->ListView1->topLevelItemCount() > 0);
+    QTRY_VERIFY(!w.session().Busy());
+    w.session().setCommandTimeoutMs(4000);
+    SimFault silent;
+    silent.kind = SimFault::NoReply;
+    silent.prefix = "C:54";
+    f.unit().AddFault(silent);
+    QStringList seen;
+    QObject::connect(w.session().findChild<QTimer *>(), &QTimer::timeout, [&] {
+        if (seen.isEmpty() || seen.last() != w.statusLine->BusyText())
+            seen << w.statusLine->BusyText();
+    });
+    ClickFirstRow(w);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.session().Busy(), 15000);
+    const QString awaited = Txt(700).arg(Txt(432));
+    QVERIFY2(seen.contains(Txt(291).arg(awaited.arg(1).arg(4))), qPrintable(seen.join('|')));
+    QVERIFY2(seen.contains(Txt(291).arg(awaited.arg(2).arg(4))), qPrintable(seen.join('|')));
+    QVERIFY(w.statusLine->BusyText().isEmpty());
+    QTRY_VERIFY2(w.statusLine->Message().contains(Txt(703)), qPrintable(w.statusLine->Message()));
 }
 
 QTEST_MAIN(TestAppStatusLine)
