@@ -110,6 +110,9 @@ public:
     // its reply may still come, so the next command waits for the unit to
     // go quiet first.
     std::function<bool(qint64 quietMs)> StopWaiting;
+    // How long the reply pipe has been quiet: since its last buffer, or
+    // since a command's reply wait ended without one.
+    qint64 ReplyQuietMs() const { return m_sinceReply.elapsed(); }
 
     // Connection state.
     UnitMode mode() const { return m_unitMode; }

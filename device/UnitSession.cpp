@@ -373,8 +373,9 @@ void UnitSession::WaitTick()
         m_waitTimer->stop();
         return;
     }
-    if (m_stopAsked)
-        EventWait::Wake();
+    // Waits that end on time passing without news (STOP after a quiet
+    // moment, a unit that stays silent) look again.
+    EventWait::Wake();
     // A unit that answers at once never shows it; after a second the
     // operator learns what the program waits for and how long it may take.
     const int seconds = static_cast<int>(m_waitClock.elapsed() / 1000);
@@ -521,12 +522,17 @@ FileInResult UnitSession::RequestFileIn(const QString &command, FileInEnd end, i
     r.command = Exchange(command, false);
     const bool sent = r.command.status != CommandResult::Status::NoUnit
         && r.command.status != CommandResult::Status::Cancelled;
-    // A unit that did not even answer the request, and sent nothing
-    // meanwhile, has stopped answering: its data is not waited for too.
-    const bool silent = r.command.status == CommandResult::Status::TimedOut && r.data.isEmpty() && !done;
-    if (sent && !silent && m_link->removals() == removals) {
+    // A unit that did not answer the request and sends nothing at all
+    // after the time-out has stopped answering: its data is not waited for
+    // in full too. A late reply or any data shows it is still there.
+    const bool unanswered = r.command.status == CommandResult::Status::TimedOut && r.data.isEmpty() && !done;
+    if (sent && m_link->removals() == removals) {
         BeginWait(701, timeoutMs);
-        EventWait::Until([&] { return done || m_link->removals() != removals || StopDue(m_quiet.elapsed()); }, timeoutMs);
+        EventWait::Until([&] {
+            const bool silent = unanswered && m_link->ReplyQuietMs() >= unansweredDataWaitMs
+                && m_quiet.elapsed() >= unansweredDataWaitMs;
+            return done || m_link->removals() != removals || StopDue(m_quiet.elapsed()) || silent;
+        }, timeoutMs);
         EndWait();
     }
     disconnect(take);

@@ -220,6 +220,10 @@ public:
     // Restarts the file-in pipe, dropping anything still on its way; false
     // when the unit has no such pipe.
     bool RestartFileIn();
+    // A request the unit did not answer in time waits for its data only as
+    // long as the unit stays this quiet after the time-out: a unit that is
+    // merely late answers meanwhile and its data is waited for in full.
+    int unansweredDataWaitMs = 2000;
     // Sends data on the file-out pipe; true once the unit has taken it.
     bool SendFile(const QByteArray &data, int timeoutMs);
 
