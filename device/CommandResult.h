@@ -14,7 +14,7 @@ struct CommandResult
         NoUnit,    // not sent: no unit, or its command pipe could not take it
         TimedOut,  // sent, no answer within the time limit
         UnitLeft,  // sent, and the unit left before it answered
-        Cancelled, // not sent: the operation it belonged to was stopped
+        Cancelled, // not sent, or its wait ended by STOP: the operation it belonged to was stopped
         Nonsense,  // acknowledged, but with data of another form than this command's answer
                    // (a late reply, or a report the unit sent on its own); text is that data
     };

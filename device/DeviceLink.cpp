@@ -314,18 +314,24 @@ CommandResult DeviceLink::DownLoadCommand(const QString &cmdStr, bool quiet, int
         m_awaitingReply = true;
         if (QueueCommand()) {
             // A unit that leaves will not answer: stop waiting at once.
-            EventWait::Until([this, removals] { return m_commandReplied || m_removals != removals; },
+            QElapsedTimer out;
+            out.start();
+            const auto stopped = [this, &out] { return StopWaiting && StopWaiting(out.elapsed()); };
+            EventWait::Until([this, removals, stopped] { return m_commandReplied || m_removals != removals || stopped(); },
                              replyTimeoutMs >= 0 ? replyTimeoutMs : CommandTimeoutMs);
             if (m_commandReplied) {
                 // The first buffer after the command is its reply, even when
                 // reports came right behind it in the same read.
                 result = CommandResult::FromReply(cmdStr, m_commandReply, static_cast<int>(m_commandReply.size()));
             } else {
-                result.status = m_removals != removals ? CommandResult::Status::UnitLeft : CommandResult::Status::TimedOut;
+                result.status = m_removals != removals ? CommandResult::Status::UnitLeft
+                    : stopped()                        ? CommandResult::Status::Cancelled
+                                                       : CommandResult::Status::TimedOut;
                 // What the unit's program has always made of an empty reply
                 // buffer: as many zero characters as the last reply was long.
-                result.text = QString(qMax(0, m_rxCount - 4), QChar(0));
-                if (result.status == CommandResult::Status::TimedOut) {
+                result.text = result.status == CommandResult::Status::Cancelled ? Txt(702)
+                                                                                : QString(qMax(0, m_rxCount - 4), QChar(0));
+                if (result.status != CommandResult::Status::UnitLeft) {
                     // Its reply may still come: the quiet time before the
                     // next command counts from now.
                     m_settleNeeded = true;

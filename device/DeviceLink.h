@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class DebugLog;
@@ -105,6 +106,14 @@ public:
     // timed out without being sent, and the next one waits again.
     int SettleMs = 300;
     int SettleLimitMs = 3000;
+    // Asked while a command waits for its reply, with how long it has been
+    // out: true ends the wait (STOP), and the command ends as cancelled;
+    // its reply may still come, so the next command waits for the unit to
+    // go quiet first.
+    std::function<bool(qint64 quietMs)> StopWaiting;
+    // How long the reply pipe has been quiet: since its last buffer, or
+    // since a command's reply wait ended without one.
+    qint64 ReplyQuietMs() const { return m_sinceReply.elapsed(); }
 
     // Connection state.
     UnitMode mode() const { return m_unitMode; }

@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QDir>
+#include <QTimer>
 #include <vector>
 
 UnitSession::UnitSession(UsbBackend &backend, Prompt &prompt, DebugLog &debug, const QString &programFolder,
@@ -20,6 +21,11 @@ UnitSession::UnitSession(UsbBackend &backend, Prompt &prompt, DebugLog &debug, c
     , m_debug(debug)
     , m_programFolder(programFolder)
 {
+    m_waitTimer = new QTimer(this);
+    m_waitTimer->setInterval(250);
+    connect(m_waitTimer, &QTimer::timeout, this, &UnitSession::WaitTick);
+    m_link->StopWaiting = [this](qint64 quietMs) { return StopDue(quietMs); };
+    connect(m_link.get(), &DeviceLink::FileDataReceived, this, [this] { m_quiet.restart(); });
     m_link->setProgramFolder(programFolder);
     m_link->SetReceiveFile(QDir(programFolder).filePath(QStringLiteral("readfile.jpg")));
     connect(m_link.get(), &DeviceLink::ConnectionDisplayChanged, this, &UnitSession::ConnectionDisplayChanged);
@@ -334,14 +340,71 @@ void UnitSession::Drain()
         m_currentSurvivesClose = op.survivesClose;
         m_opArrival = m_facts.arrival;
         announced = true;
+        m_stopAsked = false;
         Q_EMIT BusyChanged(true, m_currentWhat);
         op.run();
     }
+    m_stopAsked = false;
     m_current.clear();
     m_currentWhat.clear();
     m_running = false;
     if (announced)
         Q_EMIT BusyChanged(false, QString());
+}
+
+void UnitSession::StopWaiting(int quietMs)
+{
+    if (!m_running)
+        return;
+    m_stopAsked = true;
+    m_stopQuietMs = qMax(0, quietMs);
+    // A wait going on looks at once; one whose unit has not been quiet long
+    // enough yet looks again at the timer's next tick.
+    EventWait::Wake();
+}
+
+bool UnitSession::StopDue(qint64 quietMs) const
+{
+    return m_stopAsked && quietMs >= m_stopQuietMs;
+}
+
+void UnitSession::BeginWait(int textId, int limitMs)
+{
+    m_waitTextId = textId;
+    m_waitLimitMs = limitMs;
+    m_waitShownSeconds = -1;
+    m_waitClock.start();
+    m_quiet.start();
+    m_waitTimer->start();
+}
+
+void UnitSession::EndWait()
+{
+    m_waitTimer->stop();
+    m_waitTextId = 0;
+    // The status line says again what the operation does.
+    if (m_waitShownSeconds >= 0 && m_running)
+        Q_EMIT BusyChanged(true, m_currentWhat);
+    m_waitShownSeconds = -1;
+}
+
+void UnitSession::WaitTick()
+{
+    if (m_waitTextId == 0) {
+        m_waitTimer->stop();
+        return;
+    }
+    // Waits that end on time passing without news (STOP after a quiet
+    // moment, a unit that stays silent) look again.
+    EventWait::Wake();
+    // A unit that answers at once never shows it; after a second the
+    // operator learns what the program waits for and how long it may take.
+    const int seconds = static_cast<int>(m_waitClock.elapsed() / 1000);
+    if (seconds < 1 || seconds == m_waitShownSeconds || !m_running)
+        return;
+    m_waitShownSeconds = seconds;
+    const int limit = (m_waitLimitMs + 999) / 1000;
+    Q_EMIT BusyChanged(true, Txt(m_waitTextId).arg(m_currentWhat).arg(seconds).arg(limit));
 }
 
 void UnitSession::Drop(const QString &name)
@@ -413,7 +476,11 @@ CommandResult UnitSession::Exchange(const QString &command, bool quiet, int repl
             m_debug.append(QStringLiteral("%1 not sent: the device connected is no unit.\r\n").arg(command));
         return CommandResult::NotSent(CommandResult::Status::NoUnit);
     }
+    if (m_stopAsked && m_stopQuietMs == 0)
+        return CommandResult::NotSent(CommandResult::Status::Cancelled);
+    BeginWait(700, replyTimeoutMs >= 0 ? replyTimeoutMs : m_link->CommandTimeoutMs);
     const CommandResult result = m_link->DownLoadCommand(command, quiet, replyTimeoutMs);
+    EndWait();
     if (m_facts.TakeReply(command, result, QDateTime::currentDateTime()))
         Q_EMIT FactsChanged();
     return result;
@@ -487,8 +554,19 @@ FileInResult UnitSession::RequestFileIn(const QString &command, FileInEnd end, i
     const bool sent = r.command.status != CommandResult::Status::NoUnit
         && r.command.status != CommandResult::Status::Cancelled;
     const int dataWaitMs = whole ? static_cast<int>(qMax<qint64>(0, timeoutMs - started.elapsed())) : timeoutMs;
-    if (sent && m_link->removals() == removals)
-        EventWait::Until([&] { return done || m_link->removals() != removals; }, dataWaitMs);
+    // A unit that did not answer the request and sends nothing at all
+    // after the time-out has stopped answering: its data is not waited for
+    // in full too. A late reply or any data shows it is still there.
+    const bool unanswered = r.command.status == CommandResult::Status::TimedOut && r.data.isEmpty() && !done;
+    if (sent && m_link->removals() == removals) {
+        BeginWait(701, dataWaitMs);
+        EventWait::Until([&] {
+            const bool silent = unanswered && m_link->ReplyQuietMs() >= unansweredDataWaitMs
+                && m_quiet.elapsed() >= unansweredDataWaitMs;
+            return done || m_link->removals() != removals || StopDue(m_quiet.elapsed()) || silent;
+        }, dataWaitMs);
+        EndWait();
+    }
     disconnect(take);
     // Later data (a late transfer, live pictures) goes to the default
     // receive file again, never into something saved.
@@ -498,7 +576,7 @@ FileInResult UnitSession::RequestFileIn(const QString &command, FileInEnd end, i
         r.status = FileInResult::Status::TooLarge;
     else if (done)
         r.status = FileInResult::Status::Complete;
-    else if (r.command.status == CommandResult::Status::Cancelled)
+    else if (r.command.status == CommandResult::Status::Cancelled || (sent && StopDue(m_quiet.elapsed())))
         r.status = FileInResult::Status::Cancelled;
     else if (!sent)
         r.status = FileInResult::Status::NoUnit;

@@ -6,6 +6,7 @@
 #include "device/UnitMode.h"
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -17,6 +18,7 @@ class AuditLog;
 class DebugLog;
 class DeviceLink;
 class Prompt;
+class QTimer;
 class UsbBackend;
 struct AuditStamp;
 
@@ -190,6 +192,15 @@ public:
     // The running operation's own code is executing now (not an event
     // handled during one of its waits).
     bool InOperation() const;
+    // STOP: the running operation stops waiting for the unit. The wait
+    // going on ends once the unit has been quiet for quietMs (at once when
+    // it has been that long already), and so does every further wait of
+    // the same operation; those exchanges end as cancelled. With quietMs
+    // above 0 data that keeps coming is not cut off (a picture arriving
+    // when STOP is pressed is finished); with 0 the operation's further
+    // commands are not even sent. Ends with the operation.
+    void StopWaiting(int quietMs = 0);
+    bool StopAsked() const { return m_stopAsked; }
     // Removes queued operations of that name.
     void Drop(const QString &name);
     // The window closes: nothing queued runs any more, and every further
@@ -219,6 +230,10 @@ public:
     // Restarts the file-in pipe, dropping anything still on its way; false
     // when the unit has no such pipe.
     bool RestartFileIn();
+    // A request the unit did not answer in time waits for its data only as
+    // long as the unit stays this quiet after the time-out: a unit that is
+    // merely late answers meanwhile and its data is waited for in full.
+    int unansweredDataWaitMs = 2000;
     // Sends data on the file-out pipe; true once the unit has taken it.
     bool SendFile(const QByteArray &data, int timeoutMs);
 
@@ -271,6 +286,14 @@ private:
     void Enqueue(Operation op);
     void NewArrival();
     void ForgetUnit();
+    // A wait for the unit begins or ends. After a second of it the status
+    // line says what the running operation awaits and how long it has
+    // waited, updated by a timer while the wait lasts.
+    void BeginWait(int textId, int limitMs);
+    void EndWait();
+    void WaitTick();
+    // STOP asked, and the unit has been quiet for quietMs.
+    bool StopDue(qint64 quietMs) const;
 
     std::unique_ptr<DeviceLink> m_link;
     Prompt &m_prompt;
@@ -295,4 +318,15 @@ private:
     // was swapped) meanwhile gets no further commands from it.
     quint64 m_opArrival = 0;
     bool m_shutdown = false;
+
+    // The wait going on, what it awaits (a string id) and for how long at most.
+    QTimer *m_waitTimer = nullptr;
+    QElapsedTimer m_waitClock;
+    int m_waitTextId = 0;
+    int m_waitLimitMs = 0;
+    int m_waitShownSeconds = -1;
+    // Since the unit last sent anything during the wait.
+    QElapsedTimer m_quiet;
+    bool m_stopAsked = false;
+    int m_stopQuietMs = 0;
 };

@@ -59,6 +59,12 @@ CommandLine::Result CommandLine::Enter(QString *reply)
     return Sent;
 }
 
+void CommandLine::Stop()
+{
+    if (m_session.Running() == QLatin1String("CmdCommandLine"))
+        m_session.StopWaiting(0);
+}
+
 void CommandLine::LogChange(const QString &command, const QString &answer)
 {
     // Commands that change the unit: erase, serial number, clock,

@@ -29,6 +29,10 @@ public:
 
     // The Enter key in the box. *reply gets the unit's answer when a command was sent.
     Result Enter(QString *reply = nullptr);
+    // STOP (Escape in the box): a command of the line that waits for the
+    // unit's answer stops waiting; it ends as "stopped before the unit
+    // answered". Anything else the unit is busy with goes on.
+    void Stop();
 
 Q_SIGNALS:
     // The shell's SetTestMode.

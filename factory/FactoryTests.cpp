@@ -64,7 +64,14 @@ void FactoryTests::CmdTstROM_Click() { Guard("CmdTstROM", &FactoryTests::RunRom)
 void FactoryTests::CmdTstRTC_Click() { Guard("CmdTstRTC", &FactoryTests::RunRtc); }
 void FactoryTests::CmdTstLED_Click() { Guard("CmdTstLED", &FactoryTests::RunLed); }
 void FactoryTests::CmdTstTrig_Click() { Guard("CmdTstTrig", &FactoryTests::RunTrig); }
-void FactoryTests::CmdTstALL_Click() { Guard("CmdTstALL", &FactoryTests::RunAll); }
+void FactoryTests::CmdTstALL_Click()
+{
+    // During Test ALL its button is its STOP.
+    if (m_runningAll)
+        StopAll();
+    else
+        Guard("CmdTstALL", &FactoryTests::RunAll);
+}
 void FactoryTests::CmdTstPSU_Click() { Guard("CmdTstPSU", &FactoryTests::RunPsu); }
 void FactoryTests::CmdTstBAT_Click() { Guard("CmdTstBAT", &FactoryTests::RunBat); }
 void FactoryTests::CmdTstRam_Click()
@@ -252,18 +259,33 @@ void FactoryTests::RunNotAvailable(TestIndicator &button)
     button.SetColour(TestColours::NotApplicable());
 }
 
+void FactoryTests::StopAll()
+{
+    if (!m_runningAll)
+        return;
+    m_stopAll = true;
+    m_session.StopWaiting(0);
+}
+
 void FactoryTests::RunAll()
 {
     for (TestIndicator *button : TestButtons())
         button->SetColour(TestColours::Busy());
-    RunAdc();
-    RunRtc();
-    RunSupply(false);
-    RunSupply(true);
-    RunRom();
-    RunNotAvailable(CmdTstRam);
-    RunStore();
-    RunCam();
+    const std::function<void()> steps[] = {
+        [this] { RunAdc(); },          [this] { RunRtc(); },   [this] { RunSupply(false); },
+        [this] { RunSupply(true); },   [this] { RunRom(); },   [this] { RunNotAvailable(CmdTstRam); },
+        [this] { RunStore(); },        [this] { RunCam(); },
+    };
+    m_stopAll = false;
+    m_runningAll = true;
+    int notRun = 0;
+    for (const auto &step : steps) {
+        if (m_stopAll)
+            ++notRun;
+        else
+            step();
+    }
+    m_runningAll = false;
     // Each test empties the debug box at its start: afterwards it lists the
     // reason of every test that failed or did not apply, not only the last.
     QStringList reasons;
@@ -273,6 +295,8 @@ void FactoryTests::RunAll()
         else if (button->verdict() == TestIndicator::NotApplicable && !button->detail().isEmpty())
             reasons << QStringLiteral("%1: N/A, %2").arg(button->caption(), button->detail());
     }
+    if (m_stopAll)
+        reasons << Txt(706).arg(notRun);
     TxtDEBUG.setText(reasons.join(QLatin1Char('\n')));
 }
 

@@ -67,6 +67,12 @@ public:
     // Runs the test of one button (any of the twelve).
     void Run(TestIndicator *button);
     bool Busy() const { return m_busy; }
+    // STOP during Test ALL: the test going on stops waiting for the unit
+    // and no further test starts; the tests not run keep their colour.
+    void StopAll();
+    bool RunningAll() const { return m_runningAll; }
+    // The last Test ALL was stopped before its end.
+    bool AllStopped() const { return m_stopAll; }
 
     // "C:24" and the date and time, two digits each: yyMMddhhmmss.
     static QString ClockCommand(const QDateTime &time);
@@ -107,4 +113,6 @@ private:
     UnitSession &m_session;
     Prompt &m_prompt;
     bool m_busy = false;
+    bool m_runningAll = false;
+    bool m_stopAll = false;
 };

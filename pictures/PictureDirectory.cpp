@@ -28,7 +28,11 @@ void PictureDirectory::Report(const QString &text)
 void PictureDirectory::ReportMissingPage()
 {
     const int read = m_list.RowCount();
-    Report(read == 0 ? Txt(317) : Txt(318).arg(read));
+    // STOP ended the wait for a page: the unit is not to blame.
+    if (m_session.StopAsked())
+        Report(Txt(705).arg(read));
+    else
+        Report(read == 0 ? Txt(317) : Txt(318).arg(read));
 }
 
 void PictureDirectory::ReportCorrupt(int pages)

@@ -42,6 +42,13 @@ void PictureDownload::RequestStop(const QString &why)
     if (!StopRequest || StopWhy.isEmpty())
         StopWhy = why.isEmpty() ? Txt(603) : why;
     StopRequest = true;
+    // STOP also ends the wait for a unit that has gone silent: a picture
+    // list that is being read ends at once, a run once the unit has been
+    // quiet for a moment (a picture that is arriving is finished).
+    if (m_list.DirReading())
+        m_session.StopWaiting(0);
+    else if (m_list.Copying())
+        m_session.StopWaiting(StopQuietMs);
     EventWait::Wake();
 }
 
@@ -95,6 +102,8 @@ void PictureDownload::RunCopy()
     UnrecordedCount = 0;
     DataNotReadCount = 0;
     KeptAside.clear();
+    UnitStoppedAnswering = false;
+    int silentRows = 0;
     if (m_list.RowCount() > 0) {
         ProgressMaximum = m_list.RowCount();
         Q_EMIT ProgressChanged(ProgressValue, ProgressMaximum);
@@ -130,6 +139,7 @@ void PictureDownload::RunCopy()
             FailedReasons.insert(entry.FileNumber, m_fetch.Reason.isEmpty() ? Txt(529) : m_fetch.Reason);
             shown = false;
         }
+        silentRows = !shown && m_fetch.UnitSilent ? silentRows + 1 : 0;
         if (shown)
             m_display.ShowPictureData(entry, m_session.facts());
         else
@@ -140,6 +150,10 @@ void PictureDownload::RunCopy()
         // A unit that left has nothing more to give.
         if (!m_session.connected()) {
             SetStatus(QStringLiteral("The unit left; %1 pictures saved before.").arg(SavedCount));
+            break;
+        }
+        if (SilentRowsEnd > 0 && silentRows >= SilentRowsEnd) {
+            UnitStoppedAnswering = true;
             break;
         }
     }
@@ -155,8 +169,12 @@ void PictureDownload::RunCopy()
     m_list.SetCopying(false);
     m_list.SetListReady(true);
     CmdCopyVisible = true;
-    if (m_session.connected())
+    if (UnitStoppedAnswering) {
+        // The rows it did not answer and those not come to stay selected.
+        SetStatus(Txt(704).arg(SavedCount).arg(m_list.SelectedRows().size()).arg(silentRows));
+    } else if (m_session.connected()) {
         SetStatus(RunSummary());
+    }
     Q_EMIT RunningChanged(false);
 }
 

@@ -73,6 +73,15 @@ public:
     bool SkipExisting = false;
     // The status line: the last problem or the end of a run.
     QString Status;
+    // A run ends after this many rows in a row that the unit did not answer
+    // at all: a unit that has stopped answering would cost a reply wait and
+    // more for every row left.
+    int SilentRowsEnd = 2;
+    // The last run ended because the unit stopped answering.
+    bool UnitStoppedAnswering = false;
+    // After STOP a picture that is arriving is finished; a wait for a unit
+    // that has been silent this long ends at once.
+    int StopQuietMs = 2000;
 
 Q_SIGNALS:
     void RunningChanged(bool running);

@@ -9,6 +9,7 @@
 #include "pictures/PictureDisplay.h"
 #include "pictures/PictureEvidence.h"
 #include "pictures/PictureNames.h"
+#include "resources/StringTable.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -47,6 +48,8 @@ bool PictureFetch::Prepare(const QString &request, QString *path)
     Status.clear();
     Reason.clear();
     SavedSha256.clear();
+    UnitSilent = false;
+    Stopped = false;
     // The picture is named after the unit: its facts are read first.
     if (!m_session.facts().serialKnown())
         m_info.ReadUnitInfo();
@@ -97,6 +100,11 @@ bool PictureFetch::FetchPictureByReply(const QString &request)
         return false;
     const CommandResult answer = m_session.QuietCommand(QStringLiteral("C:54") + PictureNames::N8(request));
     const qint64 size = answer.ok() ? PictureBlocks::SizeFromAnswer(answer.text) : -1;
+    if (answer.status == CommandResult::Status::TimedOut || answer.status == CommandResult::Status::Cancelled) {
+        UnitSilent = answer.status == CommandResult::Status::TimedOut;
+        Stopped = !UnitSilent;
+        return Fail(request, Txt(UnitSilent ? 703 : 702));
+    }
     if (size < 0)
         return Fail(request, QStringLiteral("the unit answered \"%1\" instead of its size")
                                  .arg(ReplyText::Printable(answer.Shown())));
@@ -113,6 +121,10 @@ bool PictureFetch::FetchPictureByReply(const QString &request)
         const int n = static_cast<int>(qMin<qint64>(BlockSize, size - offset));
         // A block that did not come in time is never made up from a later
         // reply: the picture fails whole.
+        if (block.status == CommandResult::Status::Cancelled) {
+            Stopped = true;
+            return Fail(request, Txt(702));
+        }
         if (!block.answered() || !PictureBlocks::TakeBlock(block.Shown(), block.reply, block.reply.size(), n, &bytes))
             return Fail(request, QStringLiteral("the unit stopped sending it after %1 of %2 bytes").arg(offset).arg(size));
     }
@@ -135,7 +147,12 @@ bool PictureFetch::FetchPictureByBulk(const QString &request)
     const FileInResult picture = m_session.RequestFileIn(QStringLiteral("C:54") + PictureNames::N8(request),
                                                          FileInEnd::ShortBuffer, BulkWaitMs, MaxPictureBytes);
     const bool gone = picture.status == FileInResult::Status::UnitLeft || !m_session.connected();
-    if (!gone)
+    // A unit that answered nothing has nothing to end either; asking it
+    // would only cost another reply wait.
+    UnitSilent = picture.status == FileInResult::Status::TimedOut
+        && picture.command.status == CommandResult::Status::TimedOut && picture.data.isEmpty();
+    Stopped = picture.status == FileInResult::Status::Cancelled;
+    if (!gone && !UnitSilent && !Stopped)
         m_session.Command(QStringLiteral("C:54"));
 
     switch (picture.status) {
@@ -145,6 +162,11 @@ bool PictureFetch::FetchPictureByBulk(const QString &request)
         return Fail(request, QStringLiteral("more than %1 bytes arrived").arg(MaxPictureBytes));
     case FileInResult::Status::NoUnit:
     case FileInResult::Status::Cancelled:
+        if (Stopped) {
+            // Nothing may still be on its way into the next picture.
+            m_session.RestartFileIn();
+            return Fail(request, Txt(702));
+        }
         return Fail(request, QStringLiteral("the request did not reach the unit"));
     case FileInResult::Status::UnitLeft:
     case FileInResult::Status::TimedOut:
@@ -152,6 +174,8 @@ bool PictureFetch::FetchPictureByBulk(const QString &request)
             // Drop what is still on its way, so it cannot join the next picture.
             m_session.RestartFileIn();
         }
+        if (UnitSilent)
+            return Fail(request, Txt(703));
         return Fail(request, gone ? QStringLiteral("the unit left during the transfer")
                                   : QStringLiteral("the unit sent %1 bytes and then nothing more").arg(picture.data.size()));
     }

@@ -51,6 +51,11 @@ public:
     QString Status;
     // The same without the picture's number: why it could not be saved.
     QString Reason;
+    // The last fetch failed because the unit sent nothing at all: neither
+    // an answer to the request nor any of the picture.
+    bool UnitSilent = false;
+    // The last fetch was ended by STOP while the unit was silent.
+    bool Stopped = false;
 
     // The folder of the connected unit's pictures (once it has left, the
     // folder its last picture went to).

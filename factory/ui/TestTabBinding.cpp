@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 
 namespace {
 
@@ -90,8 +91,14 @@ void TestTab::BindTextBox(TestTextBox &box)
 void TestTab::BindEngineering()
 {
     TestTabCore &core = *m_core;
-    if (auto *commandLine = findChild<QLineEdit *>(QStringLiteral("CmdCommandLine")))
+    if (auto *commandLine = findChild<QLineEdit *>(QStringLiteral("CmdCommandLine"))) {
         connect(commandLine, &QLineEdit::returnPressed, &core.commandLine, [&core] { core.commandLine.Enter(); });
+        // Escape is the line's STOP: a command the unit does not answer
+        // need not be waited for to its end.
+        auto *stop = new QShortcut(QKeySequence(Qt::Key_Escape), commandLine, nullptr, nullptr, Qt::WidgetShortcut);
+        connect(stop, &QShortcut::activated, &core.commandLine, [&core] { core.commandLine.Stop(); });
+        commandLine->setToolTip(Txt(708));
+    }
     if (auto *commission = findChild<QPushButton *>(QStringLiteral("CmdCommision")))
         connect(commission, &QPushButton::clicked, &core.commissioning,
                 [&core] { core.commissioning.CmdCommision_Click(); });
@@ -106,6 +113,15 @@ void TestTab::BindCommissioning()
     // Nothing else of this tab starts while a test (or Test ALL) runs.
     connect(&m_core->tests, &FactoryTests::BusyChanged, this, [this](bool busy) {
         SetControlsEnabled(!busy);
+        // While Test ALL runs its button is its STOP.
+        auto *all = findChild<QPushButton *>(m_core->tests.CmdTstALL.objectName());
+        if (all && m_lastRun == &m_core->tests.CmdTstALL) {
+            all->setText(busy ? Txt(707) : m_core->tests.CmdTstALL.caption());
+            if (busy) {
+                all->setEnabled(true);
+                m_disabled.removeAll(all);
+            }
+        }
         if (!busy)
             ShowTestOutcome();
     });

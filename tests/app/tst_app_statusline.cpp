@@ -20,6 +20,7 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QElapsedTimer>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -58,6 +59,7 @@ private Q_SLOTS:
     void deviceThatIsNoUnit();
     void configurationConfirmed_data();
     void configurationConfirmed();
+    void silentUnitSaysWhatIsAwaited();
 };
 
 void TestAppStatusLine::placedUnderTheTabs()
@@ -392,6 +394,34 @@ void TestAppStatusLine::configurationConfirmed()
         QVERIFY(w.statusLine->Message() != Txt(613));
         QCOMPARE(f.prompt.messages.size(), 1);
     }
+// A list click on a unit that does not answer: while the fetch waits, the
+// busy part says what the program waits for and how long it may take, the
+// seconds counting up; the words go once the wait has ended.
+void TestAppStatusLine::silentUnitSaysWhatIsAwaited()
+{
+    ShellFixture f(SimModel::ZK4500s);
+    QVERIFY(f.Start());
+    MainWindow &w = *f.w;
+    w.TabClick(1);
+    QVERIFY(w.unitTab->ListView1->topLevelItemCount() > 0);
+    QTRY_VERIFY(!w.session().Busy());
+    w.session().setCommandTimeoutMs(4000);
+    SimFault silent;
+    silent.kind = SimFault::NoReply;
+    silent.prefix = "C:54";
+    f.unit().AddFault(silent);
+    QStringList seen;
+    QObject::connect(w.session().findChild<QTimer *>(), &QTimer::timeout, [&] {
+        if (seen.isEmpty() || seen.last() != w.statusLine->BusyText())
+            seen << w.statusLine->BusyText();
+    });
+    ClickFirstRow(w);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.session().Busy(), 15000);
+    const QString awaited = Txt(700).arg(Txt(432));
+    QVERIFY2(seen.contains(Txt(291).arg(awaited.arg(1).arg(4))), qPrintable(seen.join('|')));
+    QVERIFY2(seen.contains(Txt(291).arg(awaited.arg(2).arg(4))), qPrintable(seen.join('|')));
+    QVERIFY(w.statusLine->BusyText().isEmpty());
+    QTRY_VERIFY2(w.statusLine->Message().contains(Txt(703)), qPrintable(w.statusLine->Message()));
 }
 
 QTEST_MAIN(TestAppStatusLine)

@@ -403,6 +403,69 @@ private Q_SLOTS:
         QCOMPARE(b.tests().CmdTstStore.verdict(), V::Passed);
         QTEST(b.tests().TxtDEBUG.text(), "debug");
     }
+
+    // STOP (Test ALL's own button while it runs) ends a run on a unit that
+    // has stopped answering: the test waiting ends, no further test starts,
+    // and the debug box says how many were not run. The next run is whole.
+    void stopEndsTestAllOnASilentUnit()
+    {
+        FactoryBench b;
+        b.KnowSerial("35012345");
+        b.harness.session->setCommandTimeoutMs(30000);
+        SimFault silent;
+        silent.kind = SimFault::NoReply;
+        b.harness.unit().AddFault(silent);
+        bool ended = false;
+        bool stoppedWhileRunning = false;
+        QTimer::singleShot(300, [&] {
+            stoppedWhileRunning = b.tests().RunningAll();
+            b.tests().CmdTstALL_Click();
+        });
+        QTimer::singleShot(0, [&] {
+            b.tests().CmdTstALL_Click();
+            ended = true;
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(ended, 10000);
+        QVERIFY(stoppedWhileRunning);
+        QVERIFY(b.tests().AllStopped());
+        QCOMPARE(b.Sent(), QStringList{"C:03"});
+        QCOMPARE(b.tests().CmdTstADC.verdict(), V::Failed);
+        QCOMPARE(b.tests().CmdTstADC.detail(), Txt(702));
+        QCOMPARE(b.tests().CmdTstCAM.verdict(), V::NotRun);
+        QVERIFY2(b.tests().TxtDEBUG.text().contains(Txt(706).arg(7)), qPrintable(b.tests().TxtDEBUG.text()));
+
+        b.harness.unit().ClearFaults();
+        b.tests().CmdTstALL_Click();
+        QVERIFY(!b.tests().AllStopped());
+        QCOMPARE(b.tests().CmdTstADC.verdict(), V::Passed);
+        QCOMPARE(b.tests().CmdTstCAM.verdict(), V::Passed);
+    }
+
+    // Escape in the engineering command line ends its wait for a unit that
+    // does not answer; the next command gets its own answer.
+    void stopEndsACommandLineWait()
+    {
+        FactoryBench b;
+        b.harness.session->setCommandTimeoutMs(30000);
+        SimFault silent;
+        silent.kind = SimFault::NoReply;
+        silent.count = 1;
+        b.harness.unit().AddFault(silent);
+        CommandLine &line = b.core.commandLine;
+        line.CmdCommandLine.setText("C:21");
+        QString reply;
+        bool ended = false;
+        QTimer::singleShot(300, [&] { line.Stop(); });
+        QTimer::singleShot(0, [&] {
+            line.Enter(&reply);
+            ended = true;
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(ended, 10000);
+        QCOMPARE(reply, Txt(702));
+        line.CmdCommandLine.setText("C:22");
+        QCOMPARE(line.Enter(&reply), CommandLine::Sent);
+        QVERIFY2(reply.startsWith(b.harness.unit().Module<SimIdentity>()->serial), qPrintable(reply));
+    }
 };
 
 QTEST_MAIN(TestFactoryTests)

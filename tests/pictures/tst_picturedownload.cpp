@@ -1,11 +1,13 @@
 #include "PictureRig.h"
 
 #include "device/sim/SimConfig.h"
+#include "resources/StringTable.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 Q_DECLARE_METATYPE(SimModel)
 
@@ -112,6 +114,118 @@ private Q_SLOTS:
         rig.download.CmdCopy();
         QCOMPARE(saved, 5);
         QVERIFY(!rig.list.ProtHighlighted);
+    }
+
+    // A unit that stops answering ends Copy Sel. after its second silent
+    // row in a row, in words: how many saved, how many remain and why. One
+    // silent row alone does not end the run.
+    void silentUnitEndsCopyAfterTwoRows_data()
+    {
+        QTest::addColumn<SimModel>("model");
+        QTest::addColumn<int>("answeredFirst");
+        QTest::addColumn<int>("silentCount");
+        QTest::addColumn<int>("saved");
+        QTest::addColumn<int>("failed");
+        QTest::addColumn<bool>("ended");
+        for (const auto &[name, model] : {std::pair{"zk", SimModel::ZK4500s}, std::pair{"qv3", SimModel::QV3}}) {
+            QTest::addRow("%s silent from the start", name) << model << 0 << -1 << 0 << 2 << true;
+            QTest::addRow("%s silent after two pictures", name) << model << 2 << -1 << 2 << 2 << true;
+            QTest::addRow("%s one silent row", name) << model << 1 << 1 << 4 << 1 << false;
+        }
+    }
+    void silentUnitEndsCopyAfterTwoRows()
+    {
+        QFETCH(SimModel, model);
+        QFETCH(int, answeredFirst);
+        QFETCH(int, silentCount);
+        PictureRig rig(model, {"--sim-pictures", "5", "--sim-picture-size", "3000"});
+        rig.h.session->setCommandTimeoutMs(400);
+        rig.directory.ReadPictureDirectory();
+        rig.list.CmdFileSelAll();
+        auto silence = [&] {
+            SimFault fault;
+            fault.kind = SimFault::NoReply;
+            fault.prefix = "C:54";
+            fault.count = silentCount;
+            rig.h.unit().AddFault(fault);
+        };
+        int savedSoFar = 0;
+        QObject::connect(&rig.download, &PictureDownload::PictureSaved, [&] {
+            if (++savedSoFar == answeredFirst)
+                silence();
+        });
+        if (answeredFirst == 0)
+            silence();
+        rig.download.CmdCopy();
+        QTEST(rig.download.SavedCount, "saved");
+        QTEST(rig.download.FailedCount, "failed");
+        QTEST(rig.download.UnitStoppedAnswering, "ended");
+        const int remain = rig.list.SelectedRows().size();
+        QCOMPARE(remain, 5 - rig.download.SavedCount);
+        if (rig.download.UnitStoppedAnswering)
+            QCOMPARE(rig.download.Status, Txt(704).arg(rig.download.SavedCount).arg(remain).arg(2));
+        else
+            QVERIFY(!rig.download.Status.contains(Txt(704).left(20)));
+        // The reason each silent row failed is the unit's silence.
+        QVERIFY(rig.h.debug.text().contains(Txt(703)));
+        QVERIFY(!rig.h.debug.text().contains("sent 0 bytes"));
+        QVERIFY(rig.list.ListReady());
+        QVERIFY(rig.download.CmdCopyVisible);
+    }
+
+    // While a picture is awaited longer than a second the status line says
+    // so, with the run's progress and the time limit.
+    void slowUnitShowsTheWait()
+    {
+        PictureRig rig(SimModel::ZK4500s, {"--sim-pictures", "1", "--sim-picture-size", "3000"});
+        rig.h.session->setCommandTimeoutMs(30000);
+        rig.directory.ReadPictureDirectory();
+        rig.list.CmdFileSelAll();
+        QStringList shown;
+        QObject::connect(rig.h.session.get(), &UnitSession::BusyChanged, [&](bool busy, const QString &what) {
+            if (busy)
+                shown << what;
+        });
+        rig.h.unit().SetLatencyMs(1300);
+        rig.download.CmdCopy();
+        QCOMPARE(rig.download.SavedCount, 1);
+        QVERIFY2(shown.contains(Txt(700).arg(Txt(429).arg(0).arg(1)).arg(1).arg(30)), qPrintable(shown.join('|')));
+    }
+
+    // STOP ends a picture list read that waits for a unit that sends
+    // nothing, and says it was stopped.
+    void stopEndsASilentDirectoryRead_data() { AddModels(); }
+    void stopEndsASilentDirectoryRead()
+    {
+        QFETCH(SimModel, model);
+        PictureRig rig(model, {"--sim-pictures", "5"});
+        rig.h.session->setCommandTimeoutMs(30000);
+        rig.directory.PageWaitMs = 30000;
+        rig.info.ReadUnitInfo();
+        SimFault fault;
+        fault.kind = SimFault::NoReply;
+        fault.prefix = "C:55";
+        rig.h.unit().AddFault(fault);
+        bool ended = false;
+        bool stoppedWhileReading = false;
+        // STOP is pressed while the read waits for its first page.
+        QTimer::singleShot(300, [&] {
+            stoppedWhileReading = rig.list.DirReading();
+            rig.download.CmdGetPicStop();
+        });
+        QTimer::singleShot(0, [&] {
+            rig.directory.ReadPictureDirectory();
+            ended = true;
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(ended, 10000);
+        QVERIFY(stoppedWhileReading);
+        QVERIFY(!rig.list.DirReading());
+        QCOMPARE(rig.directory.Status, Txt(705).arg(0));
+        QVERIFY(!rig.h.session->Busy());
+        // The next read, with the unit answering again, lists every picture.
+        rig.h.unit().ClearFaults();
+        rig.directory.ReadPictureDirectory();
+        QCOMPARE(rig.list.RowCount(), 5);
     }
 
     void nothingSelectedStillResetsTheColour()

@@ -3,10 +3,13 @@
 
 #include "device/EventWait.h"
 #include "device/sim/SimIdentity.h"
+#include "resources/StringTable.h"
 #include "tests/support/SimHarness.h"
 
 #include <QTimer>
 #include <QtTest>
+
+Q_DECLARE_METATYPE(CommandResult::Status)
 
 namespace {
 
@@ -42,6 +45,10 @@ private Q_SLOTS:
     void lateReplies_data();
     void lateReplies();
     void aUnitThatLeftGetsNoFurtherCommands();
+    void aLongWaitSaysWhatItAwaits_data();
+    void aLongWaitSaysWhatItAwaits();
+    void stopEndsAWaitForASilentUnit_data();
+    void stopEndsAWaitForASilentUnit();
 };
 
 void TestUnitSession::eventsDuringAnOperationWaitTheirTurn()
@@ -209,6 +216,102 @@ void TestUnitSession::aUnitThatLeftGetsNoFurtherCommands()
     // with the one that left and must not go on with the new one.
     QCOMPARE(afterSwap.status, CommandResult::Status::UnitLeft);
     QVERIFY(h.unit().ReceivedCommands().isEmpty());
+}
+
+// After a second of waiting the status line says what the running
+// operation waits for and how long it may take, counting the seconds; an
+// answer puts the operation's own words back.
+void TestUnitSession::aLongWaitSaysWhatItAwaits_data()
+{
+    QTest::addColumn<bool>("silent");
+    QTest::addColumn<int>("latencyMs");
+    QTest::newRow("slow unit answers within the time-out") << false << 2300;
+    QTest::newRow("silent unit") << true << 0;
+}
+
+void TestUnitSession::aLongWaitSaysWhatItAwaits()
+{
+    QFETCH(bool, silent);
+    QFETCH(int, latencyMs);
+    SimHarness h(SimModel::ZK4500s, {QStringLiteral("--sim-latency"), QString::number(latencyMs)});
+    h.session->setCommandTimeoutMs(3000);
+    if (silent) {
+        SimFault fault;
+        fault.kind = SimFault::NoReply;
+        h.unit().AddFault(fault);
+    }
+    QStringList shown;
+    QObject::connect(h.session.get(), &UnitSession::BusyChanged, [&](bool busy, const QString &what) {
+        if (busy)
+            shown << what;
+    });
+    const QString what = QStringLiteral("reading the unit's clock");
+    CommandResult result;
+    UnitSession::Operation op = Op(QStringLiteral("Clock"), QString(), [&] { result = h.session->Command("C:25"); });
+    op.what = what;
+    h.session->Submit(std::move(op));
+    QCOMPARE(result.status, silent ? CommandResult::Status::TimedOut : CommandResult::Status::Done);
+    QVERIFY2(shown.contains(Txt(700).arg(what).arg(1).arg(3)), qPrintable(shown.join('|')));
+    QVERIFY2(shown.contains(Txt(700).arg(what).arg(2).arg(3)), qPrintable(shown.join('|')));
+    QCOMPARE(shown.first(), what);
+    QCOMPARE(shown.last(), what);
+}
+
+// STOP ends the wait of the running operation: at once for a unit that
+// sends nothing, after a quiet moment when asked so, and never in the
+// middle of an answer that comes within that moment. The operation after it
+// talks to the unit as usual, and gets its own replies.
+void TestUnitSession::stopEndsAWaitForASilentUnit_data()
+{
+    QTest::addColumn<bool>("silent");
+    QTest::addColumn<int>("latencyMs");
+    QTest::addColumn<int>("quietMs");
+    QTest::addColumn<CommandResult::Status>("expected");
+    QTest::addColumn<bool>("nextSent");
+    QTest::newRow("silent, at once") << true << 0 << 0 << CommandResult::Status::Cancelled << false;
+    QTest::newRow("silent, after a quiet moment") << true << 0 << 300 << CommandResult::Status::Cancelled << true;
+    QTest::newRow("answer within the quiet moment") << false << 600 << 3000 << CommandResult::Status::Done << true;
+    QTest::newRow("answering slowly, at once") << false << 1500 << 0 << CommandResult::Status::Cancelled << false;
+}
+
+void TestUnitSession::stopEndsAWaitForASilentUnit()
+{
+    QFETCH(bool, silent);
+    QFETCH(int, latencyMs);
+    QFETCH(int, quietMs);
+    QFETCH(bool, nextSent);
+    SimHarness h(SimModel::ZK4500s, {QStringLiteral("--sim-latency"), QString::number(latencyMs)});
+    h.session->setCommandTimeoutMs(30000);
+    if (silent) {
+        SimFault fault;
+        fault.kind = SimFault::NoReply;
+        fault.count = 2;
+        h.unit().AddFault(fault);
+    }
+    const SimIdentity *id = h.unit().Module<SimIdentity>();
+    CommandResult first;
+    bool ended = false;
+    QTimer::singleShot(0, [&] {
+        h.session->Run(QStringLiteral("Stopped"), [&] {
+            During(100, [&] { h.session->StopWaiting(quietMs); });
+            first = h.session->Command(QStringLiteral("C:25"));
+            // Every further wait of the stopped operation ends too.
+            h.session->Command(QStringLiteral("C:21"));
+        });
+        ended = true;
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(ended, 15000);
+    QTEST(first.status, "expected");
+    if (first.status == CommandResult::Status::Cancelled)
+        QCOMPARE(first.Shown(), Txt(702));
+    QCOMPARE(h.unit().ReceivedCommands().contains(QStringLiteral("C:21")), nextSent);
+    QVERIFY(!h.session->StopAsked());
+
+    h.unit().ClearFaults();
+    h.unit().SetLatencyMs(0);
+    CommandResult serial;
+    h.session->Run(QStringLiteral("Next"), [&] { serial = h.session->Command(QStringLiteral("C:22")); });
+    QVERIFY2(serial.ok() && serial.text.startsWith(id->serial), qPrintable(serial.text));
 }
 
 QTEST_MAIN(TestUnitSession)

@@ -8,6 +8,8 @@
 #include "device/sim/SimBackend.h"
 #include "device/sim/SimIdentity.h"
 #include "device/sim/SimUnit.h"
+#include "device/UnitSession.h"
+#include "resources/StringTable.h"
 #include "resources/FormKit.h"
 #include "resources/SettingsStore.h"
 #include "factory/ui/TestTab.h"
@@ -19,6 +21,8 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -293,6 +297,57 @@ private Q_SLOTS:
         OpenSettings()->setValue("Usb/Ids", "1234:5678");
         s.Click("CmdDelSet");
         QVERIFY(OpenSettings()->allKeys().isEmpty());
+    }
+
+    // On a unit that has stopped answering, Test ALL's own button is its
+    // STOP while it runs: a click ends the run and the button says "Test
+    // ALL" again. Escape in the command line ends its wait for an answer.
+    void stopEndsASilentTestAllAndCommandLine()
+    {
+        TestShell s;
+        QVERIFY(s.Open());
+        s.f.w->session().setCommandTimeoutMs(30000);
+        SimFault silent;
+        silent.kind = SimFault::NoReply;
+        s.f.unit().AddFault(silent);
+        auto *all = s.control<QPushButton>("CmdTstALL");
+        const QString caption = all->text();
+        QString duringRun;
+        bool enabledDuringRun = false;
+        bool ended = false;
+        QTimer::singleShot(300, [&] {
+            duringRun = all->text();
+            enabledDuringRun = all->isEnabled();
+            QTest::mouseClick(all, Qt::LeftButton);
+        });
+        QTimer::singleShot(0, [&] {
+            s.Click("CmdTstALL");
+            ended = true;
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(ended, 10000);
+        QCOMPARE(duringRun, Txt(707));
+        QVERIFY(enabledDuringRun);
+        QCOMPARE(all->text(), caption);
+        QCOMPARE(s.colour("CmdTstADC"), Red);
+        QCOMPARE(s.colour("CmdTstCAM"), Neutral);
+        QVERIFY2(s.debugText().contains(Txt(706).arg(7)), qPrintable(s.debugText()));
+        QVERIFY(s.control<QPushButton>("CmdTstADC")->isEnabled());
+
+        s.f.unit().ClearReceived();
+        ended = false;
+        auto *line = s.control<QLineEdit>("CmdCommandLine");
+        QTest::mouseClick(line, Qt::LeftButton);
+        QElapsedTimer sinceEnter;
+        sinceEnter.start();
+        QTimer::singleShot(300, [&] { QTest::keyClick(line, Qt::Key_Escape); });
+        QTimer::singleShot(0, [&] {
+            s.Command("C:21");
+            ended = true;
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(ended, 10000);
+        // Far within the answer's 30 s.
+        QVERIFY(sinceEnter.elapsed() < 10000);
+        QVERIFY(!s.f.w->session().Busy());
     }
 
     void unitRemovalResetsTheColours()
