@@ -98,6 +98,7 @@ start() {  # program arguments
     folder="$work/folder$run"
     mkdir -p "$folder" "$work/config$run"
     : > "$folder/usb_boot_01.bin"
+    : > "$folder/Fleet.ZK4"
     firmware "$folder/ZK4500_2_21.bin" 0221 262144
     firmware "$folder/ZK4500_2_10.bin" 0210 65536
     XDG_CONFIG_HOME="$work/config$run" "$bin" --folder "$folder" "$@" >"$work/log$run" 2>&1 &
