@@ -11,6 +11,7 @@
 
 #include <QLabel>
 #include <QStyle>
+#include <QStyleOption>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QLineEdit>
@@ -52,13 +53,21 @@ void MainWindow::PlaceUnitPicker()
     if (!CboUnit || !label)
         return;
     const QTabBar *bar = TabStrip1->tabBar();
-    const int tabsRight = bar->mapTo(this, bar->tabRect(bar->count() - 1).topRight()).x() + 8;
-    const int right = TxtUSB->geometry().left() - 6;
-    int wanted = 0;
+    const int tabsRight = bar->mapTo(this, bar->tabRect(bar->count() - 1).topRight()).x() + 4;
+    const int right = TxtUSB->geometry().left() - 4;
+    int text = 0;
     for (int i = 0; i < CboUnit->count(); ++i)
-        wanted = qMax(wanted, CboUnit->fontMetrics().horizontalAdvance(CboUnit->itemText(i)));
-    wanted += CboUnit->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 24;
-    const int labelWidth = label->fontMetrics().horizontalAdvance(label->text()) + 6;
+        text = qMax(text, CboUnit->fontMetrics().horizontalAdvance(CboUnit->itemText(i)));
+    // The box around the longest entry as the style draws it: frame,
+    // margins and the arrow, so that no entry is cut at its end.
+    QStyleOptionComboBox option;
+    option.initFrom(CboUnit);
+    const int wanted = CboUnit->style()
+                           ->sizeFromContents(QStyle::CT_ComboBox, &option,
+                                              QSize(text, CboUnit->fontMetrics().height()), CboUnit)
+                           .width()
+        + CboUnit->fontMetrics().averageCharWidth();
+    const int labelWidth = label->fontMetrics().horizontalAdvance(label->text()) + 4;
     const int left = qMax(tabsRight, right - wanted - labelWidth);
     const QRect box = CboUnit->geometry();
     label->setGeometry(left, box.top(), labelWidth, box.height());

@@ -68,12 +68,16 @@ QString StatusLine::BusyText() const
 
 void StatusLine::SetText(const QString &text)
 {
+    const bool had = !m_message->text().isEmpty();
     m_message->setText(text);
     m_message->setToolTip(text);
     // What the button offered belonged to the message before.
     if (!m_action->isHidden() || m_act) {
         m_act = nullptr;
         m_action->hide();
+        Arrange();
+    } else if (had != !text.isEmpty()) {
+        // The busy words share the line with a message, or have it alone.
         Arrange();
     }
 }
@@ -135,9 +139,11 @@ void StatusLine::Arrange()
     const QRect r = rect().adjusted(4, 2, -4, -2);
     int left = r.left();
     if (m_busy) {
-        // As wide as its text needs, up to a third of the line.
+        // As wide as its text needs: the whole line while no message
+        // stands beside it, else up to half of it.
         const int wanted = m_busyLabel->fontMetrics().horizontalAdvance(m_busyLabel->text()) + 12;
-        const int width = qMin(wanted, r.width() / 3);
+        const int room = m_message->text().isEmpty() && (!m_action || m_action->isHidden()) ? r.width() : r.width() / 2;
+        const int width = qMin(wanted, room);
         m_busyLabel->setGeometry(left, r.top(), width, r.height());
         left += width + 8;
     }

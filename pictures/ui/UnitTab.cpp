@@ -363,7 +363,8 @@ void UnitTab::FollowRun()
     ShowRunCount();
     if (QTreeWidgetItem *item = ListView1->topLevelItem(m_runRows.at(at))) {
         ListView1->setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
-        ListView1->scrollToItem(item);
+        // In the middle of the list, whole, with the rows around it.
+        ListView1->scrollToItem(item, QAbstractItemView::PositionAtCenter);
     }
 }
 

@@ -330,9 +330,13 @@ void TestAppKeys::testAllHoldsTheTab()
         if (!busy)
             return;
         ++runs;
-        for (const char *name : {"CmdTstADC", "CmdTstALL", "CmdCommision", "cmdSelusbboot", "CmdCommandLine"})
+        for (const char *name : {"CmdTstADC", "CmdCommision", "cmdSelusbboot", "CmdCommandLine"})
             if (Control(*f.w, name)->isEnabled())
                 enabledDuringRun << QString::fromLatin1(name);
+        // Test ALL's own button is its STOP while it runs.
+        auto *all = qobject_cast<QPushButton *>(Control(*f.w, "CmdTstALL"));
+        if (!all->isEnabled() || all->text() != Txt(707))
+            enabledDuringRun << QStringLiteral("CmdTstALL is no STOP");
     });
     QTest::mouseClick(qobject_cast<QPushButton *>(Control(*f.w, "CmdTstALL")), Qt::LeftButton);
     WaitIdle(*f.w);

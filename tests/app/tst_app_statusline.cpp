@@ -394,6 +394,8 @@ void TestAppStatusLine::configurationConfirmed()
         QVERIFY(w.statusLine->Message() != Txt(613));
         QCOMPARE(f.prompt.messages.size(), 1);
     }
+}
+
 // A list click on a unit that does not answer: while the fetch waits, the
 // busy part says what the program waits for and how long it may take, the
 // seconds counting up; the words go once the wait has ended.

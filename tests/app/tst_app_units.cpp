@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QStyleOption>
 
 namespace {
 
@@ -185,7 +186,15 @@ private Q_SLOTS:
         QVERIFY(label && label->isVisible());
         QCOMPARE(label->buddy(), static_cast<QWidget *>(w.CboUnit));
         // The whole entry fits, and nothing covers the tabs or the USB box.
-        QVERIFY(w.CboUnit->width() > w.CboUnit->fontMetrics().horizontalAdvance(w.CboUnit->itemText(0)));
+        // Measured where the style draws the text: inside the frame, left
+        // of the arrow.
+        QStyleOptionComboBox option;
+        option.initFrom(w.CboUnit);
+        const QRect field = w.CboUnit->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                               QStyle::SC_ComboBoxEditField, w.CboUnit);
+        for (int i = 0; i < w.CboUnit->count(); ++i)
+            QVERIFY2(field.width() >= w.CboUnit->fontMetrics().horizontalAdvance(w.CboUnit->itemText(i)),
+                     qPrintable(w.CboUnit->itemText(i)));
         QVERIFY(!w.CboUnit->geometry().intersects(w.TxtUSB->geometry()));
         const QTabBar *bar = w.TabStrip1->tabBar();
         const QRect lastTab(bar->mapTo(&w, bar->tabRect(bar->count() - 1).topLeft()), bar->tabRect(bar->count() - 1).size());
