@@ -59,6 +59,8 @@ private Q_SLOTS:
     void deviceThatIsNoUnit();
     void configurationConfirmed_data();
     void configurationConfirmed();
+    void clockSyncSaid_data();
+    void clockSyncSaid();
     void silentUnitSaysWhatIsAwaited();
 };
 
@@ -393,6 +395,40 @@ void TestAppStatusLine::configurationConfirmed()
     } else {
         QVERIFY(w.statusLine->Message() != Txt(613));
         QCOMPARE(f.prompt.messages.size(), 1);
+    }
+}
+
+// Whether the unit took the workstation's time is said, with the unit's
+// answer when it refused.
+void TestAppStatusLine::clockSyncSaid_data()
+{
+    QTest::addColumn<QStringList>("sim");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("taken") << QStringList{"--sim-latency", "5"} << true;
+    QTest::newRow("refused") << QStringList{"--sim-latency", "5", "--sim-fault", "refuse,C:24"} << false;
+}
+
+void TestAppStatusLine::clockSyncSaid()
+{
+    QFETCH(QStringList, sim);
+    QFETCH(bool, taken);
+    ShellFixture f(SimModel::ZK4500s, sim);
+    QVERIFY(f.Start());
+    MainWindow &w = *f.w;
+    w.TabClick(5);
+    QTRY_VERIFY(!w.session().Busy());
+    QTest::mouseClick(w.configTab->CmdRTCUpdate, Qt::LeftButton);
+    QTRY_VERIFY(!w.session().Busy());
+    bool sent = false;
+    for (const QString &command : f.Commands())
+        sent = sent || command.startsWith("C:24");
+    QVERIFY(sent);
+    if (taken) {
+        QTRY_COMPARE(w.statusLine->Message(), Txt(413));
+    } else {
+        const QString refused = Txt(414).left(Txt(414).indexOf(QLatin1String("%1")));
+        QTRY_VERIFY2(w.statusLine->Message().startsWith(refused), qPrintable(w.statusLine->Message()));
+        QVERIFY(w.statusLine->Message().size() > refused.size());
     }
 }
 
