@@ -34,7 +34,7 @@ void PictureDownload::SetStatus(const QString &text)
 
 void PictureDownload::CmdGetPicStop()
 {
-    RequestStop(Txt(603));
+    RequestStop();
 }
 
 void PictureDownload::RequestStop(const QString &why)
@@ -59,10 +59,8 @@ bool PictureDownload::CopySelected()
         return false;
     }
     // Rows a failed read left closed are not fetched either.
-    if (!m_list.ClosedReason().isEmpty()) {
-        SetStatus(m_list.ClosedReason());
+    if (RowsClosed())
         return false;
-    }
     UnitSession::Operation op;
     op.name = QStringLiteral("CopySel");
     op.what = Txt(431);
@@ -244,10 +242,8 @@ void PictureDownload::ListClick(int row)
         return;
     const PictureEntry entry = m_list.Entry(row);
     // Rows a failed read left closed say why a click does nothing.
-    if (!m_list.ClosedReason().isEmpty()) {
-        SetStatus(m_list.ClosedReason());
+    if (RowsClosed())
         return;
-    }
     if (TextValue(entry.FileNumber) == 0 || !m_list.ListReady())
         return;
     // Clicks quicker than the unit answers fetch only the last row clicked.
@@ -271,6 +267,14 @@ void PictureDownload::ListClick(int row)
         m_fetch.PictureBusy = false;
     };
     m_session.Submit(std::move(op));
+}
+
+bool PictureDownload::RowsClosed()
+{
+    const QString why = m_list.ClosedReason();
+    if (!why.isEmpty())
+        SetStatus(why);
+    return !why.isEmpty();
 }
 
 QString PictureDownload::FailedRowsText() const

@@ -95,6 +95,9 @@ private:
     bool SameUnit();
     void SetStatus(const QString &text);
     bool SkipOnDisk(const QString &request);
+    // Rows a failed read left closed: true, with the reason on the status
+    // line.
+    bool RowsClosed();
     QString FailedRowsText() const;
     // The end of a run for the status line.
     QString RunSummary() const;

@@ -30,6 +30,15 @@ QLabel *Part(MainWindow &w, const char *name)
     return w.statusLine->findChild<QLabel *>(QString::fromLatin1(name));
 }
 
+// A command beginning with prefix reached the unit.
+bool Sent(const ShellFixture &f, const char *prefix)
+{
+    for (const QString &command : f.Commands())
+        if (command.startsWith(QLatin1String(prefix)))
+            return true;
+    return false;
+}
+
 void ClickFirstRow(MainWindow &w)
 {
     QTreeWidget *list = w.unitTab->ListView1;
@@ -385,10 +394,7 @@ void TestAppStatusLine::configurationConfirmed()
     f.prompt.messages.clear();
     QTest::mouseClick(w.configTab->CmdWriteUnit, Qt::LeftButton);
     QTRY_VERIFY(!w.session().Busy());
-    bool sent = false;
-    for (const QString &command : f.Commands())
-        sent = sent || command.startsWith("C:36TX-77");
-    QVERIFY(sent);
+    QVERIFY(Sent(f, "C:36TX-77"));
     if (confirmed) {
         QCOMPARE(w.statusLine->Message(), Txt(613));
         QVERIFY(f.prompt.messages.isEmpty());
@@ -419,10 +425,7 @@ void TestAppStatusLine::clockSyncSaid()
     QTRY_VERIFY(!w.session().Busy());
     QTest::mouseClick(w.configTab->CmdRTCUpdate, Qt::LeftButton);
     QTRY_VERIFY(!w.session().Busy());
-    bool sent = false;
-    for (const QString &command : f.Commands())
-        sent = sent || command.startsWith("C:24");
-    QVERIFY(sent);
+    QVERIFY(Sent(f, "C:24"));
     if (taken) {
         QTRY_COMPARE(w.statusLine->Message(), Txt(413));
     } else {
