@@ -4,6 +4,8 @@
 #include "device/UsbBackend.h"
 #include "resources/StringTable.h"
 
+#include <algorithm>
+
 UnitPicker::UnitPicker(UsbBackend &backend, UnitSession &session, QWidget *parent)
     : QComboBox(parent)
     , m_backend(backend)
@@ -30,6 +32,15 @@ void UnitPicker::Refresh()
     // first unit found.
     if (units.size() > 1 && m_backend.selectedPlace().isEmpty() && !current.place.isEmpty())
         m_backend.SelectUnit(current.place);
+    // A place left empty forgets its unit: another plugged in there is
+    // another unit.
+    for (auto it = m_told.begin(); it != m_told.end();) {
+        const bool stays = std::any_of(units.begin(), units.end(),
+                                       [&](const AttachedUnit &unit) { return unit.place == it.key(); });
+        it = stays ? std::next(it) : m_told.erase(it);
+    }
+    if (m_session.connected() && !current.place.isEmpty() && current.serial)
+        m_told.insert(current.place, *current.serial);
     m_filling = true;
     clear();
     int selected = -1;
@@ -39,7 +50,7 @@ void UnitPicker::Refresh()
         other = other || !worked;
         // The unit worked with has told its number; others may carry it in
         // their USB descriptor.
-        QString serial = unit.usbSerial;
+        QString serial = unit.usbSerial.isEmpty() ? m_told.value(unit.place) : unit.usbSerial;
         if (unit.place == current.place && current.serial)
             serial = *current.serial;
         const QString model = AttachedUnit::ModelName(unit.mode);

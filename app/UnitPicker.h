@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QComboBox>
+#include <QHash>
 
 class UnitSession;
 class UsbBackend;
@@ -27,4 +28,8 @@ private:
     UnitSession &m_session;
     bool m_filling = false;
     QWidget *m_label = nullptr;
+    // Serial numbers the units told while they were worked with, by bus
+    // place, for as long as they stay on it: a unit switched away from is
+    // still named by its number.
+    QHash<QString, QString> m_told;
 };

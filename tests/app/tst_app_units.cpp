@@ -209,6 +209,27 @@ private Q_SLOTS:
         QTRY_VERIFY(!w.CboUnit->isVisible());
     }
 
+    // A unit switched away from is still named by the number it told; a
+    // unit unplugged from its port takes its number with it.
+    void switchedAwayUnitKeepsItsNumber()
+    {
+        ShellFixture f(SimModel::ZK4500s, {"--simulate", "zk4500s,qv3", "--sim-pictures", "3"});
+        QVERIFY(f.Start());
+        auto &sim = *static_cast<SimBackend *>(f.backend.get());
+        MainWindow &w = *f.w;
+        QTRY_VERIFY_WITH_TIMEOUT(w.unitTab->ListReady() && !w.session().Busy(), 10000);
+        QTRY_COMPARE(w.CboUnit->itemText(0), QString("ZK4500s 35012345 (port 1-1)"));
+        Q_EMIT w.CboUnit->activated(1);
+        QTRY_VERIFY_WITH_TIMEOUT(w.session().connected() && w.session().facts().place == QString("1-2")
+                                     && w.session().facts().serial && !w.session().Busy(), 10000);
+        QCOMPARE(w.CboUnit->itemText(0), QString("ZK4500s 35012345 (port 1-1)"));
+        sim.busNumber(0).Unplug();
+        QTRY_COMPARE(w.CboUnit->count(), 1);
+        sim.busNumber(0).PlugIn();
+        QTRY_COMPARE(w.CboUnit->count(), 2);
+        QCOMPARE(w.CboUnit->itemText(w.CboUnit->findData(QString("1-1"))), QString("ZK4500s (port 1-1)"));
+    }
+
     void oneUnitNoPicker()
     {
         ShellFixture f(SimModel::ZK4500s);
