@@ -60,6 +60,9 @@ TestTab::TestTab(UnitSession &session, QWidget *parent)
         auto *box = Make<QLineEdit>(this, QString::fromLatin1(t.name), t.left, 240, 1005, 315);
         box->setText(Txt(t.text));
         box->setReadOnly(true);
+        // Indicators, as the lamps are: the keyboard focus passes them by
+        // (a run that disables the focused button would leave it here).
+        box->setFocusPolicy(Qt::NoFocus);
         box->setAlignment(Qt::AlignCenter);
         box->setAccessibleName(Txt(t.text));
     }
