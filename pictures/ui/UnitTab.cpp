@@ -337,6 +337,10 @@ void UnitTab::RunningChanged(bool running)
     ShowRunCount();
     FollowRun();
     CmdCopy->setVisible(!running);
+    // The run fetches the rows selected when it began: the selection
+    // buttons would add rows to it or take them away behind its count.
+    for (const char *name : {"CmdFileSelAll", "CmdFileSelProt", "CmdFileSelDoorO", "CmdFileSelDoorC", "CmdFileSelTopLight"})
+        findChild<QPushButton *>(QString::fromLatin1(name))->setEnabled(!running);
     // The switch tells how many rows the last run found on disk already.
     if (!running) {
         ChkSkipExisting->setText(SkipCaption(m_core.download.SkippedCount));

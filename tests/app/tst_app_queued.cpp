@@ -119,6 +119,13 @@ QMap<QString, Row> AllRows()
                                          QStringLiteral("^C:23"), 0};
     rows[QStringLiteral("Load Test")]
         = {[](UnitPagesRig &f) { Press(f, QStringLiteral("cmdLoadTest")); }, QStringLiteral("^C:370B56$")};
+    rows[QStringLiteral("Load Defaults")]
+        = {[](UnitPagesRig &f) { Press(f, QStringLiteral("cmdLoadDefault")); }, QStringLiteral("^C:370B47$")};
+    // A selection button pressed during Copy Sel. would change which rows
+    // the run fetches behind its count: the run fetches what was selected
+    // when it began, and nothing more.
+    rows[QStringLiteral("Prot")]
+        = {[](UnitPagesRig &f) { Press(f, QStringLiteral("CmdFileSelProt")); }, QStringLiteral("^C:54"), 0};
     rows[QStringLiteral("Copy Sel.")]
         = {[](UnitPagesRig &f) { Press(f, QStringLiteral("CmdCopy")); }, QStringLiteral("^C:54"), 0};
     rows[QStringLiteral("OFF")] = {[](UnitPagesRig &f) { Press(f, QStringLiteral("CmdOFF")); }, QStringLiteral("^C:420$")};
@@ -279,6 +286,8 @@ void TestQueued::PressedDuring(Job job)
         extra = 0;
     // Registers read back after the fixed set are written again between two
     // live pictures, as every value read into the panel is.
+    // (The defaults are what the simulated unit holds already: read back,
+    // they change nothing and nothing is written again.)
     if (job == Job::Live && row == QLatin1String("Load Test"))
         extra = 2;
     QCOMPARE(f.Count(r.sends) - alone, extra);
