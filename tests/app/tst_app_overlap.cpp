@@ -42,6 +42,7 @@ enum class Scenario {
     ActiveDuringDownload,
     ActiveDuringUnsentEdit,
     UnitTabDuringCopy,
+    UnitTabThenStopDuringCopy,
     SwapBeforeCopy,
     CloseDuringCopy,
 };
@@ -147,6 +148,7 @@ void TestOverlap::overlapping_data()
     QTest::newRow("window active during a download") << Scenario::ActiveDuringDownload << SimModel::ZK4500s << 50;
     QTest::newRow("window active during an unsent edit") << Scenario::ActiveDuringUnsentEdit << SimModel::ZK4500s << 50;
     QTest::newRow("Unit tab during Copy Sel.") << Scenario::UnitTabDuringCopy << SimModel::QV3 << 50;
+    QTest::newRow("Unit tab, then STOP, during Copy Sel.") << Scenario::UnitTabThenStopDuringCopy << SimModel::ZK4500s << 50;
     QTest::newRow("unit swap between directory read and Copy Sel.") << Scenario::SwapBeforeCopy << SimModel::ZK4500s << 50;
     QTest::newRow("window closed during Copy Sel.") << Scenario::CloseDuringCopy << SimModel::ZK4500s << 50;
 }
@@ -298,6 +300,35 @@ void TestOverlap::overlapping()
         // Repeated activations gave one re-read.
         QCOMPARE(f.CommandCount(QStringLiteral("C:20")), reReads + 2);
         QCOMPARE(f.unit().ReceivedCommands().filter(QRegularExpression(QStringLiteral("^C:3[24]"))).size(), 0);
+        break;
+    }
+    case Scenario::UnitTabThenStopDuringCopy: {
+        // The re-read the tab click queues waits behind the run; STOP then
+        // leaves rows selected, and the re-read must not throw them away.
+        f.Click(QStringLiteral("CmdFileSelAll"));
+        bool once = false;
+        connect(&download, &PictureDownload::PictureSaved, this, [&] {
+            if (std::exchange(once, true))
+                return;
+            During(0, [&] {
+                QTest::mouseClick(w.TabStrip1->tabBar(), Qt::LeftButton, Qt::NoModifier,
+                                  w.TabStrip1->tabBar()->tabRect(0).center());
+                QTest::mouseClick(w.unitTab->CmdGetPicStop, Qt::LeftButton);
+            });
+        });
+        f.unit().ClearReceived();
+        f.Click(QStringLiteral("CmdCopy"));
+        f.WaitIdle();
+        QTest::qWait(latencyMs * 4);
+        f.WaitIdle();
+        QVERIFY(download.SavedCount >= 1 && download.SavedCount < pictures);
+        f.CheckSaved(download.SavedCount);
+        QCOMPARE(w.unitTab->list().SelectedRows().size(), pictures - download.SavedCount);
+        QCOMPARE(f.unit().ReceivedCommands().filter(QRegularExpression(QStringLiteral("^C:550"))).size(), 0);
+        // Copy Sel. again takes up the rows the stop left.
+        f.Click(QStringLiteral("CmdCopy"));
+        f.WaitIdle();
+        f.CheckSaved(pictures);
         break;
     }
     case Scenario::SwapBeforeCopy: {
