@@ -1,5 +1,6 @@
 #include "app/LanguageDialog.h"
 
+#include "resources/FormKit.h"
 #include "resources/SettingsStore.h"
 #include "resources/StringTable.h"
 
@@ -64,6 +65,7 @@ LanguageDialog::LanguageDialog(QWidget *parent)
     setFixedSize(sizeHint().expandedTo(QSize(260, 200)));
     if (QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+    FormKit::CrispFrames(this);
 }
 
 void LanguageDialog::SelectionChanged()

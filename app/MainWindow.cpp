@@ -72,6 +72,7 @@ MainWindow::MainWindow(UsbBackend &backend, Prompt &prompt, const QString &progr
             EnableByState();
     });
     EnableByState();
+    FormKit::CrispFrames(this);
 }
 
 MainWindow::~MainWindow()

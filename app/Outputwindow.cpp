@@ -47,6 +47,7 @@ Outputwindow::Outputwindow(DebugLog &log, QWidget *parent)
         Text1->verticalScrollBar()->setValue(Text1->verticalScrollBar()->maximum());
     });
     connect(&m_log, &DebugLog::cleared, Text1, &QPlainTextEdit::clear);
+    FormKit::CrispFrames(this);
 }
 
 void Outputwindow::resizeEvent(QResizeEvent *event)

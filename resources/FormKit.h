@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QColor>
 #include <QComboBox>
 #include <QFont>
@@ -131,6 +132,21 @@ inline void ResetBackColor(QWidget *w)
     if (w->property("ValueBox").toBool())
         ValuePalette(w);
     w->setProperty("BackColor", QVariant());
+}
+
+// At a fractional scale (1.5) the style strokes a list's one-pixel frame
+// on half pixels, and a side of it can vanish; a style-sheet border is filled
+// on whole pixels and always shows. Lists drawn without a frame keep none.
+inline void CrispFrames(QWidget *form)
+{
+    const qreal ratio = form->devicePixelRatioF();
+    if (qFuzzyCompare(ratio, std::round(ratio)))
+        return;
+    for (QAbstractScrollArea *area : form->findChildren<QAbstractScrollArea *>()) {
+        if (area->frameShape() == QFrame::NoFrame || !area->styleSheet().isEmpty())
+            continue;
+        area->setStyleSheet(QStringLiteral("QAbstractScrollArea { border: 1px solid palette(mid); }"));
+    }
 }
 
 }

@@ -23,6 +23,7 @@ CopySelectDialog::CopySelectDialog(Prompt &prompt, FolderChooser &chooser, std::
     setWindowTitle(Txt(803));
     setModal(false);
     BuildForm();
+    FormKit::CrispFrames(this);
 
     connect(&m_selection, &CopySelection::changed, this, &CopySelectDialog::ShowSelection);
     for (QComboBox *start : {comStartFilename, comStartTimeDate})
@@ -47,8 +48,8 @@ void CopySelectDialog::BuildForm()
     // goes to a box that takes it.
     txtSerial->setFocusPolicy(Qt::ClickFocus);
 
-    Make<QLabel>(this, QStringLiteral("Label2"), 240, 720, 2800, 255)->setText(QStringLiteral("Start: File Number / Date and Time"));
-    Make<QLabel>(this, QStringLiteral("Label3"), 240, 1560, 2800, 255)->setText(QStringLiteral("End: File Number / Date and Time"));
+    Make<QLabel>(this, QStringLiteral("Label2"), 240, 720, 2800, 255)->setText(Txt(437));
+    Make<QLabel>(this, QStringLiteral("Label3"), 240, 1560, 2800, 255)->setText(Txt(438));
     // The whole names lie hidden under the date lists; they keep the files
     // the positions stand for.
     comStart = Make<QComboBox>(this, QStringLiteral("comStart"), 2160, 1000, 3000, 315);
@@ -63,6 +64,11 @@ void CopySelectDialog::BuildForm()
     comStartTimeDate = Make<QComboBox>(this, QStringLiteral("comStartTimeDate"), 2160, 1000, 3000, 315);
     comEndFilename = Make<QComboBox>(this, QStringLiteral("comEndFilename"), 240, 1840, 1800, 315);
     comEndTimeDate = Make<QComboBox>(this, QStringLiteral("comEndTimeDate"), 2160, 1840, 3000, 315);
+    // Until a file is chosen each list says what it is for.
+    comStartFilename->setPlaceholderText(Txt(784));
+    comStartTimeDate->setPlaceholderText(Txt(445));
+    comEndFilename->setPlaceholderText(Txt(785));
+    comEndTimeDate->setPlaceholderText(Txt(446));
 
     auto *filesLabel = Make<QLabel>(this, QStringLiteral("Label4"), 240, 2440, 2400, 255);
     filesLabel->setText(Txt(786));

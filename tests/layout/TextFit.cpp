@@ -123,6 +123,10 @@ QString ComboProblem(const QComboBox *combo)
     if (!combo->currentText().isEmpty())
         if (QString p = FitsRect("shown entry", combo->fontMetrics(), combo->currentText(), r, false, 0); !p.isEmpty())
             return p;
+    // What an empty list says it is for, in the same place.
+    if (!combo->placeholderText().isEmpty())
+        if (QString p = FitsRect("placeholder", combo->fontMetrics(), combo->placeholderText(), r, false, 0); !p.isEmpty())
+            return p;
     // The entries are read in the opened list, which may be wider than the box.
     const QAbstractItemView *view = combo->view();
     const int frame = view->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
