@@ -473,7 +473,7 @@ CommandResult UnitSession::Exchange(const QString &command, bool quiet, int repl
         // it happens to have but never answers it: waiting for each reply
         // would hold the program for minutes.
         if (!quiet)
-            m_debug.append(QStringLiteral("%1 not sent: the device connected is no unit.\r\n").arg(command));
+            m_debug.append(Txt(443).arg(command) + QStringLiteral("\r\n"));
         return CommandResult::NotSent(CommandResult::Status::NoUnit);
     }
     if (m_stopAsked && m_stopQuietMs == 0)

@@ -98,6 +98,7 @@ void PictureDownload::RunCopy()
     SavedFolder.clear();
     SkippedCount = 0;
     UnrecordedCount = 0;
+    UnrecordedWhy.clear();
     DataNotReadCount = 0;
     KeptAside.clear();
     UnitStoppedAnswering = false;
@@ -123,8 +124,8 @@ void PictureDownload::RunCopy()
             ++SkippedCount;
         else if (m_fetch.Fetch(entry.PictureRequest())) {
             ++SavedCount;
-            if (m_fetch.HashUnrecorded)
-                ++UnrecordedCount;
+            if (m_fetch.HashUnrecorded && ++UnrecordedCount == 1)
+                UnrecordedWhy = m_fetch.HashUnrecordedWhy;
             if (!m_fetch.DataNotRead.isEmpty())
                 ++DataNotReadCount;
             if (!m_fetch.KeptAside.isEmpty())
@@ -147,7 +148,7 @@ void PictureDownload::RunCopy()
         m_session.ShowProgress(Txt(429).arg(++visited).arg(wanted));
         // A unit that left has nothing more to give.
         if (!m_session.connected()) {
-            SetStatus(QStringLiteral("The unit left; %1 pictures saved before.").arg(SavedCount));
+            SetStatus(Txt(441).arg(SavedCount));
             break;
         }
         if (SilentRowsEnd > 0 && silentRows >= SilentRowsEnd) {
@@ -316,9 +317,9 @@ QString PictureDownload::RunSummary() const
     if (!FailedRows.isEmpty())
         text += QLatin1Char(' ') + Txt(607).arg(FailedRows.size()).arg(FailedRowsText());
     if (SkippedCount > 0)
-        text += QStringLiteral(" %1 already on disk, skipped.").arg(SkippedCount);
+        text += QLatin1Char(' ') + Txt(439).arg(SkippedCount);
     if (UnrecordedCount > 0)
-        text += QStringLiteral(" The hashes of %1 could not be recorded (see the debug window).").arg(UnrecordedCount);
+        text += QLatin1Char(' ') + Txt(440).arg(UnrecordedCount).arg(UnrecordedWhy);
     if (DataNotReadCount > 0)
         text += QLatin1Char(' ') + Txt(472).arg(DataNotReadCount);
     if (!KeptAside.isEmpty())

@@ -63,6 +63,8 @@ public:
     QString SavedFolder;
     // Saved pictures whose hash the manifest could not take.
     int UnrecordedCount = 0;
+    // Why the first of them could not be recorded.
+    QString UnrecordedWhy;
     // Saved pictures whose name lacks data the unit did not give (taxi
     // number and user text): saved, but the run is no success.
     int DataNotReadCount = 0;

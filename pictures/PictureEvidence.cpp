@@ -5,6 +5,7 @@
 #include "device/UnitSession.h"
 #include "pictures/Manifest.h"
 #include "pictures/PictureNames.h"
+#include "resources/StringTable.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -70,7 +71,7 @@ QString PictureEvidence::RecordSaved(UnitSession &session, const QString &path, 
     const QString sha = Manifest::Sha256(bytes);
     QString error;
     if (!Manifest::Record(file.path(), file.fileName(), sha, &error))
-        *problem = QStringLiteral("Picture %1 saved, but its hash could not be recorded: %2").arg(file.fileName(), error);
+        *problem = Txt(442).arg(file.fileName(), error);
     QStringList detail;
     if (!notRead.isEmpty())
         detail << QStringLiteral("%1 not read from the unit: blanks in the name").arg(notRead);

@@ -85,6 +85,7 @@ bool PictureFetch::Save(const QString &path, const QByteArray &bytes, const QStr
     DataNotRead = PictureEvidence::DataNotRead(m_session.facts());
     SavedSha256 = PictureEvidence::RecordSaved(m_session, path, bytes, &unrecorded, DataNotRead);
     HashUnrecorded = !unrecorded.isEmpty();
+    HashUnrecordedWhy = unrecorded;
     if (HashUnrecorded) {
         m_session.debug().append(unrecorded + QStringLiteral("\r\n"));
         Q_EMIT Problem(unrecorded);

@@ -41,6 +41,7 @@ public:
     QString SavedSha256;
     // The last saved picture's hash could not go into the folder's manifest.
     bool HashUnrecorded = false;
+    QString HashUnrecordedWhy;
     // What of its data the unit did not give for the last saved picture
     // (its name carries blanks instead); empty when it gave all.
     QString DataNotRead;

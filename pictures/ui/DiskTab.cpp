@@ -38,6 +38,11 @@ DiskTab::DiskTab(UnitSession &session, QWidget *parent)
     Drive1->setAccessibleName(Txt(307));
     Dir1->setAccessibleName(Txt(306));
     File1->setAccessibleName(Txt(128));
+    // The folder's whole path is its first row: a long one wraps, at its
+    // separators where it can, instead of running off the list.
+    Dir1->setWordWrap(true);
+    Dir1->setTextElideMode(Qt::ElideNone);
+    Dir1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     CmdBrPrint = Make<QPushButton>(this, QStringLiteral("CmdBrPrint"), 120, 5400, 1000, 375);
     CmdBrPrint->setText(Txt(125));
     CmdBrPrint->setEnabled(false);
@@ -48,18 +53,25 @@ DiskTab::DiskTab(UnitSession &session, QWidget *parent)
     CmdBrExport = Make<QPushButton>(this, QStringLiteral("CmdBrExport"), 120, 4980, 3255, 375);
     CmdBrExport->setText(Txt(341));
     File1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    File1->setItemDelegate(new PictureFileColumns(File1));
+    m_columns = new PictureFileColumns(File1);
+    File1->setItemDelegate(m_columns);
     File1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Rows are laid out again when the list's width changes (its scroll
+    // bar comes and goes): a row that no longer fits wraps.
+    File1->setResizeMode(QListView::Adjust);
     CmdBrArchive = Make<QPushButton>(this, QStringLiteral("CmdBrArchive"), 120, 4080, 1000, 375);
     CmdBrArchive->setText(Txt(760));
     PrgArchive = Make<QProgressBar>(this, QStringLiteral("PrgArchive"), 1200, 4080, 2175, 375);
     PrgArchive->setAccessibleName(Txt(761));
     PrgArchive->setValue(0);
-    PrgArchive->setTextVisible(false);
+    // The bar says what it is before the first run: an empty box beside
+    // the button would mean nothing to the operator.
+    PrgArchive->setFormat(Txt(444));
     LblArchive = Make<QLabel>(this, QStringLiteral("LblArchive"), 120, 4530, 3255, 375);
     LblArchive->setAccessibleName(Txt(762));
     LblArchive->setAlignment(Qt::AlignCenter);
-    LblArchive->setAutoFillBackground(true);
+    // Coloured only once it holds a verdict.
+    LblArchive->setAutoFillBackground(false);
     m_archive = new ArchiveJob(this);
     connect(m_archive, &ArchiveJob::Progressed, this, &DiskTab::ShowArchiveProgress);
     connect(m_archive, &ArchiveJob::Finished, this, &DiskTab::ShowArchiveVerdict);
@@ -198,6 +210,15 @@ void DiskTab::ShowFiles()
 {
     m_listing = true;
     File1->clear();
+    QString widest;
+    for (const QString &name : m_browser.Files()) {
+        if (!QDir::match(m_pattern, name))
+            continue;
+        const QStringList columns = PictureFileColumns::Columns(name);
+        if (!columns.isEmpty() && columns.first().size() > widest.size())
+            widest = columns.first();
+    }
+    m_columns->SetWidestNumber(widest);
     for (const QString &name : m_browser.Files()) {
         if (!QDir::match(m_pattern, name))
             continue;
@@ -281,15 +302,16 @@ void DiskTab::Archive()
     const ArchiveSettings settings = ArchiveSettings::Load(OpenSettings().get());
     CmdBrArchive->setEnabled(false);
     LblArchive->setText(QString());
-    LblArchive->setPalette(palette());
+    LblArchive->setAutoFillBackground(false);
     PrgArchive->setValue(0);
     m_archive->Start(settings, programFolder, folders);
 }
 
 void DiskTab::ShowArchiveProgress(const ArchiveProgress &p)
 {
-    PrgArchive->setTextVisible(true);
-    PrgArchive->setFormat(Txt(768).arg(p.folder));
+    // The folder is named on the status line; the bar has room for the
+    // counts only.
+    PrgArchive->setFormat(Txt(768));
     PrgArchive->setMaximum(qMax(1, p.picturesTotal));
     PrgArchive->setValue(p.picturesDone);
     Q_EMIT StatusChanged(Txt(763)
@@ -317,6 +339,7 @@ void DiskTab::ShowArchiveVerdict(bool ok)
     QPalette colours = LblArchive->palette();
     colours.setColor(QPalette::Window, ok ? QColor(0, 255, 0) : QColor(255, 0, 0));
     LblArchive->setPalette(colours);
+    LblArchive->setAutoFillBackground(true);
     LblArchive->setToolTip(why.isEmpty() ? detail : detail + QLatin1Char('\n') + why.join(QLatin1Char('\n')));
     Q_EMIT StatusChanged(why.isEmpty() ? detail : detail + QStringLiteral(" (") + why.first() + QLatin1Char(')'));
 }

@@ -12,6 +12,7 @@ class CopySelectDialog;
 class UnitSession;
 class FolderChooser;
 class ImageFit;
+class PictureFileColumns;
 class PictureDataLabels;
 class QComboBox;
 class QImage;
@@ -98,6 +99,7 @@ private:
     CopySelectDialog *m_copyDialog = nullptr;
     ArchiveJob *m_archive = nullptr;
     ImageFit *m_image2 = nullptr;
+    PictureFileColumns *m_columns = nullptr;
     PictureDataLabels *m_labels = nullptr;
     QImage m_splash;
     QString m_filePath;

@@ -50,13 +50,15 @@ private Q_SLOTS:
         DiskTab *disk = f.w->diskTab;
         QVERIFY(disk->SetDirPath(f.PictureFolder()));
 
+        // Before its first run the bar says what it is.
+        QCOMPARE(disk->PrgArchive->text(), QStringLiteral("Not archived yet"));
         QTest::mouseClick(disk->CmdBrArchive, Qt::LeftButton);
         QVERIFY(!disk->CmdBrArchive->isEnabled());
         QTRY_VERIFY_WITH_TIMEOUT(disk->CmdBrArchive->isEnabled(), 120000);
         QCOMPARE(disk->LblArchive->text(), QStringLiteral("Archived"));
         QCOMPARE(disk->PrgArchive->value(), 4);
         QCOMPARE(disk->PrgArchive->maximum(), 4);
-        QVERIFY(disk->PrgArchive->text().startsWith(QStringLiteral("SNo35010010: 4 of 4")));
+        QCOMPARE(disk->PrgArchive->text(), QStringLiteral("4 of 4 pictures"));
         QCOMPARE(f.w->statusLine->Message(),
                  QStringLiteral("Archive: 4 pictures archived, 0 already archived, 0 refused, 0 failed"));
 

@@ -210,7 +210,9 @@ private Q_SLOTS:
         QCOMPARE(rig.download.SavedCount, 1);
         // The run's closing status does not pass the missing hash over.
         QCOMPARE(rig.download.UnrecordedCount, 1);
-        QVERIFY2(rig.download.Status.contains("could not be recorded"), qPrintable(rig.download.Status));
+        // ... and says why, on the window, not only in the debug window.
+        QVERIFY2(rig.download.Status.contains("could not be recorded") && rig.download.Status.contains(Manifest::FileName),
+                 qPrintable(rig.download.Status));
         const QString path = rig.PathOf(rig.list.Entry(0));
         QCOMPARE(ReadAll(path), rig.store().Bytes(rig.store().pictures.front()));
         QCOMPARE(problems.count(), 1);

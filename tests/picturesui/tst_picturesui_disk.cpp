@@ -337,14 +337,20 @@ private Q_SLOTS:
 
     // The file list shows number, date, time and trigger instead of names
     // that all start alike; the name is the entry's tooltip, and a row
-    // wider than the list scrolls rather than being cut.
+    // wider than the list puts its trigger on a second line: no row is cut
+    // and none needs the list scrolled sideways.
     void fileListShowsColumns()
     {
         DiskRig f;
         QVERIFY(f.SaveAll());
         QListWidget *files = f.w->diskTab->File1;
         QVERIFY(files->count() > 0);
-        int widest = 0;
+        f.w->show();
+        QStyleOptionViewItem option;
+        option.widget = files;
+        option.font = files->font();
+        option.fontMetrics = files->fontMetrics();
+        bool wrapped = false;
         for (int i = 0; i < files->count(); ++i) {
             const QString name = files->item(i)->text();
             const DiskPictureName read(name);
@@ -353,13 +359,15 @@ private Q_SLOTS:
             QCOMPARE(columns, (QStringList{QString::number(read.FileNumber().toInt()), read.ImageDate(),
                                            read.ImageTime(), read.TriggerText()}));
             QVERIFY(!columns.join(QLatin1Char(' ')).contains(QStringLiteral("35012345")));
-            const QSize hint = files->itemDelegate()->sizeHint(QStyleOptionViewItem(), files->model()->index(i, 0));
-            widest = qMax(widest, hint.width());
+            const QSize hint = files->itemDelegate()->sizeHint(option, files->model()->index(i, 0));
+            QVERIFY2(hint.width() <= files->viewport()->width(),
+                     qPrintable(QStringLiteral("%1: %2 > %3").arg(name).arg(hint.width()).arg(files->viewport()->width())));
+            wrapped = wrapped || hint.height() >= 2 * files->fontMetrics().height();
         }
-        QVERIFY(widest > 0);
-        QTRY_VERIFY2(files->viewport()->width() + files->horizontalScrollBar()->maximum() >= widest,
-                     qPrintable(QStringLiteral("%1 + %2 < %3").arg(files->viewport()->width())
-                                    .arg(files->horizontalScrollBar()->maximum()).arg(widest)));
+        QTRY_COMPARE(files->horizontalScrollBar()->maximum(), 0);
+        // The longest trigger text does not fit beside the date and time in
+        // the list's width: its rows take two lines.
+        QVERIFY(wrapped);
         // A name the program did not write shows as it is.
         QVERIFY(PictureFileColumns::Columns(QStringLiteral("holiday.jpg")).isEmpty());
         QCOMPARE(PictureFileColumns::Spoken(QStringLiteral("holiday.jpg")), QStringLiteral("holiday.jpg"));
