@@ -96,7 +96,12 @@ bool EvidenceExport::Run(const QStringList &pictures, const QString &folder)
     if (!WriteAuditLines())
         return false;
 
-    EvidencePdf::Summary summary{m_pictures, m_head, when, AuditLog::UserName(), m_folder};
+    EvidencePdf::Summary summary;
+    summary.pictures = m_pictures;
+    summary.head = m_head;
+    summary.when = when;
+    summary.user = AuditLog::UserName();
+    summary.folder = m_folder;
     summary.check = m_check;
     summary.workstation = workstation;
     summary.serials = Serials();
