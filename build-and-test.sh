@@ -25,8 +25,11 @@ stage_done "installing what was missing"
 # several tests per core.
 jobs="-j ${TEST_JOBS:-6}"
 
-# 1. The normal build and the whole suite.
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
+# 1. The normal build and the whole suite. The build type is the package's
+# (optimised, with debugging symbols): stage 4 packages these same programs
+# instead of building them a third time. The sanitizer build keeps the Debug
+# checks (Q_ASSERT and the like).
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build
 # shellcheck disable=SC2086
 (cd build && ctest --output-on-failure --timeout 600 $jobs)
@@ -51,7 +54,7 @@ cmake --build build-fuzz --target fuzzers
 sh scripts/fuzz-run.sh build-fuzz "${FUZZ_SECONDS:-20}"
 stage_done "fuzz build and runs"
 
-# 4. The Debian package, made from a Release build (build-deb/) and checked:
+# 4. The Debian package, made from the programs built in stage 1 and checked:
 # its files, lintian, and vimbrola-cli --version from the unpacked package.
-sh scripts/check-package.sh build-deb
+sh scripts/check-package.sh build
 stage_done "package build and checks"

@@ -1,7 +1,9 @@
 # The Debian package: `cpack -G DEB` in a build folder makes
 # vimbrola_<version>_<arch>.deb from the install() rules of the project
 # (both programs, desktop entry, icon, udev rule) and the documents below.
-# Build it from a Release build; scripts/check-package.sh builds and checks it.
+# Build it from an optimised build (the test and run commands' build/, type
+# RelWithDebInfo: its programs are stripped as they go into the package);
+# scripts/check-package.sh builds and checks it.
 
 set(VIMBROLA_PACKAGE_MAINTAINER "Vimbrola developers <vimbrola@example.com>"
     CACHE STRING "Maintainer field of the Debian package: Name <address>")

@@ -1,20 +1,28 @@
 #!/bin/sh
-# Builds the Debian package from a Release build in its own folder (default
-# build-deb/) and checks it: the files it holds, its control fields, lintian,
+# Builds the Debian package from an optimised build (default build/, the
+# test command's and the run command's folder, whose programs are reused) and
+# checks it: the files it holds, its control fields, lintian,
 # its maintainer scripts where udev is missing, and vimbrola-cli --version
 # run from the package unpacked into a scratch root. Any failure ends the
 # script with a line starting "check-package: FAIL".
 set -eu
 cd "$(dirname "$0")/.."
-dir=${1:-build-deb}
+dir=${1:-build}
 
 fail() {
     echo "check-package: FAIL: $*" >&2
     exit 1
 }
 
-cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVIMBROLA_TESTS=OFF -DVIMBROLA_BENCH=OFF >/dev/null
-cmake --build "$dir"
+# A folder made for the package alone skips the tests and benchmarks; a
+# folder that has them keeps them (only its build type is set).
+if [ -f "$dir/CMakeCache.txt" ]; then
+    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+else
+    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVIMBROLA_TESTS=OFF -DVIMBROLA_BENCH=OFF >/dev/null
+fi
+# Only the packaged programs and documents are (re)built here.
+cmake --build "$dir" --target vimbrola vimbrola-cli vimbrola_package_docs
 rm -f "$dir"/vimbrola_*.deb
 (cd "$dir" && cpack -G DEB >/dev/null) || fail "cpack -G DEB failed"
 
