@@ -55,7 +55,7 @@ void PictureDownload::RequestStop(const QString &why)
 bool PictureDownload::CopySelected()
 {
     if (m_list.DirReading() || m_list.Copying()) {
-        SetStatus(QStringLiteral("Copy Sel. waits until the picture list has been read."));
+        SetStatus(Txt(984));
         return false;
     }
     // Rows a failed read left closed are not fetched either.
@@ -147,7 +147,7 @@ void PictureDownload::RunCopy()
         m_session.ShowProgress(Txt(429).arg(++visited).arg(wanted));
         // A unit that left has nothing more to give.
         if (!m_session.connected()) {
-            SetStatus(QStringLiteral("The unit left; %1 pictures saved before.").arg(SavedCount));
+            SetStatus(Txt(985).arg(SavedCount));
             break;
         }
         if (SilentRowsEnd > 0 && silentRows >= SilentRowsEnd) {
@@ -215,8 +215,7 @@ bool PictureDownload::SameUnit()
     }
     m_list.Clear();
     m_display.ClearPictureData();
-    SetStatus(QStringLiteral("Another unit is connected now; its pictures are not those of the list. "
-                             "Choose the Unit tab to read its list."));
+    SetStatus(Txt(986));
     return false;
 }
 

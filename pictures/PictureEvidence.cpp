@@ -5,6 +5,7 @@
 #include "device/UnitSession.h"
 #include "pictures/Manifest.h"
 #include "pictures/PictureNames.h"
+#include "resources/StringTable.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -50,12 +51,11 @@ QString PictureEvidence::KeepAsideIfChanged(UnitSession &session, const QString 
                                            : QStringLiteral("its SHA-256 %1 is not the %2 recorded at its download")
                                                  .arg(actual, recorded);
     if (!QFile::rename(path, file.path() + QLatin1Char('/') + aside)) {
-        *problem = QStringLiteral("%1 on disk does not match its record (%2) and could not be kept aside: "
-                                  "it was not overwritten, the picture was not saved again")
+        *problem = Txt(987)
                        .arg(file.fileName(), why);
         return QString();
     }
-    *problem = QStringLiteral("%1 on disk did not match its record (%2): kept aside as %3, then saved afresh")
+    *problem = Txt(988)
                    .arg(file.fileName(), why, aside);
     if (session.Audit)
         session.Audit->Record(session.Stamp(), QString::fromLatin1(AuditLog::KeptAside), aside, actual,
@@ -70,7 +70,7 @@ QString PictureEvidence::RecordSaved(UnitSession &session, const QString &path, 
     const QString sha = Manifest::Sha256(bytes);
     QString error;
     if (!Manifest::Record(file.path(), file.fileName(), sha, &error))
-        *problem = QStringLiteral("Picture %1 saved, but its hash could not be recorded: %2").arg(file.fileName(), error);
+        *problem = Txt(989).arg(file.fileName(), error);
     QStringList detail;
     if (!notRead.isEmpty())
         detail << QStringLiteral("%1 not read from the unit: blanks in the name").arg(notRead);

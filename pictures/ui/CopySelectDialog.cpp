@@ -47,8 +47,8 @@ void CopySelectDialog::BuildForm()
     // goes to a box that takes it.
     txtSerial->setFocusPolicy(Qt::ClickFocus);
 
-    Make<QLabel>(this, QStringLiteral("Label2"), 240, 720, 2800, 255)->setText(QStringLiteral("Start: File Number / Date and Time"));
-    Make<QLabel>(this, QStringLiteral("Label3"), 240, 1560, 2800, 255)->setText(QStringLiteral("End: File Number / Date and Time"));
+    Make<QLabel>(this, QStringLiteral("Label2"), 240, 720, 2800, 255)->setText(Txt(1000));
+    Make<QLabel>(this, QStringLiteral("Label3"), 240, 1560, 2800, 255)->setText(Txt(1001));
     // The whole names lie hidden under the date lists; they keep the files
     // the positions stand for.
     comStart = Make<QComboBox>(this, QStringLiteral("comStart"), 2160, 1000, 3000, 315);
