@@ -315,9 +315,9 @@ QString PictureDownload::RunSummary() const
     if (!FailedRows.isEmpty())
         text += QLatin1Char(' ') + Txt(607).arg(FailedRows.size()).arg(FailedRowsText());
     if (SkippedCount > 0)
-        text += QStringLiteral(" %1 already on disk, skipped.").arg(SkippedCount);
+        text += QLatin1Char(' ') + Txt(1002).arg(SkippedCount);
     if (UnrecordedCount > 0)
-        text += QStringLiteral(" The hashes of %1 could not be recorded (see the debug window).").arg(UnrecordedCount);
+        text += QLatin1Char(' ') + Txt(1003).arg(UnrecordedCount);
     if (DataNotReadCount > 0)
         text += QLatin1Char(' ') + Txt(472).arg(DataNotReadCount);
     if (!KeptAside.isEmpty())
