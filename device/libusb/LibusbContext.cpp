@@ -140,10 +140,10 @@ QString LibusbContext::OpenProblem(libusb_device *device, int error) const
     libusb_get_device_descriptor(device, &d);
     const QString unit = Txt(962).arg(UsbId{d.idVendor, d.idProduct}.toString(), DeviceName(device));
     if (error == LIBUSB_ERROR_ACCESS)
-        return unit + Txt(963);
+        return Txt(963).arg(unit);
     if (error == LIBUSB_ERROR_BUSY)
-        return unit + Txt(964);
-    return unit + Txt(965).arg(QString::fromLatin1(libusb_error_name(error)));
+        return Txt(964).arg(unit);
+    return Txt(965).arg(unit, QString::fromLatin1(libusb_error_name(error)));
 }
 
 QString LibusbContext::PlaceOf(libusb_device *device)
