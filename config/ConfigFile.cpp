@@ -200,7 +200,7 @@ bool ConfigFile::Load(const QString &path, QByteArray *bytes, QString *error)
 {
     QFile file(path);
     if (!QFileInfo::exists(path)) {
-        *error = QStringLiteral("the file no longer exists");
+        *error = Txt(1004);
         return false;
     }
     if (!file.open(QIODevice::ReadOnly)) {
@@ -208,7 +208,7 @@ bool ConfigFile::Load(const QString &path, QByteArray *bytes, QString *error)
         return false;
     }
     if (file.size() > MaxSize) {
-        *error = QStringLiteral("the file is too big for a configuration file");
+        *error = Txt(1005);
         return false;
     }
     *bytes = file.readAll();
@@ -217,7 +217,7 @@ bool ConfigFile::Load(const QString &path, QByteArray *bytes, QString *error)
         return false;
     }
     if (bytes->isEmpty()) {
-        *error = QStringLiteral("the file is empty");
+        *error = Txt(1006);
         return false;
     }
     return true;

@@ -122,7 +122,7 @@ bool ConfigFiles::CmdImportConfig(const QString &chosenPath)
     bool copied = ConfigFile::Load(chosenPath, &bytes, &error);
     // A link in the folder is replaced by the file, not written through.
     if (copied && targetInfo.isSymLink() && !QFile::remove(target)) {
-        error = QStringLiteral("the existing entry cannot be replaced");
+        error = Txt(1007);
         copied = false;
     }
     if (copied)

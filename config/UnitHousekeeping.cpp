@@ -72,7 +72,7 @@ UnitHousekeeping::Outcome UnitHousekeeping::CmdRTCUpdateClick(const QDateTime &n
 UnitHousekeeping::Outcome UnitHousekeeping::CmdFormatClick()
 {
     return Submit(QStringLiteral("CmdFormat"), Txt(402), [this](Outcome &outcome) {
-        SetFormatCaption(QStringLiteral("Formatting"));
+        SetFormatCaption(Txt(1008));
         if (!m_prompt.YesNo(EraseQuestion()))
             return;
         outcome = Send(QStringLiteral("C:59"));
@@ -81,7 +81,7 @@ UnitHousekeeping::Outcome UnitHousekeeping::CmdFormatClick()
         outcome.confirmed = outcome.reply.ok()
             && (outcome.reply.text.isEmpty() || outcome.reply.text == QLatin1String(" "));
         RecordErase(outcome, QStringLiteral("Erase all Pictures"));
-        SetFormatCaption(outcome.confirmed ? QStringLiteral("Pass") : QStringLiteral("Fail"));
+        SetFormatCaption(outcome.confirmed ? Txt(1009) : Txt(1010));
         SetCardFormat(outcome.confirmed ? QColor(0, 255, 0) : QColor(255, 0, 0));
     });
 }

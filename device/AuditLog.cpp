@@ -6,6 +6,7 @@
 #include "device/FileLock.h"
 #include "device/Prompt.h"
 #include "device/ReplyText.h"
+#include "resources/StringTable.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -180,8 +181,7 @@ bool AuditLog::Record(const AuditStamp &unit, const QString &event, const QStrin
         return true;
     }
     if (!m_failing && m_prompt)
-        m_prompt->Message(QStringLiteral("The audit log %1 cannot be written (%2). \"%3\" was done but is not "
-                                         "in the log; further failures are not shown until it can be written again.")
+        m_prompt->Message(Txt(966)
                               .arg(m_path, m_lastError, event));
     m_failing = true;
     return false;
@@ -304,8 +304,7 @@ bool AuditLog::Append(const QByteArray &fields, AuditHead *head)
     m_knownSize = after;
     m_knownHead = *head;
     if (!m_lastBreak.isEmpty() && m_prompt)
-        m_prompt->Message(QStringLiteral("The audit log %1 does not hold: %2.\nThe program does not mend it: a line that "
-                                         "records this was added, and every check of the log will report it.")
+        m_prompt->Message(Txt(967)
                               .arg(m_path, m_lastBreak));
     QSaveFile headFile(HeadPath());
     const QByteArray headText = head->Text();

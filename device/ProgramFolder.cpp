@@ -1,5 +1,7 @@
 #include "device/ProgramFolder.h"
 
+#include "resources/StringTable.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryFile>
@@ -14,7 +16,7 @@ QString ResolveProgramFolder(const QString &fromCommandLine, QString *error)
     const QString path = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
     if (!QDir().mkpath(path)) {
         if (error)
-            *error = QStringLiteral("Cannot create the program folder %1").arg(path);
+            *error = Txt(956).arg(path);
         return QString();
     }
     // Pictures, the receive file and the logs all go here: a folder that
@@ -22,7 +24,7 @@ QString ResolveProgramFolder(const QString &fromCommandLine, QString *error)
     QTemporaryFile probe(path + QStringLiteral("/.vimbrola-probe-XXXXXX"));
     if (!probe.open()) {
         if (error)
-            *error = QStringLiteral("Cannot write into the program folder %1: %2").arg(path, probe.errorString());
+            *error = Txt(957).arg(path, probe.errorString());
         return QString();
     }
     return path;

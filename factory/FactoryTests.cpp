@@ -162,10 +162,10 @@ void FactoryTests::RunStore()
     const CommandResult reply = Send(QStringLiteral("C:02"));
     // The caption keeps the last recognised size until another is recognised.
     if (reply.ok() && reply.text.startsWith(QLatin1String("00EC0075"))) {
-        CmdTstStore.SetCaption(QStringLiteral("STORE 32MB"));
+        CmdTstStore.SetCaption(Txt(1014));
         Pass(CmdTstStore, reply.text);
     } else if (reply.ok() && reply.text.startsWith(QLatin1String("00EC0076"))) {
-        CmdTstStore.SetCaption(QStringLiteral("STORE 64MB"));
+        CmdTstStore.SetCaption(Txt(1015));
         Pass(CmdTstStore, reply.text);
     } else {
         Fail(CmdTstStore, reply.Shown());

@@ -73,5 +73,5 @@ StepOutcome UnitCommissionSteps::TestAll()
             failed << button->caption();
     if (failed.isEmpty())
         return {true, QString()};
-    return {false, QStringLiteral("failed: ") + failed.join(QStringLiteral(", "))};
+    return {false, Txt(1016).arg(failed.join(QStringLiteral(", ")))};
 }

@@ -137,7 +137,7 @@ bool FlashDownload::Transfer()
     // The stream ends at the first good write result, or on an error the
     // link has already reported.
     if (!m_session.SendFile(m_image, TransferTimeoutMs) && !m_unitGone)
-        return Fail(Txt(208) + QStringLiteral("Count out1") + QLatin1Char(' ')
+        return Fail(Txt(208) + Txt(972) + QLatin1Char(' ')
                     + Txt(433).arg(m_image.size()).arg(TransferTimeoutMs / 1000.0));
     return true;
 }
@@ -147,7 +147,7 @@ bool FlashDownload::AwaitReports()
     SetStep(Step::AwaitReport);
     CommandResult report = m_session.AwaitReply(FirstReportTimeoutMs);
     if (report.status == CommandResult::Status::TimedOut)
-        return Fail(Txt(208) + QStringLiteral("Count out2 ") + Txt(434).arg(FirstReportTimeoutMs / 1000.0));
+        return Fail(Txt(208) + Txt(973) + QLatin1Char(' ') + Txt(434).arg(FirstReportTimeoutMs / 1000.0));
 
     SetStep(Step::Progress);
     m_display.SetProgressValue(0);
@@ -156,10 +156,10 @@ bool FlashDownload::AwaitReports()
         if (!first)
             report = m_session.AwaitReply(ProgressTimeoutMs);
         if (report.status == CommandResult::Status::TimedOut)
-            return Fail(QStringLiteral("The unit sent no progress report for %1 seconds; programming did not finish.")
+            return Fail(Txt(968)
                             .arg(ProgressTimeoutMs / 1000.0));
         if (m_unitGone || !report.answered())
-            return Fail(QStringLiteral("The unit was disconnected while it was being programmed."));
+            return Fail(Txt(969));
         const FlashProgress progress = ParseFlashProgress(report.reply);
         if (!progress.valid)
             continue;

@@ -1,5 +1,7 @@
 #include "firmware/FlashProtocol.h"
 
+#include "resources/StringTable.h"
+
 #include <cctype>
 
 QString FlashStartCommand(qint64 length, quint16 wordSum)
@@ -34,9 +36,9 @@ QString CompatibilityMessage(const QString &pcbVersion, const QString &firmwareV
     const QString board = QStringLiteral("36");
     const QString generation = QStringLiteral("0220");
     if (pcbVersion < board && firmwareVersion >= generation)
-        return QStringLiteral("For serial number <36000000 please use firmware < V2.20");
+        return Txt(970);
     if (pcbVersion >= board && firmwareVersion < generation)
-        return QStringLiteral("For serial number >=36000000 please use firmware >= V2.20");
+        return Txt(971);
     return QString();
 }
 

@@ -188,7 +188,7 @@ void VideoRegisterPanel::SetTick(Bank b, int bit, bool checked)
     if (!bank.Value(&v)) {
         // The box holds no number: its check boxes stay as they were, so
         // they never disagree with a value that was sent or read.
-        Q_EMIT Notice(QStringLiteral("%1: \"%2\" is not a register value (0 to 255); nothing is sent for it.")
+        Q_EMIT Notice(Txt(1011)
                           .arg(bank.heading, bank.text));
         Q_EMIT Changed();
         return;
@@ -255,7 +255,7 @@ void VideoRegisterPanel::SendBank(Bank b)
     bank.pending = false;
     int v = 0;
     if (!bank.Value(&v)) {
-        Q_EMIT Notice(QStringLiteral("%1: \"%2\" is not a register value (0 to 255); nothing was sent for it.")
+        Q_EMIT Notice(Txt(1012)
                           .arg(bank.heading, bank.text));
         Q_EMIT Changed();
         return;

@@ -2,6 +2,7 @@
 
 #include "device/CommitWhole.h"
 #include "device/FileLock.h"
+#include "resources/StringTable.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -160,10 +161,10 @@ Manifest::State Manifest::Check(const QString &folder, const QString &name, QStr
 QString Manifest::StateText(State state)
 {
     switch (state) {
-    case State::Verified: return QStringLiteral("verified");
-    case State::Modified: return QStringLiteral("modified");
-    case State::NotRecorded: return QStringLiteral("not recorded");
-    case State::Missing: return QStringLiteral("missing");
+    case State::Verified: return Txt(990);
+    case State::Modified: return Txt(991);
+    case State::NotRecorded: return Txt(992);
+    case State::Missing: return Txt(993);
     }
     return QString();
 }

@@ -55,7 +55,7 @@ void PictureDownload::RequestStop(const QString &why)
 bool PictureDownload::CopySelected()
 {
     if (m_list.DirReading() || m_list.Copying()) {
-        SetStatus(QStringLiteral("Copy Sel. waits until the picture list has been read."));
+        SetStatus(Txt(984));
         return false;
     }
     // Rows a failed read left closed are not fetched either.
@@ -216,8 +216,7 @@ bool PictureDownload::SameUnit()
     }
     m_list.Clear();
     m_display.ClearPictureData();
-    SetStatus(QStringLiteral("Another unit is connected now; its pictures are not those of the list. "
-                             "Choose the Unit tab to read its list."));
+    SetStatus(Txt(986));
     return false;
 }
 

@@ -51,12 +51,11 @@ QString PictureEvidence::KeepAsideIfChanged(UnitSession &session, const QString 
                                            : QStringLiteral("its SHA-256 %1 is not the %2 recorded at its download")
                                                  .arg(actual, recorded);
     if (!QFile::rename(path, file.path() + QLatin1Char('/') + aside)) {
-        *problem = QStringLiteral("%1 on disk does not match its record (%2) and could not be kept aside: "
-                                  "it was not overwritten, the picture was not saved again")
+        *problem = Txt(987)
                        .arg(file.fileName(), why);
         return QString();
     }
-    *problem = QStringLiteral("%1 on disk did not match its record (%2): kept aside as %3, then saved afresh")
+    *problem = Txt(988)
                    .arg(file.fileName(), why, aside);
     if (session.Audit)
         session.Audit->Record(session.Stamp(), QString::fromLatin1(AuditLog::KeptAside), aside, actual,

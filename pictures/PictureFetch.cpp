@@ -37,7 +37,7 @@ QString PictureFetch::PictureFolder() const
 bool PictureFetch::Fail(const QString &request, const QString &why)
 {
     Reason = why;
-    Status = QStringLiteral("Picture %1 not saved: %2").arg(request.left(8), why);
+    Status = Txt(974).arg(request.left(8), why);
     m_session.debug().append(Status + QStringLiteral("\r\n"));
     Q_EMIT Problem(Status);
     return false;
@@ -54,10 +54,10 @@ bool PictureFetch::Prepare(const QString &request, QString *path)
     if (!m_session.facts().serialKnown())
         m_info.ReadUnitInfo();
     if (m_session.facts().serialText().isEmpty())
-        return Fail(request, QStringLiteral("the unit's serial number could not be read"));
+        return Fail(request, Txt(975));
     const QString folder = PictureFolder();
     if (!QDir().mkpath(folder))
-        return Fail(request, QStringLiteral("the folder %1 cannot be created").arg(folder));
+        return Fail(request, Txt(976).arg(folder));
     *path = PictureEvidence::PicturePath(m_session.programFolder(), m_session.facts(), request);
     return true;
 }
@@ -107,10 +107,10 @@ bool PictureFetch::FetchPictureByReply(const QString &request)
         return Fail(request, Txt(UnitSilent ? 703 : 702));
     }
     if (size < 0)
-        return Fail(request, QStringLiteral("the unit answered \"%1\" instead of its size")
+        return Fail(request, Txt(977)
                                  .arg(ReplyText::Printable(answer.Shown())));
     if (size > MaxPictureBytes)
-        return Fail(request, QStringLiteral("%1 bytes is larger than a picture can be").arg(size));
+        return Fail(request, Txt(978).arg(size));
     PictureBusy = true;
 
     QByteArray bytes;
@@ -127,7 +127,7 @@ bool PictureFetch::FetchPictureByReply(const QString &request)
             return Fail(request, Txt(702));
         }
         if (!block.answered() || !PictureBlocks::TakeBlock(block.Shown(), block.reply, block.reply.size(), n, &bytes))
-            return Fail(request, QStringLiteral("the unit stopped sending it after %1 of %2 bytes").arg(offset).arg(size));
+            return Fail(request, Txt(979).arg(offset).arg(size));
     }
     if (!Save(path, bytes, request))
         return false;
@@ -160,7 +160,7 @@ bool PictureFetch::FetchPictureByBulk(const QString &request)
     case FileInResult::Status::Complete:
         break;
     case FileInResult::Status::TooLarge:
-        return Fail(request, QStringLiteral("more than %1 bytes arrived").arg(MaxPictureBytes));
+        return Fail(request, Txt(980).arg(MaxPictureBytes));
     case FileInResult::Status::NoUnit:
     case FileInResult::Status::Cancelled:
         if (Stopped) {
@@ -168,7 +168,7 @@ bool PictureFetch::FetchPictureByBulk(const QString &request)
             m_session.RestartFileIn();
             return Fail(request, Txt(702));
         }
-        return Fail(request, QStringLiteral("the request did not reach the unit"));
+        return Fail(request, Txt(981));
     case FileInResult::Status::UnitLeft:
     case FileInResult::Status::TimedOut:
         if (!gone) {
@@ -177,8 +177,8 @@ bool PictureFetch::FetchPictureByBulk(const QString &request)
         }
         if (UnitSilent)
             return Fail(request, Txt(703));
-        return Fail(request, gone ? QStringLiteral("the unit left during the transfer")
-                                  : QStringLiteral("the unit sent %1 bytes and then nothing more").arg(picture.data.size()));
+        return Fail(request, gone ? Txt(982)
+                                  : Txt(983).arg(picture.data.size()));
     }
     if (!Save(path, picture.data, request))
         return false;

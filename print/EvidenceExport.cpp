@@ -6,6 +6,7 @@
 #include "pictures/Manifest.h"
 #include "pictures/disk/DiskPictureName.h"
 #include "print/EvidencePdf.h"
+#include "resources/StringTable.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,15 +20,15 @@ QString ExportedPicture::Mark() const
         return QString();
     QStringList marks;
     if (state == State::Missing)
-        marks << QStringLiteral("MISSING");
+        marks << Txt(906);
     if (check.Modified())
-        marks << QStringLiteral("MODIFIED");
+        marks << Txt(907);
     if (check.ManifestAltered())
-        marks << QStringLiteral("MANIFEST ALTERED");
+        marks << Txt(908);
     if (check.NotInLog() || (!check.logFound && check.manifest.isEmpty()))
-        marks << QStringLiteral("NOT IN THE AUDIT LOG");
+        marks << Txt(909);
     if (marks.isEmpty() && !check.logFound)
-        marks << QStringLiteral("NO AUDIT LOG");
+        marks << Txt(910);
     return marks.join(QStringLiteral(", "));
 }
 
@@ -75,12 +76,12 @@ bool EvidenceExport::Run(const QStringList &pictures, const QString &folder)
     m_records.clear();
     m_check = AuditChain::Result();
     if (pictures.isEmpty())
-        return Fail(QStringLiteral("No pictures were chosen for the export."));
+        return Fail(Txt(911));
     QSet<QString> names;
     for (const QString &path : pictures) {
         const QString name = QFileInfo(path).fileName();
         if (names.contains(name))
-            return Fail(QStringLiteral("Two pictures named %1: they cannot be exported into one folder.").arg(name));
+            return Fail(Txt(912).arg(name));
         names.insert(name);
     }
     if (!PrepareFolder(folder))
@@ -92,7 +93,7 @@ bool EvidenceExport::Run(const QStringList &pictures, const QString &folder)
         return false;
     QString error;
     if (!m_audit.CopyTo(m_folder, &m_head, &error, &m_check))
-        return Fail(QStringLiteral("The audit log could not be copied: %1").arg(error));
+        return Fail(Txt(913).arg(error));
     if (!WriteAuditLines())
         return false;
 
@@ -128,9 +129,9 @@ bool EvidenceExport::PrepareFolder(const QString &folder)
 {
     const QFileInfo info(folder);
     if (info.exists() && (!info.isDir() || !QDir(folder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)))
-        return Fail(QStringLiteral("%1 is not a new, empty folder: an export goes into a folder of its own.").arg(folder));
+        return Fail(Txt(914).arg(folder));
     if (!QDir().mkpath(folder))
-        return Fail(QStringLiteral("The folder %1 cannot be created.").arg(folder));
+        return Fail(Txt(915).arg(folder));
     m_folder = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
     return true;
 }
@@ -160,7 +161,7 @@ bool EvidenceExport::CopyPicture(const QString &path)
     picture.recorded = picture.check.Expected();
     if (!read) {
         // Named, not exported; the rest goes on.
-        picture.error = source.exists() ? in.errorString() : QStringLiteral("no such file");
+        picture.error = source.exists() ? in.errorString() : Txt(916);
         picture.state = ExportedPicture::State::Missing;
         m_pictures << picture;
         return true;
@@ -179,10 +180,10 @@ bool EvidenceExport::CopyPicture(const QString &path)
     QString error;
     const QString copied = Manifest::FileSha256(target, &error);
     if (copied != picture.actual)
-        return Fail(QStringLiteral("The copy %1 does not read back as written%2.")
+        return Fail(Txt(917)
                         .arg(target, error.isEmpty() ? QString() : QStringLiteral(": ") + error));
     if (Manifest::FileSha256(path) != picture.actual)
-        return Fail(QStringLiteral("%1 changed while it was exported.").arg(path));
+        return Fail(Txt(918).arg(path));
     m_pictures << picture;
     return true;
 }

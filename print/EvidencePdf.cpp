@@ -4,6 +4,7 @@
 #include "pictures/disk/DiskPictureName.h"
 #include "print/PageValues.h"
 #include "print/PicturePage.h"
+#include "resources/StringTable.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -45,7 +46,7 @@ void DrawMark(QPainter &painter, const QString &mark, const QString &all)
     painter.drawText(band, Qt::AlignCenter, mark);
     SetFont(painter, 11, true);
     painter.drawText(QRectF(Margin, PageHeight - 1500, PageWidth - 2 * Margin, 900), Qt::AlignHCenter | Qt::TextWordWrap,
-                     QStringLiteral("%1: this picture does not agree with the SHA-256 the audit log recorded at its download").arg(all));
+                     Txt(919).arg(all));
     painter.restore();
 }
 
@@ -85,10 +86,10 @@ bool EvidencePdf::Write(const QString &path, const Summary &summary, QString *er
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
     writer.setResolution(1200);
     writer.setCreator(QStringLiteral("Vimbrola"));
-    writer.setTitle(QStringLiteral("Evidence export"));
+    writer.setTitle(Txt(920));
     QPainter painter;
     if (!painter.begin(&writer)) {
-        *error = QStringLiteral("%1 cannot be written").arg(path);
+        *error = Txt(921).arg(path);
         return false;
     }
     PicturePage::UseTwips(painter);
@@ -104,8 +105,8 @@ bool EvidencePdf::Write(const QString &path, const Summary &summary, QString *er
         painter.setPen(QColor(255, 0, 0));
         painter.fillRect(QRectF(Margin / 2, 150, PageWidth - Margin, 700), QColor(255, 255, 255));
         painter.drawText(QRectF(Margin / 2, 150, PageWidth - Margin, 700), Qt::AlignCenter | Qt::TextWordWrap,
-                         QStringLiteral("AUDIT LOG BROKEN: %1")
-                             .arg(summary.check.ok ? QStringLiteral("it has no chain to check") : summary.check.problem));
+                         Txt(922)
+                             .arg(summary.check.ok ? Txt(923) : summary.check.problem));
         painter.restore();
     };
     bool first = true;
@@ -128,18 +129,18 @@ bool EvidencePdf::Write(const QString &path, const Summary &summary, QString *er
         logBanner();
 
     SummaryWriter out(painter, writer);
-    out.Text(QStringLiteral("Evidence export"), 18, true);
-    out.Text(QStringLiteral("Exported %1 by %2%3")
+    out.Text(Txt(920), 18, true);
+    out.Text(Txt(924)
                  .arg(AuditLog::TimeText(summary.when), summary.user,
-                      summary.workstation.isEmpty() ? QString() : QStringLiteral(" on ") + summary.workstation));
-    out.Text(QStringLiteral("Into %1").arg(summary.folder));
-    out.Text(QStringLiteral("Unit serial numbers: %1").arg(summary.serials.join(QStringLiteral(", "))));
-    out.Text(QStringLiteral("Audit log head: %1").arg(summary.head.Describe()), 10, true);
+                      summary.workstation.isEmpty() ? QString() : Txt(925).arg(summary.workstation)));
+    out.Text(Txt(926).arg(summary.folder));
+    out.Text(Txt(927).arg(summary.serials.join(QStringLiteral(", "))));
+    out.Text(Txt(928).arg(summary.head.Describe()), 10, true);
     if (logHolds) {
-        out.Text(QStringLiteral("Audit log: its chain holds from line %1 to this head").arg(summary.check.firstChained));
+        out.Text(Txt(929).arg(summary.check.firstChained));
     } else {
-        out.Text(QStringLiteral("Audit log BROKEN:"), 10, true, QColor(255, 0, 0));
-        const QStringList problems = summary.check.ok ? QStringList{QStringLiteral("it has no chain to check")}
+        out.Text(Txt(930), 10, true, QColor(255, 0, 0));
+        const QStringList problems = summary.check.ok ? QStringList{Txt(923)}
                                                       : summary.check.Describe();
         for (const QString &problem : problems)
             out.Text(problem.trimmed(), 9, false, QColor(255, 0, 0));
@@ -150,7 +151,7 @@ bool EvidencePdf::Write(const QString &path, const Summary &summary, QString *er
         modified += picture.state == ExportedPicture::State::Modified ? 1 : 0;
         problems += picture.state == ExportedPicture::State::Verified ? 0 : 1;
     }
-    out.Text(QStringLiteral("%1 pictures, %2 of them MODIFIED since download, %3 not as recorded")
+    out.Text(Txt(931)
                  .arg(summary.pictures.size())
                  .arg(modified)
                  .arg(problems),
@@ -160,19 +161,19 @@ bool EvidencePdf::Write(const QString &path, const Summary &summary, QString *er
     for (const ExportedPicture &picture : summary.pictures) {
         out.Text(QStringLiteral("%1. %2").arg(++number).arg(picture.name), 10, true);
         if (!picture.exported())
-            out.Text(QStringLiteral("not exported: it cannot be read (%1)").arg(picture.error), 9);
+            out.Text(Txt(932).arg(picture.error), 9);
         else
-            out.Text(QStringLiteral("SHA-256 now: %1").arg(picture.actual), 9);
-        out.Text(QStringLiteral("SHA-256 at download (audit log): %1")
-                     .arg(picture.check.logged.isEmpty() ? QStringLiteral("(none recorded)") : picture.check.logged), 9);
-        out.Text(QStringLiteral("SHA-256 in SHA256SUMS: %1")
-                     .arg(picture.check.manifest.isEmpty() ? QStringLiteral("(no line)") : picture.check.manifest), 9);
+            out.Text(Txt(933).arg(picture.actual), 9);
+        out.Text(Txt(934)
+                     .arg(picture.check.logged.isEmpty() ? Txt(935) : picture.check.logged), 9);
+        out.Text(Txt(936)
+                     .arg(picture.check.manifest.isEmpty() ? Txt(937) : picture.check.manifest), 9);
         if (!picture.Mark().isEmpty())
             out.Text(picture.Mark(), 12, true, QColor(255, 0, 0));
         out.Space(120);
     }
     if (!painter.end() || !QFileInfo(path).size()) {
-        *error = QStringLiteral("%1 could not be completed").arg(path);
+        *error = Txt(938).arg(path);
         return false;
     }
     return true;

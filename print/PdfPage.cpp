@@ -1,6 +1,7 @@
 #include "print/PdfPage.h"
 
 #include "print/PicturePage.h"
+#include "resources/StringTable.h"
 
 #include <QFileInfo>
 #include <QPageLayout>
@@ -16,13 +17,13 @@ bool PdfPage::Write(const QString &path, const PageValues &values, QString *erro
     writer.setTitle(QString::fromLatin1(PicturePage::Title));
     QPainter painter;
     if (!painter.begin(&writer)) {
-        *error = QStringLiteral("%1 cannot be written").arg(path);
+        *error = Txt(921).arg(path);
         return false;
     }
     PicturePage::UseTwips(painter);
     PicturePage::Draw(painter, values);
     if (!painter.end() || !QFileInfo(path).size()) {
-        *error = QStringLiteral("%1 could not be completed").arg(path);
+        *error = Txt(938).arg(path);
         return false;
     }
     return true;

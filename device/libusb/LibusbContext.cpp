@@ -4,6 +4,7 @@
 #include "device/libusb/LibusbPipe.h"
 #include "device/libusb/LibusbStatus.h"
 #include "device/libusb/LibusbTransfer.h"
+#include "resources/StringTable.h"
 
 #include <QElapsedTimer>
 #include <QSocketNotifier>
@@ -52,8 +53,7 @@ LibusbContext::LibusbContext(const QList<UsbId> &ids)
     const int r = libusb_init(&m_ctx);
     if (r != LIBUSB_SUCCESS) {
         m_ctx = nullptr;
-        m_initError = QStringLiteral("USB could not be started (libusb: %1). No unit can be reached; "
-                                     "check that /dev/bus/usb exists and is readable.")
+        m_initError = Txt(958)
                           .arg(QString::fromLatin1(libusb_error_name(r)));
         return;
     }
@@ -99,8 +99,7 @@ QString LibusbContext::diagnostic()
         return m_initError;
     QStringList parts;
     if (!m_hotplug)
-        parts << QStringLiteral("USB hot-plug notification is not available: a unit plugged in later is only found "
-                                "when the program starts again.");
+        parts << Txt(959);
     if (m_openProblem.isEmpty() && !m_handle) {
         // Try the first known unit once, so a missing permission is told at start.
         libusb_device **list = nullptr;
@@ -124,9 +123,9 @@ QString LibusbContext::diagnostic()
             QStringList ids;
             for (const UsbId &id : m_ids)
                 ids << id.toString();
-            parts << QStringLiteral("No device with the USB id %1 is on the bus.").arg(ids.join(QStringLiteral(", ")));
+            parts << Txt(960).arg(ids.join(QStringLiteral(", ")));
         } else if (n < 0) {
-            parts << QStringLiteral("The USB bus could not be listed (libusb: %1).")
+            parts << Txt(961)
                          .arg(QString::fromLatin1(libusb_error_name(static_cast<int>(n))));
         }
     }
@@ -139,14 +138,12 @@ QString LibusbContext::OpenProblem(libusb_device *device, int error) const
 {
     libusb_device_descriptor d{};
     libusb_get_device_descriptor(device, &d);
-    const QString unit = QStringLiteral("The unit %1 (%2)").arg(UsbId{d.idVendor, d.idProduct}.toString(), DeviceName(device));
+    const QString unit = Txt(962).arg(UsbId{d.idVendor, d.idProduct}.toString(), DeviceName(device));
     if (error == LIBUSB_ERROR_ACCESS)
-        return unit + QStringLiteral(" was found, but this user may not open it. Install packaging/60-vimbrola.rules "
-                                     "as /etc/udev/rules.d/60-vimbrola.rules, then unplug and plug in the unit "
-                                     "(or run as a user allowed to use the USB bus).");
+        return Txt(963).arg(unit);
     if (error == LIBUSB_ERROR_BUSY)
-        return unit + QStringLiteral(" is in use by another program.");
-    return unit + QStringLiteral(" could not be opened (libusb: %1).").arg(QString::fromLatin1(libusb_error_name(error)));
+        return Txt(964).arg(unit);
+    return Txt(965).arg(unit, QString::fromLatin1(libusb_error_name(error)));
 }
 
 QString LibusbContext::PlaceOf(libusb_device *device)

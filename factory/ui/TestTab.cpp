@@ -102,7 +102,7 @@ TestTab::TestTab(UnitSession &session, QWidget *parent)
     Make<QPushButton>(this, QStringLiteral("cmdDnldFirmware"), 4440, 2880, 1455, 375)->setText(Txt(859));
 
     CmdUSBStore = Make<QPushButton>(this, QStringLiteral("CmdUSBStore"), 120, 2940, 1275, 375);
-    CmdUSBStore->setText(QStringLiteral("USB Store On"));
+    CmdUSBStore->setText(Txt(1013));
     Make<QPushButton>(this, QStringLiteral("CmdStorePic"), 1455, 2940, 1275, 375)->setText(Txt(860));
     Make<QPushButton>(this, QStringLiteral("CmdDelSet"), 120, 3360, 1275, 375)->setText(Txt(861));
     Make<QPushButton>(this, QStringLiteral("CmdCommision"), 1455, 3360, 1275, 375)->setText(Txt(862));

@@ -9,6 +9,10 @@
 #include "pictures/ui/UnitTab.h"
 #include "app/StartRoutine.h"
 #include "device/UsbBackend.h"
+#include "device/UsbStatus.h"
+#include "firmware/FlashProtocol.h"
+#include "pictures/Manifest.h"
+#include "pictures/TriggerType.h"
 #include "resources/SettingsStore.h"
 #include "resources/StringTable.h"
 #include "tests/support/ScriptedPrompt.h"
@@ -32,6 +36,7 @@ private Q_SLOTS:
     void startWithSimulatedUnit();
     void badOption();
     void windowTextsFollowTheTable();
+    void messagesFollowTheTable();
 
 private:
     void LoadTwoLanguages();
@@ -232,6 +237,7 @@ void TestAppLanguage::windowTextsFollowTheTable()
         {w->testTab, "CmdTstALL", "text", "Test ALL"},
         {w->testTab, "TrigDoor", "text", "DOOR"},
         {w->testTab, "cmdSelusbboot", "text", "Select File"},
+        {w->testTab, "CmdUSBStore", "text", "USB Store On"},
         {w->testTab, "fllstusbboot", "toolTip", "File list of all usb_boot_xx.bin files available"},
     };
     for (const auto &c : cases) {
@@ -241,6 +247,22 @@ void TestAppLanguage::windowTextsFollowTheTable()
         QCOMPARE(widget->property(c.property).toString(), QStringLiteral("DE:") + QLatin1String(c.english));
     }
     QVERIFY(prompt.messages.isEmpty());
+}
+
+// Messages built away from the window (USB status, firmware refusals, hash
+// states, trigger names) are in the chosen language too.
+void TestAppLanguage::messagesFollowTheTable()
+{
+    LoadMarkedSecondLanguage();
+    StringTable &table = StringTable::instance();
+    table.setLanguageBase(100 + table.blockSize());
+    QCOMPARE(UsbStatus::StatusText(UsbStatus::NoDevice), QStringLiteral("DE:The USB unit is no longer connected."));
+    QCOMPARE(CompatibilityMessage(QStringLiteral("35"), QStringLiteral("0220")),
+             QStringLiteral("DE:For serial number <36000000 please use firmware < V2.20"));
+    QCOMPARE(CompatibilityMessage(QStringLiteral("36"), QStringLiteral("0219")),
+             QStringLiteral("DE:For serial number >=36000000 please use firmware >= V2.20"));
+    QCOMPARE(Manifest::StateText(Manifest::State::Modified), QStringLiteral("DE:modified"));
+    QCOMPARE(TriggerType(8), QStringLiteral("DE:Toplight ON"));
 }
 
 QTEST_MAIN(TestAppLanguage)
