@@ -56,6 +56,8 @@ struct Row
     int extra = 1;
     // The configuration must have been read for the press to write it.
     bool needsConfig = false;
+    // A control of the Test tab: Test ALL holds them all while it runs.
+    bool testTab = false;
 };
 
 void During(int afterMs, std::function<void()> fn)
@@ -104,19 +106,31 @@ QMap<QString, Row> AllRows()
     rows[QStringLiteral("Read from Unit")]
         = {[](UnitPagesRig &f) { Press(f, QStringLiteral("CmdReadUnit")); }, QStringLiteral("^C:45$")};
     rows[QStringLiteral("Store New Pic")]
-        = {[](UnitPagesRig &f) { Press(f, QStringLiteral("CmdStorePic")); }, QStringLiteral("^C:39$")};
+        = {[](UnitPagesRig &f) { Press(f, QStringLiteral("CmdStorePic")); }, QStringLiteral("^C:39$"), 1, false, true};
     rows[QStringLiteral("USB Store")]
-        = {[](UnitPagesRig &f) { Press(f, QStringLiteral("CmdUSBStore")); }, QStringLiteral("^C:34[01]$")};
+        = {[](UnitPagesRig &f) { Press(f, QStringLiteral("CmdUSBStore")); }, QStringLiteral("^C:34[01]$"), 1, false, true};
     rows[QStringLiteral("Command Line")]
         = {[](UnitPagesRig &f) { Enter(f, QStringLiteral("CmdCommandLine"), QStringLiteral("C:0599")); },
-           QStringLiteral("^C:0599$")};
-    rows[QStringLiteral("RTC test")]
-        = {[](UnitPagesRig &f) { Press(f, QStringLiteral("CmdTstRTC")); }, QStringLiteral("^C:24\\d{12}$")};
+           QStringLiteral("^C:0599$"), 1, false, true};
     rows[QStringLiteral("Commision")] = {[](UnitPagesRig &f) {
                                              f.prompt.defaultAnswer = false;
                                              Press(f, QStringLiteral("CmdCommision"));
                                          },
-                                         QStringLiteral("^C:23"), 0};
+                                         QStringLiteral("^C:23"), 0, false, true};
+    // The factory tests, each by the command only it sends (the trigger
+    // test waits for an operator at the unit's inputs; CPU Ram and LOOP
+    // BACK send nothing).
+    const struct { const char *row; const char *button; const char *sends; } tests[] = {
+        {"RTC test", "CmdTstRTC", "^C:24\\d{12}$"}, {"ADC test", "CmdTstADC", "^C:03$"},
+        {"CAM test", "CmdTstCAM", "^C:01$"},        {"STORE test", "CmdTstStore", "^C:02$"},
+        {"ROM test", "CmdTstROM", "^C:00$"},        {"PSU test", "CmdTstPSU", "^C:05$"},
+        {"BAT test", "CmdTstBAT", "^C:05$"},        {"LED test", "CmdTstLED", "^C:042$"},
+    };
+    for (const auto &t : tests) {
+        const QString button = QString::fromLatin1(t.button);
+        rows[QString::fromLatin1(t.row)]
+            = {[button](UnitPagesRig &f) { Press(f, button); }, QString::fromLatin1(t.sends), 1, false, true};
+    }
     rows[QStringLiteral("Load Test")]
         = {[](UnitPagesRig &f) { Press(f, QStringLiteral("cmdLoadTest")); }, QStringLiteral("^C:370B56$")};
     rows[QStringLiteral("Load Defaults")]
@@ -228,30 +242,40 @@ class TestQueued : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void duringCopySel_data() { Rows(Job::CopySel); }
+    // The Test tab's controls apart from the others: each set is a test
+    // of its own, so that they run side by side.
+    void duringCopySel_data() { Rows(false); }
     void duringCopySel() { PressedDuring(Job::CopySel); }
-    void duringTestAll_data() { Rows(Job::TestAll); }
+    void duringTestAll_data() { Rows(false); }
     void duringTestAll() { PressedDuring(Job::TestAll); }
-    void duringLive_data() { Rows(Job::Live); }
+    void duringLive_data() { Rows(false); }
     void duringLive() { PressedDuring(Job::Live); }
+    void testTabDuringCopySel_data() { Rows(true); }
+    void testTabDuringCopySel() { PressedDuring(Job::CopySel); }
+    void testTabDuringTestAll_data() { Rows(true); }
+    void testTabDuringTestAll() { PressedDuring(Job::TestAll); }
+    void testTabDuringLive_data() { Rows(true); }
+    void testTabDuringLive() { PressedDuring(Job::Live); }
     void printPrintsWhatWasShown();
     void busyAndWaitingInTheOperatorsWords();
     void liveStopAndCloseEndWithStop();
     void liveSwapWritesNothingIntoTheNextUnit();
 
 private:
-    void Rows(Job job);
+    void Rows(bool testTab);
     void PressedDuring(Job job);
 
     // What the job alone sends, per job: the baseline each row is compared with.
     QMap<Job, QStringList> m_alone;
 };
 
-void TestQueued::Rows(Job)
+void TestQueued::Rows(bool testTab)
 {
     QTest::addColumn<QString>("row");
-    for (const QString &name : AllRows().keys())
-        QTest::newRow(qPrintable(name)) << name;
+    const QMap<QString, Row> rows = AllRows();
+    for (auto it = rows.begin(); it != rows.end(); ++it)
+        if (it->testTab == testTab)
+            QTest::newRow(qPrintable(it.key())) << it.key();
 }
 
 void TestQueued::PressedDuring(Job job)
@@ -280,9 +304,7 @@ void TestQueued::PressedDuring(Job job)
     int extra = r.extra;
     // The Test tab's controls wait while Test ALL runs: nothing of them is
     // queued, and the job's own commands are all there is.
-    const bool testTabControl = row == QLatin1String("Store New Pic") || row == QLatin1String("USB Store")
-        || row == QLatin1String("Command Line") || row == QLatin1String("RTC test") || row == QLatin1String("Commision");
-    if (job == Job::TestAll && testTabControl)
+    if (job == Job::TestAll && r.testTab)
         extra = 0;
     // Registers read back after the fixed set are written again between two
     // live pictures, as every value read into the panel is.
