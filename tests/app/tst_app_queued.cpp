@@ -8,6 +8,7 @@
 #include "app/StatusLine.h"
 #include "app/SystemDialogs.h"
 #include "live/VideoRegisterPanel.h"
+#include "config/ui/ConfigFileDialogs.h"
 #include "config/ui/ConfigTab.h"
 #include "device/AuditLog.h"
 #include "device/UnitSession.h"
@@ -44,6 +45,15 @@ public:
         printer.setOutputFileName(output);
         return true;
     }
+};
+
+// The operator cancels every file and folder dialog.
+class Cancelling : public FolderChooser, public ConfigFileDialogs
+{
+public:
+    QString ChooseFolder(const QString &) override { return QString(); }
+    QString SavePath(QWidget *, const QString &) override { return QString(); }
+    QString ImportPath(QWidget *, const QString &) override { return QString(); }
 };
 
 struct Row
@@ -140,6 +150,22 @@ QMap<QString, Row> AllRows()
     // when it began, and nothing more.
     rows[QStringLiteral("Prot")]
         = {[](UnitPagesRig &f) { Press(f, QStringLiteral("CmdFileSelProt")); }, QStringLiteral("^C:54"), 0};
+    // Every other button and box: windows, files, settings, the Disk tab,
+    // boot-loader and card controls that do not apply to this unit. None
+    // of them may send the unit anything or break the job.
+    rows[QStringLiteral("Other controls")] = {[](UnitPagesRig &f) {
+                                                  static Cancelling cancel;
+                                                  f.w->dialogs().folderAnswer = &cancel;
+                                                  f.w->configTab->SetFileDialogs(&cancel);
+                                                  for (const char *name :
+                                                       {"CmdAnimate", "CmdAnimate", "CmdDebug", "CmdShowPrint",
+                                                        "CmdBrCopy", "CmdBrCopySpecial", "CmdBrExport", "CmdBrArchive",
+                                                        "CmdImportConfig", "CmdWriteToFile", "CmdRemoveFile",
+                                                        "cmdSelusbboot", "cmdDnldBootLoader", "cmdDnldFirmware"})
+                                                      Press(f, QString::fromLatin1(name));
+                                                  Enter(f, QStringLiteral("TxtSerialEntry"), QStringLiteral("35012345"));
+                                              },
+                                              QStringLiteral("^C:(0[0-5]|2[345]|3[2-9]|4[0-5]|5[0-9])"), 0};
     rows[QStringLiteral("Copy Sel.")]
         = {[](UnitPagesRig &f) { Press(f, QStringLiteral("CmdCopy")); }, QStringLiteral("^C:54"), 0};
     rows[QStringLiteral("OFF")] = {[](UnitPagesRig &f) { Press(f, QStringLiteral("CmdOFF")); }, QStringLiteral("^C:420$")};
