@@ -286,6 +286,7 @@ private Q_SLOTS:
     void busyAndWaitingInTheOperatorsWords();
     void liveStopAndCloseEndWithStop();
     void liveSwapWritesNothingIntoTheNextUnit();
+    void closingDuringAConfigurationWriteFinishesIt();
 
 private:
     void Rows(bool testTab);
@@ -478,6 +479,43 @@ void TestQueued::liveSwapWritesNothingIntoTheNextUnit()
     for (const QString &c : f.unit().ReceivedCommands().filter(QRegularExpression(QStringLiteral("^C:370B"))))
         QVERIFY2(c != QStringLiteral("C:370B56"), qPrintable(c));
     QCOMPARE(f.unit().ReceivedCommands().last(), QStringLiteral("C:571"));
+}
+
+// Closed while the configuration goes out: the write is not cut off after
+// its first command (new triggers with the old taxi number and baud rate);
+// the operator is asked, the window closes once all of it is written.
+void TestQueued::closingDuringAConfigurationWriteFinishesIt()
+{
+    QueuedRig f;
+    QVERIFY(f.Start());
+    f.WaitIdle();
+    MainWindow &w = *f.w;
+    w.TabClick(5);
+    f.WaitIdle();
+    w.configTab->txtTaxiNumber->selectAll();
+    QTest::keyClicks(w.configTab->txtTaxiNumber, QStringLiteral("CLOSE-1"));
+    w.configTab->UpdateCfgIndicator();
+    f.unit().ClearReceived();
+    f.prompt.answers = {true};
+    // The close comes from the event loop while the unit has the first
+    // command of the write and not yet its answer.
+    int sentAtClose = -1;
+    During(LatencyMs / 2, [&] {
+        sentAtClose = f.Count(QStringLiteral("^C:3[26]|^C:44"));
+        w.close();
+    });
+    Press(f, QStringLiteral("CmdWriteUnit"));
+    QTRY_VERIFY_WITH_TIMEOUT(sentAtClose >= 0, 10000);
+    QCOMPARE(sentAtClose, 1);
+    QVERIFY2(!f.prompt.messages.isEmpty() && f.prompt.messages.last().contains(QStringLiteral("configuration")),
+             qPrintable(f.prompt.messages.join(QLatin1Char('|'))));
+    QTRY_VERIFY_WITH_TIMEOUT(!w.session().Busy(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.isVisible(), 10000);
+    // Every command of the write went out, once.
+    QCOMPARE(f.Count(QStringLiteral("^C:32")), 1);
+    QCOMPARE(f.Count(QStringLiteral("^C:36CLOSE-1")), 1);
+    QCOMPARE(f.Count(QStringLiteral("^C:44")), 1);
+    f.CheckAudit();
 }
 
 QTEST_MAIN(TestQueued)
