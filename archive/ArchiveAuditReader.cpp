@@ -1,6 +1,7 @@
 #include "archive/ArchiveAuditReader.h"
 
 #include "device/AuditLog.h"
+#include "resources/StringTable.h"
 
 #include <QFile>
 
@@ -54,7 +55,7 @@ ArchiveAuditReader::Reading ArchiveAuditReader::Read(const QString &programFolde
     if (headThere && !head) {
         r.chain.ok = false;
         r.chain.line = 0;
-        r.chain.problem = QStringLiteral("the head file %1 cannot be read").arg(QLatin1String(AuditHead::FileName));
+        r.chain.problem = Txt(1030).arg(QLatin1String(AuditHead::FileName));
     }
     return r;
 }

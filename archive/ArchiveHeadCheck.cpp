@@ -5,6 +5,7 @@
 #include "device/AuditChain.h"
 #include "device/AuditHead.h"
 #include "device/AuditLog.h"
+#include "resources/StringTable.h"
 
 #include <QFile>
 #include <QXmlStreamReader>
@@ -109,7 +110,7 @@ bool ArchiveHeadCheck::Run(QStringList serials)
                 query.append({QStringLiteral("version-id-marker"), versionMarker});
             const S3Response list = s3.Bucket("GET", query);
             if (!list.ok()) {
-                m_error = QStringLiteral("the archive did not list the heads of %1 (%2)").arg(serial, list.Describe());
+                m_error = Txt(1031).arg(serial, list.Describe());
                 return false;
             }
             bool more = false;
@@ -124,7 +125,7 @@ bool ArchiveHeadCheck::Run(QStringList serials)
         for (const Version &v : versions) {
             const S3Response get = s3.Get(key, v.versionId);
             if (!get.ok()) {
-                m_error = QStringLiteral("the archive did not give %1 version %2 (%3)").arg(key, v.versionId, get.Describe());
+                m_error = Txt(1032).arg(key, v.versionId, get.Describe());
                 return false;
             }
             if (get.header("x-amz-meta-workstation") != workstation) {
@@ -134,17 +135,11 @@ bool ArchiveHeadCheck::Run(QStringList serials)
             Finding f{serial, v.versionId, v.lastModified, QString()};
             const std::optional<AuditHead> head = AuditHead::Parse(get.body);
             if (get.header("x-amz-meta-sha256") != S3Client::Sha256Hex(get.body) || !head) {
-                f.problem = QStringLiteral("the archived head is not the one that was sent (its bytes do not match its "
-                                           "SHA-256): the archive was altered");
+                f.problem = Txt(1033);
             } else if (head->lines > lines.size()) {
-                f.problem = QStringLiteral("the local log has %1 lines, the archived head %2: lines were removed from "
-                                           "the end since it was archived")
-                                .arg(lines.size())
-                                .arg(head->lines);
+                f.problem = Txt(1034).arg(lines.size()).arg(head->lines);
             } else if (head->lines > 0 && AuditChain::LineHash(lines.at(head->lines - 1)) != head->lastSha256) {
-                f.problem = QStringLiteral("line %1 of the local log is not the line the archived head records: the "
-                                           "log was changed or written anew since it was archived")
-                                .arg(head->lines);
+                f.problem = Txt(1035).arg(head->lines);
             }
             m_findings << f;
         }

@@ -1,5 +1,7 @@
 #include "archive/ArchiveSettings.h"
 
+#include "resources/StringTable.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSettings>
@@ -47,7 +49,7 @@ ArchiveSettings ArchiveSettings::Load(QSettings *store)
         s.accessKey = Env("AWS_ACCESS_KEY_ID");
         s.secretKey = Env("AWS_SECRET_ACCESS_KEY");
         s.sessionToken = Env("AWS_SESSION_TOKEN");
-        s.keysFrom = QStringLiteral("AWS_ACCESS_KEY_ID and AWS_SECRET_ACCESS_KEY");
+        s.keysFrom = Txt(1017);
     } else {
         QString file = Env("AWS_SHARED_CREDENTIALS_FILE");
         if (file.isEmpty())
@@ -56,7 +58,7 @@ ArchiveSettings ArchiveSettings::Load(QSettings *store)
         if (profile.isEmpty())
             profile = QStringLiteral("default");
         if (ReadCredentials(file, profile, &s.accessKey, &s.secretKey, &s.sessionToken))
-            s.keysFrom = QStringLiteral("profile [%1] of %2").arg(profile, file);
+            s.keysFrom = Txt(1018).arg(profile, file);
     }
     return s;
 }
@@ -72,30 +74,28 @@ void ArchiveSettings::Store(QSettings &store) const
 QString ArchiveSettings::Problem() const
 {
     if (endpoint.isEmpty())
-        return QStringLiteral("no archive endpoint: set VIMBROLA_ARCHIVE_ENDPOINT or give --endpoint");
+        return Txt(1019);
     const QUrl url(endpoint);
     if (!url.isValid() || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http"))
         || url.host().isEmpty() || (!url.path().isEmpty() && url.path() != QLatin1String("/")) || url.hasQuery())
-        return QStringLiteral("the archive endpoint %1 is not an http:// or https:// address of a server").arg(endpoint);
+        return Txt(1020).arg(endpoint);
     // Keys in the address would end up in messages and in the audit log.
     if (!url.userInfo().isEmpty())
-        return QStringLiteral("the archive endpoint must not carry a user or key; give the keys in "
-                              "AWS_ACCESS_KEY_ID and AWS_SECRET_ACCESS_KEY");
+        return Txt(1021);
     if (bucket.isEmpty())
-        return QStringLiteral("no archive bucket: set VIMBROLA_ARCHIVE_BUCKET or give --bucket");
+        return Txt(1022);
     // S3's rules for bucket names; anything else would land in the path.
     for (const QChar c : bucket)
         if (!(c.isLower() || c.isDigit() || c == QLatin1Char('-') || c == QLatin1Char('.')) || c.unicode() > 127)
-            return QStringLiteral("the bucket name %1 is not a valid S3 bucket name").arg(bucket);
+            return Txt(1023).arg(bucket);
     if (bucket.size() < 3 || bucket.size() > 63)
-        return QStringLiteral("the bucket name %1 is not a valid S3 bucket name").arg(bucket);
+        return Txt(1023).arg(bucket);
     if (region.isEmpty() || region.contains(QLatin1Char(':')))
-        return QStringLiteral("the region %1 is not valid").arg(region);
+        return Txt(1024).arg(region);
     if (retentionDays < 1 || retentionDays > 36500)
-        return QStringLiteral("the retention must be a whole number of days from 1 to 36500");
+        return Txt(1025);
     if (accessKey.isEmpty() || secretKey.isEmpty())
-        return QStringLiteral("no archive keys: set AWS_ACCESS_KEY_ID and AWS_SECRET_ACCESS_KEY, or put them "
-                              "in ~/.aws/credentials");
+        return Txt(1026);
     return QString();
 }
 

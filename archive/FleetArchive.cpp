@@ -3,6 +3,7 @@
 #include "archive/ArchiveAuditReader.h"
 #include "archive/S3Client.h"
 #include "device/AuditLog.h"
+#include "resources/StringTable.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -119,9 +120,7 @@ bool FleetArchive::Down(const S3Response &response, const QString &what)
     // No answer, or a server that is going away: the rest would fail too.
     if (response.answered() && response.status < 500)
         return false;
-    m_error = QStringLiteral("the archive server stopped answering at %1 (%2); nothing after it was archived, "
-                             "and the next run goes on from there")
-                  .arg(what, response.Describe());
+    m_error = Txt(1036).arg(what, response.Describe());
     return true;
 }
 
@@ -130,26 +129,24 @@ bool FleetArchive::CheckBucket()
     const S3Response r = m_s3->Bucket("GET", {{QStringLiteral("object-lock"), QString()}});
     const QString bucket = m_settings.bucket;
     if (!r.answered()) {
-        m_error = QStringLiteral("cannot reach the archive: %1").arg(r.transportError);
+        m_error = Txt(1037).arg(r.transportError);
         return false;
     }
     const QString code = r.errorCode();
     if (r.status == 403 || code == QLatin1String("InvalidAccessKeyId") || code == QLatin1String("SignatureDoesNotMatch")) {
-        m_error = QStringLiteral("the archive at %1 refused the keys from %2 (%3)")
-                      .arg(m_s3->Endpoint(), m_settings.keysFrom, r.Describe());
+        m_error = Txt(1038).arg(m_s3->Endpoint(), m_settings.keysFrom, r.Describe());
         return false;
     }
     if (code == QLatin1String("NoSuchBucket")) {
-        m_error = QStringLiteral("the bucket %1 does not exist at %2").arg(bucket, m_s3->Endpoint());
+        m_error = Txt(1039).arg(bucket, m_s3->Endpoint());
         return false;
     }
     if (code == QLatin1String("ObjectLockConfigurationNotFoundError")) {
-        m_error = QStringLiteral("the bucket %1 is not a write-once bucket (object lock is not enabled); "
-                                 "nothing was archived").arg(bucket);
+        m_error = Txt(1040).arg(bucket);
         return false;
     }
     if (!r.ok()) {
-        m_error = QStringLiteral("the archive did not tell whether bucket %1 is write-once (%2)").arg(bucket, r.Describe());
+        m_error = Txt(1041).arg(bucket, r.Describe());
         return false;
     }
     QXmlStreamReader xml(r.body);
@@ -159,8 +156,7 @@ bool FleetArchive::CheckBucket()
             enabled = xml.readElementText().trimmed() == QLatin1String("Enabled");
     }
     if (!enabled) {
-        m_error = QStringLiteral("the bucket %1 is not a write-once bucket (object lock is not enabled); "
-                                 "nothing was archived").arg(bucket);
+        m_error = Txt(1040).arg(bucket);
         return false;
     }
     return true;
@@ -178,12 +174,12 @@ bool FleetArchive::Run(QStringList unitFolders)
         unitFolders = UnitFolders(m_programFolder);
     for (const QString &folder : unitFolders) {
         if (SerialOf(folder).isEmpty() || !QFileInfo(folder).isDir()) {
-            m_error = QStringLiteral("%1 is not a unit picture folder (SNo<serial number>)").arg(folder);
+            m_error = Txt(1042).arg(folder);
             return false;
         }
     }
     if (unitFolders.isEmpty()) {
-        m_error = QStringLiteral("no unit picture folders (SNo...) in %1").arg(m_programFolder);
+        m_error = Txt(1043).arg(m_programFolder);
         return false;
     }
 
@@ -196,8 +192,8 @@ bool FleetArchive::Run(QStringList unitFolders)
         return false;
     }
     if (!log.chain.ok) {
-        m_error = QStringLiteral("%1:%2 BROKEN: %3; nothing was archived")
-                      .arg(logPath, log.chain.line > 0 ? QString::number(log.chain.line) : QString(), log.chain.problem);
+        m_error =
+            Txt(1044).arg(logPath, log.chain.line > 0 ? QString::number(log.chain.line) : QString(), log.chain.problem);
         return false;
     }
     m_downloaded = log.downloaded;
@@ -248,7 +244,7 @@ bool FleetArchive::ArchiveFolder(const QString &folder, int index, int count)
     AuditLog audit(m_programFolder);
     for (const QString &name : pictures) {
         if (stop) {
-            m_error = QStringLiteral("stopped before %1; the next run goes on from there").arg(name);
+            m_error = Txt(1045).arg(name);
             return false;
         }
         tell(name);
@@ -256,7 +252,7 @@ bool FleetArchive::ArchiveFolder(const QString &folder, int index, int count)
         QByteArray bytes;
         QString error;
         if (!ReadWhole(dir.filePath(name), &bytes, &error)) {
-            f.why = QStringLiteral("cannot be read: %1").arg(error);
+            f.why = Txt(1046).arg(error);
             m_files << f;
         } else {
             f.bytes = bytes.size();
@@ -264,12 +260,11 @@ bool FleetArchive::ArchiveFolder(const QString &folder, int index, int count)
             const QString recorded = m_downloaded.value(name);
             if (recorded.isEmpty()) {
                 f.state = ArchivedFile::State::Refused;
-                f.why = QStringLiteral("no download of it is recorded in the audit log");
+                f.why = Txt(1047);
                 m_files << f;
             } else if (recorded != QLatin1String(sha)) {
                 f.state = ArchivedFile::State::Refused;
-                f.why = QStringLiteral("MODIFIED: its SHA-256 %1 is not the %2 recorded at download")
-                            .arg(QLatin1String(sha.left(16)), recorded.left(16));
+                f.why = Txt(1048).arg(QLatin1String(sha.left(16)), recorded.left(16));
                 m_files << f;
             } else {
                 const bool sentBefore = m_archived.value(name) == QLatin1String(sha);
@@ -284,8 +279,7 @@ bool FleetArchive::ArchiveFolder(const QString &folder, int index, int count)
                     if (!audit.Record(AuditStamp{serial, QString()}, QLatin1String(ArchiveAuditReader::Archived), name,
                                       QLatin1String(sha), detail)) {
                         f.state = ArchivedFile::State::Failed;
-                        f.why = QStringLiteral("archived as version %1, but the audit log cannot be written (%2)")
-                                    .arg(f.versionId, audit.LastError());
+                        f.why = Txt(1049).arg(f.versionId, audit.LastError());
                     } else {
                         m_archived.insert(name, QLatin1String(sha));
                     }
@@ -309,7 +303,7 @@ bool FleetArchive::ArchiveFolder(const QString &folder, int index, int count)
     if (QFile::exists(audit.Path())) {
         if (!copy.isValid() || !audit.CopyTo(copy.path(), &head, &error)) {
             ArchivedFile f = entry(QLatin1String(AuditLog::FileName), false);
-            f.why = QStringLiteral("cannot be copied for sending: %1").arg(error.isEmpty() ? copy.errorString() : error);
+            f.why = Txt(1050).arg(error.isEmpty() ? copy.errorString() : error);
             m_files << f;
         } else {
             extra.append({QLatin1String(AuditLog::FileName), copy.filePath(QLatin1String(AuditLog::FileName))});
@@ -318,14 +312,14 @@ bool FleetArchive::ArchiveFolder(const QString &folder, int index, int count)
     }
     for (const auto &[name, path] : extra) {
         if (stop) {
-            m_error = QStringLiteral("stopped before %1; the next run goes on from there").arg(name);
+            m_error = Txt(1045).arg(name);
             return false;
         }
         tell(name);
         ArchivedFile f = entry(name, false);
         QByteArray bytes;
         if (!ReadWhole(path, &bytes, &error)) {
-            f.why = QStringLiteral("cannot be read: %1").arg(error);
+            f.why = Txt(1046).arg(error);
             m_files << f;
             continue;
         }
@@ -386,21 +380,19 @@ bool FleetArchive::Send(ArchivedFile &file, const QByteArray &bytes, const QByte
         return false;
     }
     if (!put.ok()) {
-        file.why = QStringLiteral("the archive refused it (%1)").arg(put.Describe());
+        file.why = Txt(1051).arg(put.Describe());
         return true;
     }
     const QByteArray etag = put.header("etag");
     const QByteArray md5 = QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex();
     if (!etag.isEmpty() && etag != '"' + md5 + '"') {
-        file.why = QStringLiteral("the archive stored other bytes (ETag %1, sent %2)")
-                       .arg(QString::fromLatin1(etag), QString::fromLatin1(md5));
+        file.why = Txt(1052).arg(QString::fromLatin1(etag), QString::fromLatin1(md5));
         return true;
     }
     file.versionId = QString::fromLatin1(put.header("x-amz-version-id"));
     if (file.versionId.isEmpty()) {
         file.state = ArchivedFile::State::Refused;
-        file.why = QStringLiteral("the archive gave no version: the bucket %1 does not keep versions, so it is not "
-                                  "write-once").arg(m_settings.bucket);
+        file.why = Txt(1053).arg(m_settings.bucket);
         return true;
     }
     bool refused = false;
@@ -424,13 +416,12 @@ QString FleetArchive::Check(const QString &key, const QString &versionId, const 
     if ((*down = Down(head, key)))
         return head.Describe();
     if (!head.ok())
-        return QStringLiteral("cannot be looked at after sending (%1)").arg(head.Describe());
+        return Txt(1054).arg(head.Describe());
     const QByteArray mode = head.header("x-amz-object-lock-mode");
     const QDateTime until = ParseRetainUntil(head.header("x-amz-object-lock-retain-until-date"));
     if (mode != "COMPLIANCE" || !until.isValid() || until < retainUntil) {
         *refused = true;
-        return QStringLiteral("the archive did not apply the retention (lock mode \"%1\", until \"%2\"; asked for "
-                              "COMPLIANCE until %3)")
+        return Txt(1055)
             .arg(QString::fromLatin1(mode), QString::fromLatin1(head.header("x-amz-object-lock-retain-until-date")),
                  RetainText(retainUntil));
     }
@@ -438,10 +429,9 @@ QString FleetArchive::Check(const QString &key, const QString &versionId, const 
     if ((*down = Down(get, key)))
         return get.Describe();
     if (!get.ok())
-        return QStringLiteral("cannot be read back (%1)").arg(get.Describe());
+        return Txt(1056).arg(get.Describe());
     const QByteArray actual = Sha256Hex(get.body);
     if (actual != sha256)
-        return QStringLiteral("the archived copy (version %1) has SHA-256 %2, not %3")
-            .arg(versionId, QString::fromLatin1(actual.left(16)), QString::fromLatin1(sha256.left(16)));
+        return Txt(1057).arg(versionId, QString::fromLatin1(actual.left(16)), QString::fromLatin1(sha256.left(16)));
     return QString();
 }

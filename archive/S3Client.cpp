@@ -1,5 +1,7 @@
 #include "archive/S3Client.h"
 
+#include "resources/StringTable.h"
+
 #include <QCryptographicHash>
 #include <QUrl>
 #include <QXmlStreamReader>
@@ -159,7 +161,7 @@ S3Response S3Client::Perform(const char *method, const QByteArray &path, const S
     S3Response response;
     CURL *curl = static_cast<CURL *>(m_curl);
     if (!curl) {
-        response.transportError = QStringLiteral("libcurl could not be started");
+        response.transportError = Txt(1027);
         return response;
     }
     curl_easy_reset(curl);
@@ -224,12 +226,12 @@ S3Response S3Client::Perform(const char *method, const QByteArray &path, const S
     if (code != CURLE_OK) {
         response.headers.clear();
         response.body.clear();
-        response.transportError = QStringLiteral("no answer from %1: %2")
-                                      .arg(m_endpoint, QString::fromUtf8(*errorText ? errorText : curl_easy_strerror(code)));
+        response.transportError =
+            Txt(1028).arg(m_endpoint, QString::fromUtf8(*errorText ? errorText : curl_easy_strerror(code)));
         return response;
     }
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
     if (response.status == 0)
-        response.transportError = QStringLiteral("no HTTP answer from %1").arg(m_endpoint);
+        response.transportError = Txt(1029).arg(m_endpoint);
     return response;
 }

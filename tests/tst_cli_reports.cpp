@@ -280,6 +280,57 @@ private Q_SLOTS:
         QVERIFY2(r.err.contains("No unit found on USB"), qPrintable(r.err));
     }
 
+    // The archive refuses before it sends anything, and a script reads the
+    // whole sentence that says what to set; once all is set the next
+    // sentence names the server that does not answer.
+    void archiveRefusalsSayWhatToSet()
+    {
+        QTemporaryDir home;
+        QTemporaryDir folder;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const QString &name : env.keys())
+            if (name.startsWith("AWS_") || name.startsWith("VIMBROLA_ARCHIVE_"))
+                env.remove(name);
+        env.insert("HOME", home.path());  // no ~/.aws/credentials
+        env.insert("XDG_CONFIG_HOME", home.filePath("config"));  // no stored archive settings
+        const auto archive = [&](const QStringList &more) {
+            return RunCli(QStringList{"--folder", folder.path(), "archive"} + more, 60000, env);
+        };
+        const QStringList server{"--endpoint", "http://127.0.0.1:1"};
+        // The program's own line: Qt may write warnings of its own before it.
+        const auto told = [](const CliResult &r) { return r.err.trimmed().split('\n').last(); };
+
+        CliResult r = archive({});
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(told(r), QString("vimbrola-cli: no archive endpoint: set VIMBROLA_ARCHIVE_ENDPOINT or give --endpoint"));
+        r = archive(server);
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(told(r), QString("vimbrola-cli: no archive bucket: set VIMBROLA_ARCHIVE_BUCKET or give --bucket"));
+        r = archive({"--endpoint", "http://AK:SK@127.0.0.1:1", "--bucket", "fleet"});
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(told(r), QString("vimbrola-cli: the archive endpoint must not carry a user or key; give the keys in "
+                                  "AWS_ACCESS_KEY_ID and AWS_SECRET_ACCESS_KEY"));
+        QVERIFY2(!r.out.contains("SK") && !r.err.contains("SK@"), qPrintable(r.out + r.err));
+        r = archive(server + QStringList{"--bucket", "Fleet_Archive"});
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(told(r), QString("vimbrola-cli: the bucket name Fleet_Archive is not a valid S3 bucket name"));
+        r = archive(server + QStringList{"--bucket", "fleet"});
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(told(r), QString("vimbrola-cli: no archive keys: set AWS_ACCESS_KEY_ID and AWS_SECRET_ACCESS_KEY, or put "
+                                  "them in ~/.aws/credentials"));
+
+        env.insert("AWS_ACCESS_KEY_ID", "AK");
+        env.insert("AWS_SECRET_ACCESS_KEY", "SK");
+        r = archive(server + QStringList{"--bucket", "fleet"});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(told(r).startsWith("vimbrola-cli: no unit picture folders (SNo...) in "), qPrintable(r.err));
+        QVERIFY(QDir(folder.path()).mkdir("SNo35010009"));
+        r = archive(server + QStringList{"--bucket", "fleet"});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(told(r).startsWith("vimbrola-cli: cannot reach the archive: no answer from http://127.0.0.1:1: "),
+                 qPrintable(r.err));
+    }
+
     // A bare name is a file of the program folder; anything with a "/" is
     // used where it is, under the same rules as the list.
     void fileArguments_data()

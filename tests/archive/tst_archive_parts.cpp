@@ -115,6 +115,39 @@ private Q_SLOTS:
         QVERIFY(!ArchiveSettings::ReadCredentials(dir.filePath("missing"), "default", &key, &secret, &token));
     }
 
+    // Where the keys came from is told to the operator when the archive
+    // refuses them: the variables, or the profile and its file.
+    void keysTellWhereTheyCameFrom()
+    {
+        QTemporaryDir dir;
+        QFile f(dir.filePath("credentials"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[depot-3]\naws_access_key_id = AKDEPOT\naws_secret_access_key = sdepot\n[half]\naws_access_key_id = AK\n");
+        f.close();
+        qunsetenv("AWS_SESSION_TOKEN");
+        qputenv("AWS_ACCESS_KEY_ID", "AK");
+        qputenv("AWS_SECRET_ACCESS_KEY", "SK");
+        qputenv("AWS_SHARED_CREDENTIALS_FILE", f.fileName().toLocal8Bit());
+        qputenv("AWS_PROFILE", "depot-3");
+        ArchiveSettings s = ArchiveSettings::Load(nullptr);
+        QCOMPARE(s.accessKey, QString("AK"));
+        QCOMPARE(s.keysFrom, QString("AWS_ACCESS_KEY_ID and AWS_SECRET_ACCESS_KEY"));
+        qunsetenv("AWS_ACCESS_KEY_ID");
+        qunsetenv("AWS_SECRET_ACCESS_KEY");
+        s = ArchiveSettings::Load(nullptr);
+        QCOMPARE(s.accessKey, QString("AKDEPOT"));
+        QCOMPARE(s.keysFrom, QString("profile [depot-3] of %1").arg(f.fileName()));
+        qputenv("AWS_PROFILE", "half");
+        s = ArchiveSettings::Load(nullptr);
+        QCOMPARE(s.keysFrom, QString());
+        s.endpoint = "https://archive.depot.example";
+        s.bucket = "fleet";
+        QCOMPARE(s.Problem(), QString("no archive keys: set AWS_ACCESS_KEY_ID and AWS_SECRET_ACCESS_KEY, or put them in "
+                                      "~/.aws/credentials"));
+        qunsetenv("AWS_SHARED_CREDENTIALS_FILE");
+        qunsetenv("AWS_PROFILE");
+    }
+
     // The environment wins over the stored settings; keys are never stored.
     void settingsAndEnvironment()
     {
