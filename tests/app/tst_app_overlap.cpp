@@ -169,7 +169,8 @@ void TestOverlap::overlapping()
     switch (scenario) {
     case Scenario::TabReadDuringCopy:
     case Scenario::ActiveDuringDownload:
-    case Scenario::UnitTabDuringCopy: {
+    case Scenario::UnitTabDuringCopy:
+    case Scenario::UnitTabThenStopDuringCopy: {
         f.Click(QStringLiteral("CmdFileSelAll"));
         bool once = false;
         // The click comes from the event loop during the next wait, as a
@@ -185,10 +186,28 @@ void TestOverlap::overlapping()
             else
                 QTest::mouseClick(w.TabStrip1->tabBar(), Qt::LeftButton, Qt::NoModifier,
                                   w.TabStrip1->tabBar()->tabRect(0).center());
+            if (scenario == Scenario::UnitTabThenStopDuringCopy)
+                QTest::mouseClick(w.unitTab->CmdGetPicStop, Qt::LeftButton);
             });
         });
+        f.unit().ClearReceived();
         f.Click(QStringLiteral("CmdCopy"));
         f.WaitIdle();
+        if (scenario == Scenario::UnitTabThenStopDuringCopy) {
+            // The re-read the tab click queued waited behind the run; STOP
+            // left rows selected, and the re-read must not throw them away.
+            QTest::qWait(latencyMs * 4);
+            f.WaitIdle();
+            QVERIFY(download.SavedCount >= 1 && download.SavedCount < pictures);
+            f.CheckSaved(download.SavedCount);
+            QCOMPARE(w.unitTab->list().SelectedRows().size(), pictures - download.SavedCount);
+            QCOMPARE(f.unit().ReceivedCommands().filter(QRegularExpression(QStringLiteral("^C:550"))).size(), 0);
+            // Copy Sel. again takes up the rows the stop left.
+            f.Click(QStringLiteral("CmdCopy"));
+            f.WaitIdle();
+            f.CheckSaved(pictures);
+            break;
+        }
         f.CheckSaved(pictures);
         QCOMPARE(download.SavedCount, pictures);
         QCOMPARE(download.FailedCount, 0);
@@ -300,35 +319,6 @@ void TestOverlap::overlapping()
         // Repeated activations gave one re-read.
         QCOMPARE(f.CommandCount(QStringLiteral("C:20")), reReads + 2);
         QCOMPARE(f.unit().ReceivedCommands().filter(QRegularExpression(QStringLiteral("^C:3[24]"))).size(), 0);
-        break;
-    }
-    case Scenario::UnitTabThenStopDuringCopy: {
-        // The re-read the tab click queues waits behind the run; STOP then
-        // leaves rows selected, and the re-read must not throw them away.
-        f.Click(QStringLiteral("CmdFileSelAll"));
-        bool once = false;
-        connect(&download, &PictureDownload::PictureSaved, this, [&] {
-            if (std::exchange(once, true))
-                return;
-            During(0, [&] {
-                QTest::mouseClick(w.TabStrip1->tabBar(), Qt::LeftButton, Qt::NoModifier,
-                                  w.TabStrip1->tabBar()->tabRect(0).center());
-                QTest::mouseClick(w.unitTab->CmdGetPicStop, Qt::LeftButton);
-            });
-        });
-        f.unit().ClearReceived();
-        f.Click(QStringLiteral("CmdCopy"));
-        f.WaitIdle();
-        QTest::qWait(latencyMs * 4);
-        f.WaitIdle();
-        QVERIFY(download.SavedCount >= 1 && download.SavedCount < pictures);
-        f.CheckSaved(download.SavedCount);
-        QCOMPARE(w.unitTab->list().SelectedRows().size(), pictures - download.SavedCount);
-        QCOMPARE(f.unit().ReceivedCommands().filter(QRegularExpression(QStringLiteral("^C:550"))).size(), 0);
-        // Copy Sel. again takes up the rows the stop left.
-        f.Click(QStringLiteral("CmdCopy"));
-        f.WaitIdle();
-        f.CheckSaved(pictures);
         break;
     }
     case Scenario::SwapBeforeCopy: {

@@ -75,6 +75,15 @@ class TestAppUnits : public QObject
         }
     }
 
+    // A ZK4500s and a QV3 attached; the first is worked with, its picture
+    // list read, and the picker names it.
+    static void StartWithTwoUnits(ShellFixture &f)
+    {
+        QVERIFY(f.Start());
+        QTRY_VERIFY_WITH_TIMEOUT(f.w->unitTab->ListReady() && !f.w->session().Busy(), 10000);
+        QTRY_COMPARE(f.w->CboUnit->itemText(0), QString("ZK4500s 35012345 (port 1-1)"));
+    }
+
 private Q_SLOTS:
     void pickDownloadPickDownload_data()
     {
@@ -175,11 +184,11 @@ private Q_SLOTS:
     void pickerNamesUnitsAndOutlivesTheCurrent()
     {
         ShellFixture f(SimModel::ZK4500s, {"--simulate", "zk4500s,qv3", "--sim-pictures", "3"});
-        QVERIFY(f.Start());
+        StartWithTwoUnits(f);
+        if (QTest::currentTestFailed())
+            return;
         auto &sim = *static_cast<SimBackend *>(f.backend.get());
         MainWindow &w = *f.w;
-        QTRY_VERIFY_WITH_TIMEOUT(w.unitTab->ListReady() && !w.session().Busy(), 10000);
-        QTRY_COMPARE(w.CboUnit->itemText(0), QString("ZK4500s 35012345 (port 1-1)"));
         QVERIFY2(w.CboUnit->itemText(1).startsWith("QV3") && w.CboUnit->itemText(1).endsWith("(port 1-2)"),
                  qPrintable(w.CboUnit->itemText(1)));
         auto *label = w.findChild<QLabel *>("LblUnit");
@@ -214,11 +223,11 @@ private Q_SLOTS:
     void switchedAwayUnitKeepsItsNumber()
     {
         ShellFixture f(SimModel::ZK4500s, {"--simulate", "zk4500s,qv3", "--sim-pictures", "3"});
-        QVERIFY(f.Start());
+        StartWithTwoUnits(f);
+        if (QTest::currentTestFailed())
+            return;
         auto &sim = *static_cast<SimBackend *>(f.backend.get());
         MainWindow &w = *f.w;
-        QTRY_VERIFY_WITH_TIMEOUT(w.unitTab->ListReady() && !w.session().Busy(), 10000);
-        QTRY_COMPARE(w.CboUnit->itemText(0), QString("ZK4500s 35012345 (port 1-1)"));
         Q_EMIT w.CboUnit->activated(1);
         QTRY_VERIFY_WITH_TIMEOUT(w.session().connected() && w.session().facts().place == QString("1-2")
                                      && w.session().facts().serial && !w.session().Busy(), 10000);
