@@ -284,6 +284,8 @@ private Q_SLOTS:
     void testTabDuringLive() { PressedDuring(Job::Live); }
     void printPrintsWhatWasShown();
     void busyAndWaitingInTheOperatorsWords();
+    void busyTextsOfOperations_data();
+    void busyTextsOfOperations();
     void liveStopAndCloseEndWithStop();
     void liveSwapWritesNothingIntoTheNextUnit();
     void closingDuringAConfigurationWriteFinishesIt();
@@ -396,6 +398,60 @@ void TestQueued::busyAndWaitingInTheOperatorsWords()
     // Once the clock has been set, the line says how the unit took it.
     QCOMPARE(w.statusLine->Message(), QStringLiteral("The unit's clock was set to the workstation's time."));
     QVERIFY(w.statusLine->BusyText().isEmpty());
+}
+
+// What the status line says while real operations run against a unit that
+// answers in 400 ms, read from the line while the unit is still answering.
+void TestQueued::busyTextsOfOperations_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("busy");
+    QTest::newRow("Unit tab") << "unit tab" << "Unit busy: reading the picture list";
+    QTest::newRow("Information tab") << "information tab" << "Unit busy: reading the unit's information";
+    QTest::newRow("Configuration tab") << "configuration tab" << "Unit busy: reading the unit's configuration";
+    QTest::newRow("Write to Unit") << "write" << "Unit busy: writing the configuration to the unit";
+    QTest::newRow("Synchronise") << "sync" << "Unit busy: setting the unit's clock";
+    QTest::newRow("Test ALL") << "test all" << "Unit busy: running a factory test";
+}
+
+void TestQueued::busyTextsOfOperations()
+{
+    QFETCH(QString, operation);
+    QFETCH(QString, busy);
+    QueuedRig f;
+    QVERIFY(f.Start());
+    f.WaitIdle();
+    MainWindow &w = *f.w;
+    if (operation == QLatin1String("write")) {
+        w.TabClick(5);
+        f.WaitIdle();
+        w.configTab->txtTaxiNumber->selectAll();
+        QTest::keyClicks(w.configTab->txtTaxiNumber, QStringLiteral("BUSY-1"));
+        w.configTab->UpdateCfgIndicator();
+    }
+    if (operation == QLatin1String("test all")) {
+        w.SetTestMode(true);
+        w.TabClick(7);
+        f.WaitIdle();
+    }
+    QString seen;
+    During(LatencyMs / 2, [&] { seen = w.statusLine->BusyText(); });
+    if (operation == QLatin1String("unit tab"))
+        w.TabClick(1);
+    else if (operation == QLatin1String("information tab"))
+        w.TabClick(3);
+    else if (operation == QLatin1String("configuration tab"))
+        w.TabClick(5);
+    else if (operation == QLatin1String("write"))
+        Press(f, QStringLiteral("CmdWriteUnit"));
+    else if (operation == QLatin1String("sync"))
+        Press(f, QStringLiteral("CmdRTCUpdate"));
+    else
+        Press(f, QStringLiteral("CmdTstALL"));
+    QTRY_VERIFY_WITH_TIMEOUT(!seen.isEmpty(), 10000);
+    QCOMPARE(seen, busy);
+    f.WaitIdle();
+    QTRY_VERIFY(w.statusLine->BusyText().isEmpty());
 }
 
 void TestQueued::liveStopAndCloseEndWithStop()
