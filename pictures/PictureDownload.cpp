@@ -124,8 +124,8 @@ void PictureDownload::RunCopy()
             ++SkippedCount;
         else if (m_fetch.Fetch(entry.PictureRequest())) {
             ++SavedCount;
-            if (m_fetch.HashUnrecorded && ++UnrecordedCount == 1)
-                UnrecordedWhy = m_fetch.HashUnrecordedWhy;
+            if (!m_fetch.HashUnrecorded.isEmpty() && ++UnrecordedCount == 1)
+                UnrecordedWhy = m_fetch.HashUnrecorded;
             if (!m_fetch.DataNotRead.isEmpty())
                 ++DataNotReadCount;
             if (!m_fetch.KeptAside.isEmpty())

@@ -81,14 +81,12 @@ bool PictureFetch::Save(const QString &path, const QByteArray &bytes, const QStr
     if (file.write(bytes) != bytes.size() || !CommitWhole(file))
         return Fail(request, QStringLiteral("%1: %2").arg(path, file.errorString()));
     SavedPath = path;
-    QString unrecorded;
+    HashUnrecorded.clear();
     DataNotRead = PictureEvidence::DataNotRead(m_session.facts());
-    SavedSha256 = PictureEvidence::RecordSaved(m_session, path, bytes, &unrecorded, DataNotRead);
-    HashUnrecorded = !unrecorded.isEmpty();
-    HashUnrecordedWhy = unrecorded;
-    if (HashUnrecorded) {
-        m_session.debug().append(unrecorded + QStringLiteral("\r\n"));
-        Q_EMIT Problem(unrecorded);
+    SavedSha256 = PictureEvidence::RecordSaved(m_session, path, bytes, &HashUnrecorded, DataNotRead);
+    if (!HashUnrecorded.isEmpty()) {
+        m_session.debug().append(HashUnrecorded + QStringLiteral("\r\n"));
+        Q_EMIT Problem(HashUnrecorded);
     }
     Q_EMIT PictureSaved(path);
     return true;

@@ -39,9 +39,9 @@ public:
     // SHA-256 of the last picture saved, as its folder's manifest records it;
     // empty once a fetch has begun until it has saved.
     QString SavedSha256;
-    // The last saved picture's hash could not go into the folder's manifest.
-    bool HashUnrecorded = false;
-    QString HashUnrecordedWhy;
+    // Why the last saved picture's hash could not go into the folder's
+    // manifest; empty when it went in.
+    QString HashUnrecorded;
     // What of its data the unit did not give for the last saved picture
     // (its name carries blanks instead); empty when it gave all.
     QString DataNotRead;

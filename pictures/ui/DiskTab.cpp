@@ -217,15 +217,13 @@ void DiskTab::ShowFiles()
         const QStringList columns = PictureFileColumns::Columns(name);
         if (!columns.isEmpty() && columns.first().size() > widest.size())
             widest = columns.first();
-    }
-    m_columns->SetWidestNumber(widest);
-    for (const QString &name : m_browser.Files()) {
-        if (!QDir::match(m_pattern, name))
-            continue;
         auto *item = new QListWidgetItem(name, File1);
         item->setToolTip(name);
         item->setData(Qt::AccessibleTextRole, PictureFileColumns::Spoken(name));
     }
+    // Set before the list lays out its rows, which happens after this
+    // returns.
+    m_columns->SetWidestNumber(widest);
     m_listing = false;
 }
 

@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include <array>
+
 using FormKit::Make;
 
 UnitTab::UnitTab(UnitSession &session, UnitInfo &info, QWidget *parent)
@@ -63,8 +65,10 @@ void UnitTab::BuildForm()
                                   QStringLiteral("CmdFileSelTopLight")};
     const QStringList selCaptions = {Txt(777), Txt(778), Txt(779),
                                      Txt(780), Txt(781)};
-    for (int i = 0; i < selNames.size(); ++i)
-        Make<QPushButton>(this, selNames.at(i), 120 + i * 651, 4680, 651, 375)->setText(selCaptions.at(i));
+    for (int i = 0; i < selNames.size(); ++i) {
+        m_selectButtons << Make<QPushButton>(this, selNames.at(i), 120 + i * 651, 4680, 651, 375);
+        m_selectButtons.last()->setText(selCaptions.at(i));
+    }
 
     CmdPrint = Make<QPushButton>(this, QStringLiteral("CmdPrint"), 120, 5160, 1000, 375);
     CmdPrint->setText(Txt(125));
@@ -132,13 +136,12 @@ void UnitTab::Bind()
     });
     connect(&m_core.list, &PictureList::SelectionChanged, this, &UnitTab::FollowRun);
 
-    const struct { const char *name; void (PictureList::*select)(); } buttons[] = {
-        {"CmdFileSelAll", &PictureList::CmdFileSelAll}, {"CmdFileSelProt", &PictureList::CmdFileSelProt},
-        {"CmdFileSelDoorO", &PictureList::CmdFileSelDoorO}, {"CmdFileSelDoorC", &PictureList::CmdFileSelDoorC},
-        {"CmdFileSelTopLight", &PictureList::CmdFileSelTopLight},
-    };
-    for (const auto &b : buttons)
-        connect(findChild<QPushButton *>(QString::fromLatin1(b.name)), &QPushButton::clicked, &m_core.list, b.select);
+    // In the order the buttons stand: All, Prot, Open, Close, Taxi.
+    const std::array<void (PictureList::*)(), 5> selects = {
+        &PictureList::CmdFileSelAll, &PictureList::CmdFileSelProt, &PictureList::CmdFileSelDoorO,
+        &PictureList::CmdFileSelDoorC, &PictureList::CmdFileSelTopLight};
+    for (size_t i = 0; i < selects.size(); ++i)
+        connect(m_selectButtons.at(int(i)), &QPushButton::clicked, &m_core.list, selects[i]);
     connect(CmdCopy, &QPushButton::clicked, this, [this] {
         if (!m_core.download.CmdCopy())
             m_session.prompt().Message(m_core.download.Status);
@@ -339,8 +342,8 @@ void UnitTab::RunningChanged(bool running)
     CmdCopy->setVisible(!running);
     // The run fetches the rows selected when it began: the selection
     // buttons would add rows to it or take them away behind its count.
-    for (const char *name : {"CmdFileSelAll", "CmdFileSelProt", "CmdFileSelDoorO", "CmdFileSelDoorC", "CmdFileSelTopLight"})
-        findChild<QPushButton *>(QString::fromLatin1(name))->setEnabled(!running);
+    for (QPushButton *button : std::as_const(m_selectButtons))
+        button->setEnabled(!running);
     // The switch tells how many rows the last run found on disk already.
     if (!running) {
         ChkSkipExisting->setText(SkipCaption(m_core.download.SkippedCount));

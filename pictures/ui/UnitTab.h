@@ -107,6 +107,8 @@ private:
     // The rows Copy Sel. set out to fetch, in the order it visits them, and
     // how far it has come: the index of the row being fetched.
     QList<int> m_runRows;
+    // All, Prot, Open, Close and Taxi, in that order.
+    QList<QPushButton *> m_selectButtons;
     int m_runAt = -1;
     int m_runDone = 0;
     bool m_running = false;
