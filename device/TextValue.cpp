@@ -1,9 +1,13 @@
 #include "device/TextValue.h"
 
-qint64 TextValue(const QString &text)
+namespace {
+
+template <typename Text>
+qint64 LeadingValue(const Text &text)
 {
     qint64 value = 0;
-    for (const QChar c : text) {
+    for (const auto ch : text) {
+        const QChar c(ch);
         if (c == QLatin1Char(' '))
             continue;
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
@@ -13,4 +17,16 @@ qint64 TextValue(const QString &text)
             value = value * 10 + (c.unicode() - '0');
     }
     return value;
+}
+
+}
+
+qint64 TextValue(QStringView text)
+{
+    return LeadingValue(text);
+}
+
+qint64 TextValue(QLatin1String text)
+{
+    return LeadingValue(text);
 }

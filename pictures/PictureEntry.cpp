@@ -2,6 +2,8 @@
 
 #include "device/TextValue.h"
 
+#include <QStringBuilder>
+
 namespace {
 
 quint8 Byte(const char *p, int i)
@@ -108,7 +110,7 @@ PictureEntry PictureEntry::FromReplyBytes(const char *entry)
 PictureEntry PictureEntry::FromBulkBytes(const char *entry)
 {
     PictureEntry e;
-    e.FileNumber = EntryText().Digits(TextValue(QString::fromLatin1(entry, 8)), 8).Text();
+    e.FileNumber = EntryText().Digits(TextValue(QLatin1String(entry, 8)), 8).Text();
     int nibbles[8];
     for (int i = 0; i < 4; ++i) {
         nibbles[2 * i] = Byte(entry, 8 + i) >> 4;
@@ -131,6 +133,7 @@ PictureEntry PictureEntry::FromBulkBytes(const char *entry)
 
 QString PictureEntry::PictureRequest() const
 {
-    return FileNumber + QLatin1Char(' ') + ImageDate + QLatin1Char(' ') + ImageTime + QLatin1Char(' ') + TrigCode
-        + QStringLiteral(" 001");
+    // Built in one allocation: the list asks this of every row it fetches.
+    return FileNumber % QLatin1Char(' ') % ImageDate % QLatin1Char(' ') % ImageTime % QLatin1Char(' ') % TrigCode
+        % QLatin1String(" 001");
 }
