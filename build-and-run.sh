@@ -8,6 +8,7 @@ sh scripts/install-deps.sh
 # other's build, and each builds only what the other has not.
 export CCACHE_BASEDIR="$(pwd)"
 export CCACHE_NOHASHDIR=true
+export CCACHE_DEPEND=true
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build --target vimbrola vimbrola-cli
 exec ./build/app/vimbrola "$@"

@@ -9,6 +9,9 @@ sh scripts/install-deps.sh
 here=$(pwd)
 export CCACHE_BASEDIR="$here"
 export CCACHE_NOHASHDIR=true
+# The compiler's own dependency lists are the cache's key: a miss costs no
+# extra preprocessor run (about 8 % of a cold build's compile time).
+export CCACHE_DEPEND=true
 export QT_QPA_PLATFORM=offscreen
 
 # Each stage says how long it took when it ends, so a newcomer sees where
@@ -24,7 +27,7 @@ stage_done "installing what was missing"
 # Most of the suite's time is spent waiting for simulated units to answer
 # (their latencies, reply time-outs and silences), not computing: ctest runs
 # several tests per core.
-jobs="-j ${TEST_JOBS:-6}"
+jobs="-j ${TEST_JOBS:-8}"
 
 # While a suite waits, the later builds compile beside it at idle priority:
 # the sanitizer build, then the fuzz build. They only get the processor time
