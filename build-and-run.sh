@@ -6,7 +6,8 @@ cd "$(dirname "$0")"
 sh scripts/install-deps.sh
 # The same folder and build type as ./build-and-test.sh: neither undoes the
 # other's build, and each builds only what the other has not.
-export CCACHE_BASEDIR="$(pwd)"
+here=$(pwd)
+export CCACHE_BASEDIR="$here"
 export CCACHE_NOHASHDIR=true
 export CCACHE_DEPEND=true
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

@@ -14,13 +14,23 @@ export CCACHE_NOHASHDIR=true
 export CCACHE_DEPEND=true
 export QT_QPA_PLATFORM=offscreen
 
-# Each stage says how long it took when it ends, so a newcomer sees where
-# the time goes.
+# Each stage says how long it took when it ends, and how busy the
+# processors were meanwhile (all processes, the background builds too), so
+# a newcomer sees where the time goes and whether a stage computes or waits.
+cpu_ticks() {
+    # busy and all ticks of all processors since boot
+    [ -r /proc/stat ] || { echo "0 0"; return; }
+    awk '/^cpu /{ busy = $2 + $3 + $4 + $7 + $8; print busy, busy + $5 + $6 + $9; exit }' /proc/stat
+}
 stage_started=$(date +%s)
+stage_ticks=$(cpu_ticks)
 stage_done() {
     now=$(date +%s)
-    echo "=== $1: $((now - stage_started)) s"
+    ticks=$(cpu_ticks)
+    busy=$(echo "$stage_ticks $ticks" | awk '{ d = $4 - $2; if (d > 0) printf " (processors %d %% busy)", 100 * ($3 - $1) / d }')
+    echo "=== $1: $((now - stage_started)) s$busy"
     stage_started=$now
+    stage_ticks=$ticks
 }
 stage_done "installing what was missing"
 
