@@ -12,6 +12,8 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <utility>
+
 namespace {
 
 const QByteArray kConfig = QByteArrayLiteral("Config:");
@@ -27,12 +29,34 @@ struct FileLine
     QString value;
 };
 
+// Whether the bytes are laid out exactly as this program writes a file:
+// four lines of 54, 54, 54 and 12 bytes, each beginning with its keyword
+// and ending CR LF.
+bool WrittenLayout(const QByteArray &bytes)
+{
+    if (bytes.size() != 174)
+        return false;
+    const std::pair<int, const QByteArray *> lines[] = {{0, &kConfig}, {54, &kTaxi}, {108, &kUser}, {162, &kBaud}};
+    for (const auto &[at, keyword] : lines)
+        if (bytes.mid(at, keyword->size()) != *keyword)
+            return false;
+    for (const int end : {52, 106, 160, 172})
+        if (bytes.mid(end, 2) != "\r\n")
+            return false;
+    return true;
+}
+
 // The file's characters. Files this program writes hold the unit's own
 // single-byte characters; a file saved by an editor as UTF-8 (with or
 // without a byte-order mark) is read as UTF-8, so "ü" stays "ü" rather
-// than becoming two characters the operator never typed.
+// than becoming two characters the operator never typed. A file in the
+// exact layout this program writes is read byte by byte even where its
+// bytes would also be UTF-8: a taxi number "Ã©" written as C3 A9 must come
+// back as "Ã©", not as "é".
 QString FileText(const QByteArray &bytes)
 {
+    if (WrittenLayout(bytes))
+        return QString::fromLatin1(bytes);
     QByteArray text = bytes;
     const QByteArray bom = QByteArrayLiteral("\xEF\xBB\xBF");
     const bool marked = text.startsWith(bom);

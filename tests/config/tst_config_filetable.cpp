@@ -116,18 +116,29 @@ private Q_SLOTS:
     }
 
     // Files this program writes stay byte-exact: 174 bytes of the unit's
-    // single-byte characters, whatever the taxi number holds.
+    // single-byte characters, whatever the taxi number holds, and they read
+    // back as written, also where those bytes would make sense as UTF-8.
+    void writtenFilesStayByteExact_data()
+    {
+        QTest::addColumn<QString>("taxi");
+        QTest::addColumn<QByteArray>("taxiBytes");
+        QTest::newRow("umlauts") << QStringLiteral("T\u00FCv B\u00E4r") << QByteArray("T\xFCv B\xE4r");
+        QTest::newRow("UTF-8 for \"\u00E9\"") << QStringLiteral("S\u00C3\u00A9X") << QByteArray("S\xC3\xA9X");
+        QTest::newRow("byte-order mark") << QStringLiteral("  \u00EF\u00BB\u00BFT") << QByteArray("  \xEF\xBB\xBFT");
+    }
     void writtenFilesStayByteExact()
     {
+        QFETCH(QString, taxi);
+        QFETCH(QByteArray, taxiBytes);
         UnitConfig cfg;
         cfg.Config = QString::fromLatin1(kConfig);
-        cfg.TaxiNumber = QStringLiteral("T\u00FCv B\u00E4r");
+        cfg.TaxiNumber = taxi;
         cfg.UserString = QStringLiteral("Depot");
         cfg.BaudRate = QStringLiteral("2");
         cfg.FitAll();
         const QByteArray bytes = ConfigFile::Encode(cfg);
         QCOMPARE(bytes.size(), 174);
-        QCOMPARE(bytes, "Config:" + kConfig + "\r\nTaxi Number:" + QByteArray("T\xFCv B\xE4r").leftJustified(40)
+        QCOMPARE(bytes, "Config:" + kConfig + "\r\nTaxi Number:" + taxiBytes.leftJustified(40)
                             + "\r\nUser String:" + QByteArray("Depot").leftJustified(40) + "\r\nBaudRate:2\r\n");
         UnitConfig again;
         QString why;
