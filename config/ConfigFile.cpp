@@ -29,21 +29,27 @@ struct FileLine
     QString value;
 };
 
-// Whether the bytes are laid out exactly as this program writes a file:
-// four lines of 54, 54, 54 and 12 bytes, each beginning with its keyword
-// and ending CR LF.
+// The texts are written with this many blanks after their own width.
+constexpr int kTextTail = 20;
+const QByteArray kLineEnd = QByteArrayLiteral("\r\n");
+
+// Whether the bytes are laid out exactly as Encode writes a file: its four
+// lines in order, each its keyword, its field's width and CR LF.
 bool WrittenLayout(const QByteArray &bytes)
 {
-    if (bytes.size() != 174)
-        return false;
-    const std::pair<int, const QByteArray *> lines[] = {{0, &kConfig}, {54, &kTaxi}, {108, &kUser}, {162, &kBaud}};
-    for (const auto &[at, keyword] : lines)
-        if (bytes.mid(at, keyword->size()) != *keyword)
+    const std::pair<const QByteArray *, int> lines[] = {
+        {&kConfig, UnitConfig::ConfigWidth},
+        {&kTaxi, UnitConfig::TaxiNumberWidth + kTextTail},
+        {&kUser, UnitConfig::UserStringWidth + kTextTail},
+        {&kBaud, UnitConfig::BaudRateWidth}};
+    qsizetype at = 0;
+    for (const auto &[keyword, width] : lines) {
+        const qsizetype end = at + keyword->size() + width;
+        if (bytes.mid(at, keyword->size()) != *keyword || bytes.mid(end, kLineEnd.size()) != kLineEnd)
             return false;
-    for (const int end : {52, 106, 160, 172})
-        if (bytes.mid(end, 2) != "\r\n")
-            return false;
-    return true;
+        at = end + kLineEnd.size();
+    }
+    return at == bytes.size();
 }
 
 // The file's characters. Files this program writes hold the unit's own
@@ -140,12 +146,11 @@ bool TextField(const FileLine &line, const QByteArray &keyword, int width, QStri
 
 QByteArray ConfigFile::Encode(const UnitConfig &cfg)
 {
-    const QByteArray crlf = QByteArrayLiteral("\r\n");
-    const QByteArray blanks(20, ' ');
-    return kConfig + UnitConfig::Fit(cfg.Config, UnitConfig::ConfigWidth).toLatin1() + crlf
-        + kTaxi + UnitConfig::Fit(cfg.TaxiNumber, UnitConfig::TaxiNumberWidth).toLatin1() + blanks + crlf
-        + kUser + UnitConfig::Fit(cfg.UserString, UnitConfig::UserStringWidth).toLatin1() + blanks + crlf
-        + kBaud + UnitConfig::Fit(cfg.BaudRate, UnitConfig::BaudRateWidth).toLatin1() + crlf;
+    const QByteArray blanks(kTextTail, ' ');
+    return kConfig + UnitConfig::Fit(cfg.Config, UnitConfig::ConfigWidth).toLatin1() + kLineEnd
+        + kTaxi + UnitConfig::Fit(cfg.TaxiNumber, UnitConfig::TaxiNumberWidth).toLatin1() + blanks + kLineEnd
+        + kUser + UnitConfig::Fit(cfg.UserString, UnitConfig::UserStringWidth).toLatin1() + blanks + kLineEnd
+        + kBaud + UnitConfig::Fit(cfg.BaudRate, UnitConfig::BaudRateWidth).toLatin1() + kLineEnd;
 }
 
 bool ConfigFile::Decode(const QByteArray &bytes, const QString &softVer, UnitConfig *cfg, QString *why)
